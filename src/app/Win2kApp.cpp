@@ -1,0 +1,69 @@
+// The main module: start-up in order, the message loop, shut-down.
+#include "About.h"
+#include "Application.h"
+#include "ErrorBox.h"
+#include "Exception.h"
+#include "FatalStartupBox.h"
+#include "ScrivaneApplication.h"
+#include "StartupProbe.h"
+#include "Strings.h"
+#include "Unit1.h"
+#include "VersionData.h"
+#include "W2kMain.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
+using namespace scrivane;
+
+namespace {
+void loadTranslations(QCoreApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    // Qt takes its own options (-platform …); anything else on the command
+    // line is ignored: a file named there is not opened.
+    ScrivaneApplication app(argc, argv);
+    loadTranslations(app);
+    applyVersionData();
+    Application::setTitle(Str::ApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
+
+    std::unique_ptr<Tscrivane> mainWindow;
+    try {
+        mainWindow = std::make_unique<Tscrivane>();
+    } catch (const Exception &error) {
+        showFatalStartupBox(error);
+        return 1;
+    }
+    reportErrors([&] { mainWindow->FormCreate(); });
+
+    auto aboutBox = std::make_unique<TAboutBox>(mainWindow.get());
+    aboutBox->setWindowFlag(Qt::Window, true);
+    auto banner = std::make_unique<TForm1>();
+    mainWindow->setAboutBox(aboutBox.get());
+
+    if (StartupProbe::wanted())
+        new StartupProbe(mainWindow.get(), sinceStart);
+
+    mainWindow->showMaximized();
+    app.exec();
+
+    // Shut-down: the last window created goes first.
+    banner.reset();
+    aboutBox.reset();
+    mainWindow.reset();
+    return 0;
+}

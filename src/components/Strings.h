@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Every text that code formats or shows, in one place. The texts of the
+// windows themselves live in their .ui files.
+namespace scrivane::Str {
+
+inline const QString ApplicationTitle = QStringLiteral("Karvelo Scrivane 2006");
+inline const QString StrUntitled = QStringLiteral("Sans titre");
+inline const QString StrConfirmOverwrite = QStringLiteral("OK pour remplacer %1");
+inline const QString StrMailError = QStringLiteral("Erreur à l'envoi du courrier");
+
+inline const QString FatalCaption = QStringLiteral("Erreur d'application");
+// Error class, module, code offset, message, final full stop.
+inline const QString FatalText = QStringLiteral("Exception %1 dans le module %2 dans %3.\r\n%4%5\r\n");
+
+inline const QString LoadStreamError = QStringLiteral("Erreur au chargement du flux");
+inline const QString SaveStreamError = QStringLiteral("Erreur à l'enregistrement du flux");
+inline const QString CannotOpenFile = QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2");
+inline const QString CannotCreateFile = QStringLiteral("Impossible de créer le fichier \"%1\". %2");
+inline const QString NotAnInteger = QStringLiteral("'%1' n'est pas une valeur entière correcte");
+
+} // namespace scrivane::Str

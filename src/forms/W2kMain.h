@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+namespace Ui {
+class Tscrivane;
+}
+
+namespace scrivane {
+
+class CommandList;
+class RichEdit;
+class TAboutBox;
+
+/// The main window. It holds the handlers that the description links to its
+/// commands and boxes; the work itself is done by the layers underneath.
+class Tscrivane : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Tscrivane(QWidget *parent = nullptr);
+    ~Tscrivane() override;
+
+    /// The creation handler, run once after the window is built.
+    void FormCreate();
+
+    /// The About box that the About command shows; created after this window.
+    void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
+
+    CommandList &ActionList1() const { return *m_actionList; }
+    RichEdit *RichEdit1() const;
+    const QString &currentFile() const { return FCurrentFile; }
+
+public slots:
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    void FileSave1Execute();
+    void FileSaveAs1Execute();
+    void FileSend1Execute();
+    void FileprintExecute();
+    void HelpAbout1Execute();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ColorBox1Change();
+    void Button1Click();
+
+private:
+    std::unique_ptr<Ui::Tscrivane> ui;
+    CommandList *m_actionList = nullptr;
+    TAboutBox *m_aboutBox = nullptr;
+    QString FCurrentFile;
+};
+
+} // namespace scrivane

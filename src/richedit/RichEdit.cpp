@@ -1,0 +1,211 @@
+#include "RichEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+
+namespace scrivane {
+
+RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
+{
+    QFont base(QStringLiteral("Arial"));
+    base.setPointSize(10);
+    setFont(base);
+    document()->setDefaultFont(base);
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    // The selection is not shown while another control has the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::Text));
+    setPalette(pal);
+}
+
+void RichEdit::clearDocument()
+{
+    clear();
+    document()->clearUndoRedoStacks();
+    setModified(false);
+}
+
+bool RichEdit::isModified() const { return document()->isModified(); }
+void RichEdit::setModified(bool modified) { document()->setModified(modified); }
+
+QString RichEdit::baseFontName() const { return font().family(); }
+
+QStringList RichEdit::lines() const
+{
+    QStringList result;
+    QTextDocument *doc = document();
+    // Asking for the last block's rectangle lays the whole document out.
+    doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextLayout *layout = block.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            result << text;
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine row = layout->lineAt(i);
+            result << text.mid(row.textStart(), row.textLength());
+        }
+    }
+    if (!result.isEmpty() && result.back().isEmpty())
+        result.removeLast();
+    for (QString &l : result) {
+        l.replace(QChar::LineSeparator, QString());
+        if (l.size() > MaxLineLength)
+            l.truncate(MaxLineLength);
+    }
+    return result;
+}
+
+int RichEdit::lineCount() const { return static_cast<int>(lines().size()); }
+
+QString RichEdit::line(int index) const
+{
+    const QStringList all = lines();
+    return index >= 0 && index < all.size() ? all.at(index) : QString();
+}
+
+QString RichEdit::textWithCrLf() const
+{
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+int RichEdit::textLength() const
+{
+    // Each paragraph break counts as the two characters of CR LF.
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+QTextCharFormat RichEdit::firstCharacterFormat() const
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        const int start = cursor.selectionStart();
+        cursor.setPosition(start);
+        cursor.movePosition(QTextCursor::NextCharacter);
+    }
+    return cursor.charFormat();
+}
+
+StyleFlags RichEdit::selectionStyle() const
+{
+    const QTextCharFormat format = firstCharacterFormat();
+    return {format.fontWeight() >= QFont::Bold, format.fontItalic(), format.fontUnderline(),
+            format.fontStrikeOut()};
+}
+
+void RichEdit::setSelectionStyle(const StyleFlags &flags)
+{
+    QTextCharFormat format;
+    format.setFontWeight(flags.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(flags.italic);
+    format.setFontUnderline(flags.underline);
+    format.setFontStrikeOut(flags.strikeOut);
+    mergeCurrentCharFormat(format);
+}
+
+void RichEdit::setSelectionPointSize(int points)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeCurrentCharFormat(format);
+}
+
+void RichEdit::setSelectionFaceName(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({name.left(31)});
+    mergeCurrentCharFormat(format);
+}
+
+void RichEdit::setSelectionColor(const QColor &color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    mergeCurrentCharFormat(format);
+}
+
+ParagraphAlignment RichEdit::paragraphAlignment() const
+{
+    const Qt::Alignment a = textCursor().blockFormat().alignment();
+    if (a & Qt::AlignHCenter)
+        return ParagraphAlignment::Centre;
+    if (a & Qt::AlignRight)
+        return ParagraphAlignment::Right;
+    return ParagraphAlignment::Left;
+}
+
+void RichEdit::setParagraphAlignment(ParagraphAlignment alignment)
+{
+    switch (alignment) {
+    case ParagraphAlignment::Left: setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    case ParagraphAlignment::Centre: setAlignment(Qt::AlignHCenter); break;
+    case ParagraphAlignment::Right: setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    }
+}
+
+Numbering RichEdit::paragraphNumbering() const
+{
+    return textCursor().currentList() != nullptr ? Numbering::Bullet : Numbering::None;
+}
+
+void RichEdit::setParagraphNumbering(Numbering numbering)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (numbering == Numbering::Bullet) {
+        QTextListFormat list;
+        list.setStyle(QTextListFormat::ListDisc);
+        list.setIndent(1);
+        cursor.createList(list);
+    } else if (cursor.currentList() != nullptr) {
+        const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
+        const int last = document()->findBlock(cursor.selectionEnd()).blockNumber();
+        for (int n = first; n <= last; ++n) {
+            QTextBlock block = document()->findBlockByNumber(n);
+            if (QTextList *l = block.textList())
+                l->remove(block);
+            QTextCursor c(block);
+            QTextBlockFormat f = block.blockFormat();
+            f.setIndent(0);
+            c.setBlockFormat(f);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void RichEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && textLength() >= m_textLimit
+        && !textCursor().hasSelection()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText() && textLength() - textCursor().selectedText().size() + source->text().size() > m_textLimit)
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+} // namespace scrivane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QTextEdit>
+
+namespace scrivane {
+
+/// The character flags that the format commands read and write together.
+struct StyleFlags {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const StyleFlags &) const = default;
+};
+
+enum class ParagraphAlignment { Left, Centre, Right };
+enum class Numbering { None, Bullet };
+
+/// The one rich-text editor of the main window. It offers exactly what the
+/// windows need of it: the document's flags, its lines as laid out, and the
+/// attributes of the selection and of the selected paragraphs.
+class RichEdit : public QTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MaxTextLimit = 2147483632;
+    static constexpr int MaxLineLength = 4096;
+
+    explicit RichEdit(QWidget *parent = nullptr);
+
+    /// Empties the text and clears the modified flag and the undo history.
+    void clearDocument();
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    qint64 textLimit() const { return m_textLimit; }
+    void setTextLimit(qint64 limit) { m_textLimit = limit; }
+
+    /// The face name of the editor's own font.
+    QString baseFontName() const;
+
+    /// The lines as the editor lays them out: a wrapped paragraph gives one line
+    /// per row on screen. A final empty line is not counted.
+    int lineCount() const;
+    QStringList lines() const;
+    /// Line i without its break, cut to MaxLineLength characters.
+    QString line(int index) const;
+
+    /// The whole text with CR LF between paragraphs.
+    QString textWithCrLf() const;
+    int textLength() const;
+
+    StyleFlags selectionStyle() const;
+    void setSelectionStyle(const StyleFlags &flags);
+    void setSelectionPointSize(int points);
+    void setSelectionFaceName(const QString &name);
+    void setSelectionColor(const QColor &color);
+
+    ParagraphAlignment paragraphAlignment() const;
+    void setParagraphAlignment(ParagraphAlignment alignment);
+    Numbering paragraphNumbering() const;
+    void setParagraphNumbering(Numbering numbering);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    QTextCharFormat firstCharacterFormat() const;
+    qint64 m_textLimit = MaxTextLimit;
+};
+
+} // namespace scrivane

@@ -1,0 +1,67 @@
+#include "CodePage.h"
+
+#include <QStringDecoder>
+
+namespace scrivane::rtf {
+
+namespace {
+QByteArray codecName(int codePage)
+{
+    switch (codePage) {
+    case 10000: return "macintosh";
+    case 10001: return "Shift_JIS";
+    case 10007: return "x-mac-cyrillic";
+    case 437: return "IBM437";
+    case 20127: return "US-ASCII";
+    case 28591: return "ISO-8859-1";
+    case 65001: return "UTF-8";
+    case 874: return "windows-874";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    default: return "windows-" + QByteArray::number(codePage);
+    }
+}
+} // namespace
+
+bool isKnownCodePage(int codePage)
+{
+    QStringDecoder decoder(codecName(codePage).constData());
+    return decoder.isValid();
+}
+
+QString decodeCodePage(int codePage, const QByteArray &bytes)
+{
+    QStringDecoder decoder(codecName(codePage).constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder("windows-1252");
+    return decoder.decode(bytes);
+}
+
+int codePageForCharset(int charset)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 77: return 10000;
+    case 78: return 10001;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    default: return 0;
+    }
+}
+
+} // namespace scrivane::rtf
