@@ -1,13 +1,12 @@
 #include "About.h"
 
+#include "FormHelpers.h"
 #include "ui_About.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace scrivane {
-
-void sizeLabelsToText(QWidget *window);
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>())
 {

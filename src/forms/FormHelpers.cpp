@@ -1,15 +1,22 @@
+#include "FormHelpers.h"
+
 #include <QLabel>
 
 namespace scrivane {
 
-// Labels described with "autoSize" take the size of their text, as the
-// description's labels do.
 void sizeLabelsToText(QWidget *window)
 {
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (label->property("autoSize").toBool())
             label->adjustSize();
     }
+}
+
+void placeAsDesigned(QWidget *window)
+{
+    const QVariant position = window->property("designedPosition");
+    if (position.isValid())
+        window->move(position.toPoint());
 }
 
 } // namespace scrivane

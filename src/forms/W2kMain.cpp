@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CommandList.h"
 #include "FontList.h"
+#include "FormHelpers.h"
 #include "Strings.h"
 #include "ui_W2kMain.h"
 
@@ -15,9 +16,8 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     ui->setupUi(this);
 
     // The description gives the client area; the menu bar lies outside it.
-    const QRect client = geometry();
-    resize(client.width(), client.height() + ui->MainMenu1->sizeHint().height());
-    move(client.topLeft());
+    resize(width(), height() + ui->MainMenu1->sizeHint().height());
+    placeAsDesigned(this);
 
     m_actionList = new CommandList(this);
     m_actionList->setObjectName(QStringLiteral("ActionList1"));

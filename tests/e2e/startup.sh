@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual display and checks what a user sees:
+# the window at start, quitting with unsaved text, and the fatal start-up box.
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+fail=0
+check() { # description, then a command that must succeed
+  local what=$1; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
+}
+
+Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# 1. A normal start, with a file named on the command line that must not open.
+echo "ne pas ouvrir" > "$work/notes.txt"
+out=$(SCRIVANE_PROBE=quit timeout 30 "$program" "$work/notes.txt" 2>/dev/null); rc=$?
+echo "$out"
+check "exit code 0 after closing" test "$rc" -eq 0
+check "window title" grep -q 'title=":: Karvelo :: Scrivane Edition 2006"' <<<"$out"
+check "maximised" grep -q 'maximized=1' <<<"$out"
+check "focus in the editor" grep -q 'focus=RichEdit1' <<<"$out"
+check "empty, untitled document" grep -q 'text-length=0 file="Sans titre"' <<<"$out"
+
+# 2. Quitting from the File menu with unsaved text asks nothing.
+SCRIVANE_BOX_LOG="$work/boxes2" timeout 30 "$program" 2>/dev/null &
+pid=$!
+win=$(xdotool search --sync --name "Scrivane Edition 2006" | head -1)
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool type --window "$win" "texte perdu"
+xdotool key --window "$win" alt+f
+sleep 0.3
+xdotool key q
+wait $pid; rc=$?
+check "quit with unsaved text ends with code 0" test "$rc" -eq 0
+check "no box was shown on quitting" test ! -s "$work/boxes2"
+
+# 3. A control that cannot be created: the fatal box, no main window, code 1.
+SCRIVANE_FAIL_COMPONENT=Agent1 SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &
+pid=$!
+box=$(xdotool search --sync --name "Erreur d'application" | head -1)
+check "no main window behind the fatal box" test -z "$(xdotool search --name 'Scrivane Edition 2006' 2>/dev/null)"
+xdotool windowfocus --sync "$box"
+xdotool key --window "$box" Return
+wait $pid; rc=$?
+check "fatal start-up ends with code 1" test "$rc" -eq 1
+check "fatal box text" grep -qE $'^Erreur d\'application\tException EComponentError dans le module scrivane dans [0-9A-F]{8}\\.\\\\r\\\\nClasse non enregistrée\\.\\\\r\\\\n$' "$work/boxes3"
+
+exit $fail
