@@ -1,6 +1,7 @@
 // The main module: start-up in order, the message loop, shut-down.
 #include "About.h"
 #include "Application.h"
+#include "ClassLibraryStyle.h"
 #include "ErrorBox.h"
 #include "Exception.h"
 #include "FatalStartupBox.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     // Qt takes its own options (-platform …); anything else on the command
     // line is ignored: a file named there is not opened.
     ScrivaneApplication app(argc, argv);
+    QApplication::setStyle(new ClassLibraryStyle);
     loadTranslations(app);
     applyVersionData();
     Application::setTitle(Str::ApplicationTitle);

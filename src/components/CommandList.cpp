@@ -1,6 +1,8 @@
 #include "CommandList.h"
 
+#include "AccessKeys.h"
 #include "ErrorBox.h"
+#include "ShortcutRouter.h"
 #include "ImageList.h"
 
 #include <QAbstractButton>
@@ -169,17 +171,21 @@ void CommandList::refreshVisible()
 
 void CommandList::linkMenuEntry(QAction *entry, QAction *command)
 {
+    // The entry's caption is kept apart from what the menu shows, which adds
+    // the access key and, after a tab, the command's shortcut.
     if (entry->text().isEmpty())
         entry->setText(command->text());
+    entry->setProperty("caption", entry->text());
+    const QString shortcut = ShortcutRouter::shortcutText(command->shortcut());
+    if (!shortcut.isEmpty())
+        entry->setProperty("shortcutText", shortcut);
+    showCaption(entry, entry->text());
     const QString ownHint = stringProperty(entry, HintProperty);
     const QString hint = ownHint.isEmpty() ? stringProperty(command, HintProperty) : ownHint;
     entry->setStatusTip(longHint(hint));
     entry->setToolTip(shortHint(hint));
     const int ownImage = imageIndexOf(entry);
     entry->setIcon(imageListIcon(ImageListId::List1, ownImage >= 0 ? ownImage : imageIndexOf(command)));
-    if (entry->shortcut().isEmpty())
-        entry->setShortcut(command->shortcut());
-    entry->setShortcutContext(Qt::WindowShortcut);
     entry->setCheckable(command->isCheckable());
 
     auto sync = [entry, command] {
@@ -198,6 +204,33 @@ void CommandList::linkMenuEntry(QAction *entry, QAction *command)
     });
 }
 
+void CommandList::showCaption(QAction *entry, const QString &caption)
+{
+    const QString shortcut = stringProperty(entry, "shortcutText");
+    entry->setText(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
+}
+
+void CommandList::assignMenuAccessKeys(const QList<QAction *> &entries)
+{
+    QStringList captions;
+    for (QAction *entry : entries) {
+        const bool counts = !entry->isSeparator() && entry->isVisible();
+        QString caption = entry->property("caption").toString();
+        if (caption.isEmpty())
+            caption = entry->menu() != nullptr ? entry->menu()->property("caption").toString() : entry->text();
+        captions << (counts ? caption : QString());
+    }
+    const QStringList keyed = assignAccessKeys(captions);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (keyed.at(i).isEmpty())
+            continue;
+        if (QMenu *menu = entries.at(i)->menu())
+            menu->setTitle(keyed.at(i));
+        else
+            showCaption(entries.at(i), keyed.at(i));
+    }
+}
+
 void CommandList::linkButton(QWidget *button, QAction *command)
 {
     auto *tool = qobject_cast<QAbstractButton *>(button);
@@ -211,6 +244,7 @@ void CommandList::linkButton(QWidget *button, QAction *command)
     const QString hint = ownHint.isEmpty() ? stringProperty(command, HintProperty) : ownHint;
     button->setStatusTip(longHint(hint));
     button->setToolTip(button->property("showHint").toBool() ? shortHint(hint) : QString());
+    button->setToolTipDuration(2500);
     tool->setCheckable(command->isCheckable());
 
     auto sync = [tool, command] {
@@ -239,8 +273,15 @@ void CommandList::linkControls()
     }
     for (QMenu *menu : m_window->findChildren<QMenu *>()) {
         menu->menuAction()->setStatusTip(longHint(stringProperty(menu, HintProperty)));
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { refreshMenu(menu); });
+        menu->setProperty("caption", menu->title());
+        assignMenuAccessKeys(menu->actions());
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            refreshMenu(menu);
+            assignMenuAccessKeys(menu->actions());
+        });
     }
+    if (auto *bar = m_window->findChild<QMenuBar *>())
+        assignMenuAccessKeys(bar->actions());
 }
 
 } // namespace scrivane

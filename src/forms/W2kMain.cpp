@@ -4,6 +4,10 @@
 #include "CommandList.h"
 #include "FontList.h"
 #include "FormHelpers.h"
+#include "IdleWork.h"
+#include "RichEditCommands.h"
+#include "ShortcutRouter.h"
+#include "StandardEditCommands.h"
 #include "Strings.h"
 #include "ui_W2kMain.h"
 
@@ -22,7 +26,11 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     m_actionList = new CommandList(this);
     m_actionList->setObjectName(QStringLiteral("ActionList1"));
     m_actionList->registerBuiltInBehaviours();
+    registerStandardEditCommands(*m_actionList);
+    registerRichEditCommands(*m_actionList, this);
     m_actionList->linkControls();
+    new ShortcutRouter(this, ui->MainMenu1, m_actionList);
+    m_idleWork = new IdleWork(this, m_actionList, ui->StatusBar1);
 
     connect(ui->ComboBox1, &CompletingComboBox::changed, this, &Tscrivane::ComboBox1Change);
     connect(ui->ComboBox2, &CompletingComboBox::changed, this, &Tscrivane::ComboBox2Change);
@@ -35,6 +43,7 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 Tscrivane::~Tscrivane() = default;
 
 RichEdit *Tscrivane::RichEdit1() const { return ui->RichEdit1; }
+QMenuBar *Tscrivane::MainMenu1() const { return ui->MainMenu1; }
 
 void Tscrivane::FormCreate()
 {

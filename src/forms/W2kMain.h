@@ -10,6 +10,7 @@ class Tscrivane;
 namespace scrivane {
 
 class CommandList;
+class IdleWork;
 class RichEdit;
 class TAboutBox;
 
@@ -29,7 +30,9 @@ public:
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
 
     CommandList &ActionList1() const { return *m_actionList; }
+    IdleWork &idleWork() const { return *m_idleWork; }
     RichEdit *RichEdit1() const;
+    QMenuBar *MainMenu1() const;
     const QString &currentFile() const { return FCurrentFile; }
 
 public slots:
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<Ui::Tscrivane> ui;
     CommandList *m_actionList = nullptr;
     TAboutBox *m_aboutBox = nullptr;
+    IdleWork *m_idleWork = nullptr;
     QString FCurrentFile;
 };
 
