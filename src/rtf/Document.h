@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+#include <QString>
+#include <optional>
+
+namespace scrivane::rtf {
+
+/// A colour as 0xRRGGBB.
+using Rgb = quint32;
+inline Rgb makeRgb(int r, int g, int b) { return (quint32(r & 0xFF) << 16) | (quint32(g & 0xFF) << 8) | quint32(b & 0xFF); }
+
+/// Character attributes of a run of text.
+struct CharFormat {
+    QString font;                // face name; empty for the document's default
+    int halfPoints = 24;         // size in half points (\fs)
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::optional<Rgb> color;   // none: the automatic text colour
+    bool operator==(const CharFormat &) const = default;
+};
+
+enum class Alignment { Left, Centre, Right, Justify };
+
+/// Paragraph attributes, indents in twentieths of a point (twips).
+struct ParaFormat {
+    Alignment alignment = Alignment::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstIndent = 0;
+    bool bullet = false;
+    bool operator==(const ParaFormat &) const = default;
+};
+
+struct Run {
+    QString text; // may hold tabs and U+2028 line separators
+    CharFormat format;
+    bool operator==(const Run &) const = default;
+};
+
+struct Paragraph {
+    ParaFormat format;
+    QList<Run> runs;
+    bool operator==(const Paragraph &) const = default;
+    QString text() const;
+};
+
+/// A document as RTF carries it: paragraphs of formatted runs. There is always
+/// at least one paragraph.
+struct Document {
+    QList<Paragraph> paragraphs;
+    bool operator==(const Document &) const = default;
+    QString plainText() const; // paragraphs joined with "\n"
+};
+
+} // namespace scrivane::rtf

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Document.h"
+
+#include <QByteArray>
+
+namespace scrivane::rtf {
+
+enum class ReadError {
+    None,
+    NotRtf,          // does not begin with "{\rtf"
+    TooDeep,         // groups nested beyond any real file
+    BinaryOverrun,   // a \bin longer than what remains
+};
+
+struct ReadResult {
+    ReadError error = ReadError::None;
+    Document document;
+    bool ok() const { return error == ReadError::None; }
+};
+
+/// Reads RTF into a document. Tolerant as established readers are: a missing
+/// closing brace, surplus closing braces, unknown words and bad hex digits read
+/// what can be read. Never recurses; bounded in time by the input's length.
+ReadResult readRtf(const QByteArray &input);
+
+/// True when the input starts like RTF (white space before "{\rtf" allowed).
+bool looksLikeRtf(const QByteArray &input);
+
+} // namespace scrivane::rtf

@@ -1,0 +1,158 @@
+#include "Writer.h"
+
+#include <QStringEncoder>
+
+namespace scrivane::rtf {
+
+namespace {
+
+class Writer {
+public:
+    Writer(const Document &document, const QString &defaultFont) : m_document(document)
+    {
+        fontIndex(defaultFont);
+    }
+
+    QByteArray write();
+
+private:
+    int fontIndex(const QString &name)
+    {
+        const qsizetype i = m_fonts.indexOf(name, name.isEmpty() ? 1 : 0);
+        if (i >= 0)
+            return static_cast<int>(i);
+        m_fonts << name;
+        return static_cast<int>(m_fonts.size() - 1);
+    }
+    int colorIndex(const std::optional<Rgb> &color)
+    {
+        if (!color)
+            return 0;
+        const qsizetype i = m_colors.indexOf(*color);
+        if (i >= 0)
+            return static_cast<int>(i + 1);
+        m_colors << *color;
+        return static_cast<int>(m_colors.size());
+    }
+    void text(QByteArray &out, const QString &text);
+    void breakLongLine(QByteArray &out);
+
+    const Document &m_document;
+    QStringList m_fonts;
+    QList<Rgb> m_colors;
+    qsizetype m_lineStart = 0;
+};
+
+void Writer::breakLongLine(QByteArray &out)
+{
+    // Keep lines of moderate length; a line break in RTF is not text.
+    if (out.size() - m_lineStart > 200) {
+        out += "\r\n";
+        m_lineStart = out.size();
+    }
+}
+
+void Writer::text(QByteArray &out, const QString &text)
+{
+    QStringEncoder cp1252("windows-1252", QStringEncoder::Flag::Stateless);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == 0x2028) {
+            out += "\\line ";
+        } else if (u >= 0x20 && u < 0x80) {
+            out += static_cast<char>(u);
+        } else {
+            const QByteArray encoded = cp1252.encode(QStringView(&c, 1));
+            if (u >= 0x80 && !cp1252.hasError() && encoded.size() == 1 && encoded != "?") {
+                out += "\\'" + QByteArray::number(static_cast<unsigned char>(encoded.at(0)), 16).rightJustified(2, '0');
+            } else {
+                cp1252.resetState();
+                out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+            }
+        }
+        breakLongLine(out);
+    }
+}
+
+QByteArray Writer::write()
+{
+    // The body first, so that the tables hold exactly what it uses.
+    QByteArray body;
+    const qsizetype count = m_document.paragraphs.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Paragraph &p = m_document.paragraphs.at(i);
+        body += "\\pard";
+        switch (p.format.alignment) {
+        case Alignment::Left: body += "\\ql"; break;
+        case Alignment::Centre: body += "\\qc"; break;
+        case Alignment::Right: body += "\\qr"; break;
+        case Alignment::Justify: body += "\\qj"; break;
+        }
+        if (p.format.leftIndent != 0)
+            body += "\\li" + QByteArray::number(p.format.leftIndent);
+        if (p.format.rightIndent != 0)
+            body += "\\ri" + QByteArray::number(p.format.rightIndent);
+        if (p.format.firstIndent != 0)
+            body += "\\fi" + QByteArray::number(p.format.firstIndent);
+        if (p.format.bullet)
+            body += "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+        for (const Run &run : p.runs) {
+            const CharFormat &f = run.format;
+            // A run without a face name gets a table entry without a name, so
+            // that reading it back gives no face name again.
+            body += "\\plain\\f" + QByteArray::number(fontIndex(f.font));
+            body += "\\fs" + QByteArray::number(f.halfPoints);
+            const int color = colorIndex(f.color);
+            if (color != 0)
+                body += "\\cf" + QByteArray::number(color);
+            if (f.bold)
+                body += "\\b";
+            if (f.italic)
+                body += "\\i";
+            if (f.underline)
+                body += "\\ul";
+            if (f.strikeOut)
+                body += "\\strike";
+            body += ' ';
+            m_lineStart = body.size() - 1;
+            text(body, run.text);
+        }
+        if (i + 1 < count)
+            body += "\\par\r\n";
+        m_lineStart = body.size();
+    }
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+        m_lineStart = 0;
+        QByteArray name;
+        text(name, m_fonts.at(i));
+        out += name + ";}";
+    }
+    out += "}\r\n";
+    if (!m_colors.isEmpty()) {
+        out += "{\\colortbl ;";
+        for (Rgb c : m_colors)
+            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) + "\\blue"
+                 + QByteArray::number(c & 0xFF) + ';';
+        out += "}\r\n";
+    }
+    out += "\\viewkind4\\uc1\r\n" + body + "\r\n}\r\n";
+    return out;
+}
+
+} // namespace
+
+QByteArray writeRtf(const Document &document, const QString &defaultFont)
+{
+    return Writer(document, defaultFont).write();
+}
+
+} // namespace scrivane::rtf

@@ -1,0 +1,196 @@
+#include "rtf/PlainText.h"
+#include "rtf/Reader.h"
+#include "rtf/Writer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace scrivane::rtf;
+
+namespace {
+QString corpusDir() { return qEnvironmentVariable("SCRIVANE_CORPUS"); }
+
+QByteArray corpusFile(const QString &name)
+{
+    QFile file(corpusDir() + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+// Where two documents part, for a readable failure.
+QString difference(const Document &a, const Document &b)
+{
+    if (a.paragraphs.size() != b.paragraphs.size())
+        return QStringLiteral("paragraphs %1 vs %2").arg(a.paragraphs.size()).arg(b.paragraphs.size());
+    for (qsizetype i = 0; i < a.paragraphs.size(); ++i) {
+        const Paragraph &p = a.paragraphs.at(i), &q = b.paragraphs.at(i);
+        if (!(p.format == q.format))
+            return QStringLiteral("paragraph %1 format").arg(i);
+        if (p.runs.size() != q.runs.size())
+            return QStringLiteral("paragraph %1: %2 runs vs %3 (%4 | %5)").arg(i).arg(p.runs.size()).arg(q.runs.size()).arg(p.text(), q.text());
+        for (qsizetype r = 0; r < p.runs.size(); ++r) {
+            const CharFormat &f = p.runs.at(r).format, &g = q.runs.at(r).format;
+            if (p.runs.at(r).text != q.runs.at(r).text)
+                return QStringLiteral("paragraph %1 run %2 text %3 vs %4").arg(i).arg(r).arg(p.runs.at(r).text, q.runs.at(r).text);
+            if (!(f == g))
+                return QStringLiteral("paragraph %1 run %2 format: font %3/%4 size %5/%6 b%7/%8 i%9/%10 u%11/%12 s%13/%14 c%15/%16")
+                    .arg(i).arg(r).arg(f.font, g.font).arg(f.halfPoints).arg(g.halfPoints).arg(f.bold).arg(g.bold)
+                    .arg(f.italic).arg(g.italic).arg(f.underline).arg(g.underline).arg(f.strikeOut).arg(g.strikeOut)
+                    .arg(f.color.value_or(0xFFFFFFFF)).arg(g.color.value_or(0xFFFFFFFF));
+        }
+    }
+    return {};
+}
+} // namespace
+
+class TestRtf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void corpusReadsAndRoundTrips()
+    {
+        const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+        QVERIFY2(files.size() > 50, qPrintable(corpusDir()));
+        int read = 0;
+        for (const QString &name : files) {
+            const QByteArray bytes = corpusFile(name);
+            QElapsedTimer timer;
+            timer.start();
+            const ReadResult first = readRtf(bytes);
+            if (!first.ok())
+                continue; // a reading error is a clean failure: Open falls back to text
+            ++read;
+            const QByteArray written = writeRtf(first.document);
+            const ReadResult second = readRtf(written);
+            QVERIFY2(second.ok(), qPrintable(name));
+            QVERIFY2(second.document == first.document,
+                     qPrintable(name + QLatin1String(": ") + difference(first.document, second.document)));
+            QVERIFY2(writeRtf(second.document) == written, qPrintable(name));
+        }
+        QVERIFY(read > files.size() / 2);
+    }
+
+    void corpusTexts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("accents") << "min-accent.rtf" << "le café où on ne fume pas";
+        QTest::newRow("cyrillic mac") << "textedit-cyrillic-mac10007.rtf" << "Комманда разработчиков";
+        QTest::newRow("unicode") << "lo6-unicode.rtf" << "柔道";
+        QTest::newRow("uc2 skip count") << "min-uc2-skip-count.rtf" << "年 abc 念";
+        QTest::newRow("table cells") << "min-table-simple.rtf" << "A \tB \tC \tD";
+    }
+    void corpusTexts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, contains);
+        const ReadResult result = readRtf(corpusFile(file));
+        QVERIFY(result.ok());
+        QVERIFY2(result.document.plainText().contains(contains), qPrintable(result.document.plainText()));
+    }
+
+    void constructs_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QByteArray("{\\rtf1 Bonjour}") << "Bonjour";
+        QTest::newRow("leading blanks") << QByteArray("  \r\n{\\rtf1 a}") << "a";
+        QTest::newRow("paragraphs") << QByteArray("{\\rtf1 a\\par b\\par}") << "a\nb\n";
+        QTest::newRow("hex cp1252") << QByteArray("{\\rtf1\\ansi caf\\'e9}") << "café";
+        QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}") << "Пр";
+        QTest::newRow("fcharset per font")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Cyr;}}\\f0 \\'e9\\f1 \\'e9}") << "éй";
+        QTest::newRow("u with hex fallback") << QByteArray("{\\rtf1\\uc1 \\u8364\\'80 x}") << "€ x";
+        QTest::newRow("negative u") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
+        QTest::newRow("uc2 control word fallback") << QByteArray("{\\rtf1\\uc2 \\u24180\\'94\\'4ex}") << "年x";
+        QTest::newRow("uc0") << QByteArray("{\\rtf1\\uc0 \\u233 x}") << "éx";
+        QTest::newRow("surrogate pair") << QByteArray("{\\rtf1\\uc1 \\u-10179?\\u-8704?}") << "😀";
+        QTest::newRow("skip ends at group end") << QByteArray("{\\rtf1\\uc3 {\\u233}xyz}") << "éxyz";
+        QTest::newRow("bin with braces") << QByteArray("{\\rtf1 a{\\*\\x \\bin3 {}}}b}") << "ab";
+        QTest::newRow("escaped braces") << QByteArray("{\\rtf1 \\{\\}\\\\}") << "{}\\";
+        QTest::newRow("missing close") << QByteArray("{\\rtf1 ouvert") << "ouvert";
+        QTest::newRow("surplus close ends the document") << QByteArray("{\\rtf1 a}}b") << "a";
+        QTest::newRow("unknown destination skipped") << QByteArray("{\\rtf1 a{\\*\\inconnu zz}b}") << "ab";
+        QTest::newRow("field result") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt lien}}}")
+                                      << "lien";
+        QTest::newRow("pntext not doubled") << QByteArray("{\\rtf1 {\\pntext \\'95\\tab}a}") << "a";
+        QTest::newRow("special words") << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\~}")
+                                       << QString::fromUtf8("—–•\u00A0");
+        QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zzb}") << "azzb";
+        QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
+    }
+    void constructs()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        QCOMPARE(result.document.plainText(), text);
+    }
+
+    void readingErrors_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("error");
+        QTest::newRow("plain text") << QByteArray("Bonjour") << int(ReadError::NotRtf);
+        QTest::newRow("empty") << QByteArray() << int(ReadError::NotRtf);
+        QTest::newRow("deep nesting") << (QByteArray("{\\rtf1 ") + QByteArray(20000, '{')) << int(ReadError::TooDeep);
+        QTest::newRow("bin past the end") << QByteArray("{\\rtf1 \\bin999 ab}") << int(ReadError::BinaryOverrun);
+    }
+    void readingErrors()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, error);
+        QCOMPARE(int(readRtf(input).error), error);
+    }
+
+    void attributesRoundTrip()
+    {
+        Document doc;
+        CharFormat bold;
+        bold.bold = true;
+        bold.font = QStringLiteral("Liberation Serif");
+        bold.halfPoints = 28;
+        bold.color = makeRgb(255, 0, 0);
+        CharFormat rest;
+        rest.italic = rest.underline = rest.strikeOut = true;
+        ParaFormat centred;
+        centred.alignment = Alignment::Centre;
+        centred.bullet = true;
+        centred.leftIndent = 200;
+        doc.paragraphs = {Paragraph{centred, {Run{QStringLiteral("Gras {rouge}"), bold}, Run{QStringLiteral("\\ et € 😀 Ж"), rest}}},
+                          Paragraph{ParaFormat{}, {}},
+                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false}, {Run{QStringLiteral("fin\tici"), CharFormat{}}}}};
+        for (Run &run : doc.paragraphs[2].runs)
+            run.format.font = QStringLiteral("Arial");
+        doc.paragraphs[0].runs[1].format.font = QStringLiteral("Arial");
+        const QByteArray written = writeRtf(doc);
+        const ReadResult back = readRtf(written);
+        QVERIFY(back.ok());
+        QCOMPARE(back.document.plainText(), doc.plainText());
+        QVERIFY2(back.document == doc, qPrintable(difference(doc, back.document)));
+        QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("crlf") << QByteArray("a\r\nb") << "a\nb";
+        QTest::newRow("lf") << QByteArray("a\nb") << "a\nb";
+        QTest::newRow("cr") << QByteArray("a\rb") << "a\nb";
+        QTest::newRow("utf8") << QByteArray("caf\xc3\xa9") << "café";
+        QTest::newRow("utf8 bom") << QByteArray("\xef\xbb\xbfx") << "x";
+        QTest::newRow("cp1252") << QByteArray("caf\xe9 \x80") << "café €";
+        QTest::newRow("nul") << QByteArray("a\0b", 3) << QString::fromUtf8("a\uFFFDb");
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void plainText()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, text);
+        QCOMPARE(readPlainText(input).plainText(), text);
+    }
+};
+
+QTEST_MAIN(TestRtf)
+#include "tst_rtf.moc"

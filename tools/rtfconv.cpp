@@ -1,0 +1,52 @@
+// rtfconv [--to text|rtf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens a
+// file (RTF, else plain text) and writes it as UTF-8 text or as RTF.
+#include "rtf/PlainText.h"
+#include "rtf/Writer.h"
+
+#include <QFile>
+#include <cstdio>
+
+using namespace scrivane::rtf;
+
+int main(int argc, char *argv[])
+{
+    QString to = QStringLiteral("text");
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--to") && i + 1 < argc)
+            to = QString::fromLocal8Bit(argv[++i]);
+        else
+            args << arg;
+    }
+    if (args.isEmpty() || args.size() > 2 || (to != QLatin1String("text") && to != QLatin1String("rtf"))) {
+        std::fputs("usage: rtfconv [--to text|rtf] INPUT [OUTPUT|-]\n", stderr);
+        return 2;
+    }
+    QFile input(args.at(0));
+    if (!input.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
+        return 1;
+    }
+    const Document document = readRtfOrPlainText(input.readAll());
+    QByteArray out;
+    if (to == QLatin1String("rtf")) {
+        out = writeRtf(document);
+    } else {
+        for (const Paragraph &p : document.paragraphs)
+            out += (p.format.bullet ? QStringLiteral("• ") : QString()).toUtf8()
+                 + p.text().replace(QChar(0x2028), QLatin1Char('\n')).toUtf8() + '\n';
+    }
+    QFile output;
+    const bool toStdout = args.size() < 2 || args.at(1) == QLatin1String("-");
+    if (toStdout ? !output.open(stdout, QIODevice::WriteOnly)
+                 : (output.setFileName(args.at(1)), !output.open(QIODevice::WriteOnly))) {
+        std::fprintf(stderr, "rtfconv: cannot write: %s\n", qPrintable(output.errorString()));
+        return 1;
+    }
+    if (output.write(out) != out.size() || !output.flush()) {
+        std::fprintf(stderr, "rtfconv: write failed: %s\n", qPrintable(output.errorString()));
+        return 1;
+    }
+    return 0;
+}
