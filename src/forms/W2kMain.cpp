@@ -11,7 +11,14 @@
 #include "Strings.h"
 #include "ui_W2kMain.h"
 
+#include "MessageBox.h"
+#include "RichEdit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QStandardPaths>
 
 namespace scrivane {
 
@@ -54,13 +61,93 @@ void Tscrivane::FormCreate()
 
 void Tscrivane::FileNew1Execute()
 {
-    ui->RichEdit1->clearDocument();
+    saveDialog()->setDirectory(DefaultDocumentFolder());
     FCurrentFile = Str::StrUntitled;
+    ui->RichEdit1->clearDocument();
+    ui->RichEdit1->setModified(false);
 }
 
-void Tscrivane::FileOpen1Execute() {}
-void Tscrivane::FileSave1Execute() {}
-void Tscrivane::FileSaveAs1Execute() {}
+void Tscrivane::FileOpen1Execute()
+{
+    QFileDialog *dialog = openDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString chosen = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
+    ui->RichEdit1->loadFile(chosen);
+    FCurrentFile = chosen;
+    ui->RichEdit1->setFocus();
+    ui->RichEdit1->setModified(false);
+    ui->RichEdit1->setReadOnly(false);
+}
+
+void Tscrivane::FileSave1Execute()
+{
+    if (FCurrentFile == Str::StrUntitled || FCurrentFile.isEmpty()) {
+        FileSaveAs1Execute();
+        return;
+    }
+    ui->RichEdit1->saveFile(FCurrentFile);
+    ui->RichEdit1->setModified(false);
+}
+
+void Tscrivane::FileSaveAs1Execute()
+{
+    QFileDialog *dialog = saveDialog();
+    dialog->selectFile(FCurrentFile);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString chosen = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
+    if (QFileInfo::exists(chosen) && confirmOverwrite(chosen) != QMessageBox::Yes)
+        return;
+    ui->RichEdit1->saveFile(chosen);
+    FCurrentFile = chosen;
+    ui->RichEdit1->setModified(false);
+}
+
+QString Tscrivane::DefaultDocumentFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::currentPath();
+}
+
+QFileDialog *Tscrivane::openDialog()
+{
+    if (m_openDialog == nullptr) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
+        m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+        m_openDialog->setNameFilters({QStringLiteral("Fichier texte (*.TXT *.txt)"), QStringLiteral("Fichier Rtf (*.RTF *.rtf)")});
+    }
+    return m_openDialog;
+}
+
+QFileDialog *Tscrivane::saveDialog()
+{
+    if (m_saveDialog == nullptr) {
+        m_saveDialog = new QFileDialog(this);
+        m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
+        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        // We ask about replacing ourselves, with our own question.
+        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setDefaultSuffix(QStringLiteral("rtf"));
+        m_saveDialog->setNameFilters({QStringLiteral("Format Texte (*.TXT *.txt)"), QStringLiteral("Format RTF (*.RTF *.rtf)"),
+                                      QStringLiteral("Format Microsoft Word (*.DOC *.doc)")});
+    }
+    return m_saveDialog;
+}
+
+QMessageBox::StandardButton Tscrivane::confirmOverwrite(const QString &path)
+{
+    return messageBox(this, QMessageBox::Question, QStringLiteral("Confirmation"),
+                      Str::StrConfirmOverwrite.arg(QDir::toNativeSeparators(path)),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
 void Tscrivane::FileSend1Execute() {}
 void Tscrivane::FileprintExecute() {}
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
+
+class QFileDialog;
 #include <memory>
 
 namespace Ui {
@@ -48,8 +51,18 @@ public slots:
     void ColorBox1Change();
     void Button1Click();
 
+public:
+    /// The user's documents folder, or the current directory when it cannot be told.
+    static QString DefaultDocumentFolder();
+    QFileDialog *openDialog();
+    QFileDialog *saveDialog();
+
 private:
+    QMessageBox::StandardButton confirmOverwrite(const QString &path);
+
     std::unique_ptr<Ui::Tscrivane> ui;
+    QFileDialog *m_openDialog = nullptr;
+    QFileDialog *m_saveDialog = nullptr;
     CommandList *m_actionList = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     IdleWork *m_idleWork = nullptr;

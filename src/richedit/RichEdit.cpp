@@ -1,6 +1,18 @@
 #include "RichEdit.h"
 
+#include "Exception.h"
+#include "FileErrors.h"
+#include "RtfConversion.h"
+#include "Strings.h"
+#include "rtf/PlainText.h"
+#include "rtf/Writer.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -36,6 +48,37 @@ void RichEdit::clearDocument()
     clear();
     document()->clearUndoRedoStacks();
     setModified(false);
+}
+
+void RichEdit::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw Exception(Str::CannotOpenFile.arg(QDir::toNativeSeparators(path), systemErrorText(file, path)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(Str::LoadStreamError);
+
+    // Build the new document apart and swap it in only when it is complete.
+    auto *loaded = new QTextDocument(this);
+    fillTextDocument(*loaded, rtf::readRtfOrPlainText(bytes), font());
+    loaded->setModified(false);
+    // The control deletes a document of its own; one of ours we delete.
+    QPointer<QTextDocument> old = document();
+    setDocument(loaded);
+    if (old != nullptr && old->parent() == this)
+        delete old;
+    m_textLimit = MaxTextLimit;
+}
+
+void RichEdit::saveFile(const QString &path) const
+{
+    const QByteArray bytes = rtf::writeRtf(toRtfDocument(*document()), font().family());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(Str::CannotCreateFile.arg(QDir::toNativeSeparators(path), systemErrorText(file, path)));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(Str::SaveStreamError);
 }
 
 bool RichEdit::isModified() const { return document()->isModified(); }

@@ -33,6 +33,13 @@ public:
     /// Empties the text and clears the modified flag and the undo history.
     void clearDocument();
 
+    /// Replaces the content with a file read as RTF, or as plain text when it is
+    /// not RTF. The old content stays when the file cannot be read.
+    void loadFile(const QString &path);
+    /// Writes the whole document as RTF. The old file stays as it was when
+    /// anything fails.
+    void saveFile(const QString &path) const;
+
     bool isModified() const;
     void setModified(bool modified);
 

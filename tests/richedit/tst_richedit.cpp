@@ -1,0 +1,129 @@
+#include "Exception.h"
+#include "RichEdit.h"
+#include "RtfConversion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace scrivane;
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestRichEdit : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const char *name) { return dir.filePath(QLatin1String(name)); }
+
+private slots:
+    void everyAttributeSurvivesSaveAndOpen()
+    {
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("Gras italique\nrouge centré\npuce\nfin"));
+        QTextCursor c(editor.document());
+        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        editor.setTextCursor(c);
+        editor.setSelectionStyle({true, true, true, true});
+        editor.setSelectionPointSize(14);
+        editor.setSelectionFaceName(QStringLiteral("Liberation Serif"));
+        c.movePosition(QTextCursor::NextBlock);
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        editor.setTextCursor(c);
+        editor.setSelectionColor(QColor(255, 0, 0));
+        editor.setParagraphAlignment(ParagraphAlignment::Centre);
+        c.movePosition(QTextCursor::NextBlock);
+        editor.setTextCursor(c);
+        editor.setParagraphNumbering(Numbering::Bullet);
+        c.movePosition(QTextCursor::NextBlock);
+        editor.setTextCursor(c);
+        editor.setParagraphAlignment(ParagraphAlignment::Right);
+
+        editor.saveFile(path("tout.rtf"));
+        RichEdit reopened;
+        reopened.loadFile(path("tout.rtf"));
+        QCOMPARE(reopened.toPlainText(), editor.toPlainText());
+        QVERIFY(toRtfDocument(*reopened.document()) == toRtfDocument(*editor.document()));
+        QVERIFY(!reopened.isModified());
+        // Saving what was opened gives the same bytes.
+        reopened.saveFile(path("encore.rtf"));
+        QCOMPARE(readFile(path("encore.rtf")), readFile(path("tout.rtf")));
+    }
+
+    void contentDecidesNotTheName()
+    {
+        writeFile(path("vrai.TXT"), "{\\rtf1 {\\b gras} normal}");
+        writeFile(path("faux.RTF"), "ligne 1\r\nligne 2\rligne 3\nligne 4");
+        RichEdit editor;
+        editor.loadFile(path("vrai.TXT"));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("gras normal"));
+        editor.moveCursor(QTextCursor::Start);
+        editor.moveCursor(QTextCursor::NextCharacter);
+        QVERIFY(editor.selectionStyle().bold);
+        editor.loadFile(path("faux.RTF"));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("ligne 1\nligne 2\nligne 3\nligne 4"));
+    }
+
+    void failedOpenKeepsTheDocument()
+    {
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("mon texte"));
+        try {
+            editor.loadFile(path("absent.rtf"));
+            QFAIL("no error");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible d'ouvrir le fichier \"")), qPrintable(error.message()));
+            QVERIFY(error.message().endsWith(QStringLiteral("introuvable")));
+        }
+        QCOMPARE(editor.toPlainText(), QStringLiteral("mon texte"));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("nouveau"));
+        try {
+            editor.saveFile(path("absent/dossier.rtf"));
+            QFAIL("no error");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible de créer le fichier \"")), qPrintable(error.message()));
+        }
+        QVERIFY(!QFile::exists(path("absent/dossier.rtf")));
+
+        // A folder standing where the file should go: the save fails, nothing changes.
+        QDir(dir.path()).mkdir(QStringLiteral("occupe.rtf"));
+        QVERIFY_THROWS_EXCEPTION(Exception, editor.saveFile(path("occupe.rtf")));
+        QVERIFY(QFileInfo(path("occupe.rtf")).isDir());
+    }
+
+    void linesAsLaidOut()
+    {
+        RichEdit editor;
+        editor.resize(120, 200);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.setPlainText(QStringLiteral("un deux trois quatre cinq six sept huit\n\nfin\n"));
+        const QStringList lines = editor.lines();
+        QVERIFY(lines.size() > 4); // the first paragraph wraps
+        QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QStringLiteral("undeuxtroisquatrecinqsixsepthuitfin"));
+        QCOMPARE(lines.at(lines.size() - 2), QString()); // the empty middle line is a line
+        QCOMPARE(lines.last(), QStringLiteral("fin"));    // the final empty line is not
+        QCOMPARE(editor.lineCount(), lines.size());
+    }
+};
+
+QTEST_MAIN(TestRichEdit)
+#include "tst_richedit.moc"
