@@ -11,6 +11,9 @@
 #include "Strings.h"
 #include "ui_W2kMain.h"
 
+#include "ErrorBox.h"
+#include "Exception.h"
+#include "IntegerText.h"
 #include "MessageBox.h"
 #include "RichEdit.h"
 
@@ -39,10 +42,14 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     new ShortcutRouter(this, ui->MainMenu1, m_actionList);
     m_idleWork = new IdleWork(this, m_actionList, ui->StatusBar1);
 
-    connect(ui->ComboBox1, &CompletingComboBox::changed, this, &Tscrivane::ComboBox1Change);
-    connect(ui->ComboBox2, &CompletingComboBox::changed, this, &Tscrivane::ComboBox2Change);
-    connect(ui->ColorBox1, &ColorBox::changed, this, &Tscrivane::ColorBox1Change);
-    connect(ui->Button1, &QPushButton::clicked, this, &Tscrivane::Button1Click);
+    // Errors are reported here, so that none unwinds through Qt's own code.
+    auto reporting = [this](void (Tscrivane::*handler)()) {
+        return [this, handler] { reportErrors([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ui->ComboBox1, &CompletingComboBox::changed, this, reporting(&Tscrivane::ComboBox1Change));
+    connect(ui->ComboBox2, &CompletingComboBox::changed, this, reporting(&Tscrivane::ComboBox2Change));
+    connect(ui->ColorBox1, &ColorBox::changed, this, reporting(&Tscrivane::ColorBox1Change));
+    connect(ui->Button1, &QPushButton::clicked, this, reporting(&Tscrivane::Button1Click));
 
     ui->RichEdit1->setFocus();
 }
@@ -157,9 +164,18 @@ void Tscrivane::HelpAbout1Execute()
         m_aboutBox->exec();
 }
 
-void Tscrivane::ComboBox1Change() {}
-void Tscrivane::ComboBox2Change() {}
-void Tscrivane::ColorBox1Change() {}
+void Tscrivane::ComboBox1Change()
+{
+    const std::optional<qint32> size = integerFromText(ui->ComboBox1->currentText());
+    if (!size)
+        throw Exception(Str::NotAnInteger.arg(ui->ComboBox1->currentText()));
+    // Sizes the editor cannot show are brought to the nearest it can.
+    ui->RichEdit1->setSelectionPointSize(std::clamp<qint32>(*size, 1, 1638));
+}
+
+void Tscrivane::ComboBox2Change() { ui->RichEdit1->setSelectionFaceName(ui->ComboBox2->currentText()); }
+
+void Tscrivane::ColorBox1Change() { ui->RichEdit1->setSelectionColor(ui->ColorBox1->selectedColor()); }
 void Tscrivane::Button1Click() {}
 
 } // namespace scrivane

@@ -3,7 +3,11 @@
 #include "RichEdit.h"
 #include "W2kMain.h"
 
+#include "CompletingComboBox.h"
+
 #include <QAction>
+#include <QMessageBox>
+#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
@@ -153,6 +157,29 @@ private slots:
         QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FileExit2"))));
         QVERIFY(!w.isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void sizeBoxTextThatIsNoNumberShowsTheMessage()
+    {
+        Tscrivane w;
+        w.FormCreate();
+        auto *size = find<CompletingComboBox>(w, "ComboBox1");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        size->setEditText(QStringLiteral("1.5"));
+        emit size->changed();
+        QCOMPARE(shown, QStringLiteral("'1.5' n'est pas une valeur entière correcte."));
+
+        w.RichEdit1()->setPlainText(QStringLiteral("abc"));
+        w.RichEdit1()->selectAll();
+        size->setEditText(QStringLiteral("$10"));
+        emit size->changed();
+        QCOMPARE(w.RichEdit1()->currentCharFormat().fontPointSize(), 16.0);
     }
 
     void fontList_data()
