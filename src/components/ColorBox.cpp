@@ -1,5 +1,7 @@
 #include "ColorBox.h"
 
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -8,33 +10,55 @@ namespace scrivane {
 const QList<ColorBox::Entry> &ColorBox::standardEntries()
 {
     static const QList<Entry> entries = {
-        {"Noir", qRgb(0, 0, 0)},          {"Marron", qRgb(128, 0, 0)},       {"Vert", qRgb(0, 128, 0)},
-        {"Olive", qRgb(128, 128, 0)},     {"Bleu marine", qRgb(0, 0, 128)},  {"Pourpre", qRgb(128, 0, 128)},
-        {"Cyan", qRgb(0, 128, 128)},      {"Gris", qRgb(128, 128, 128)},     {"Argent", qRgb(192, 192, 192)},
-        {"Rouge", qRgb(255, 0, 0)},       {"Vert clair", qRgb(0, 255, 0)},   {"Jaune", qRgb(255, 255, 0)},
-        {"Bleu", qRgb(0, 0, 255)},        {"Fuchsia", qRgb(255, 0, 255)},    {"Turquoise", qRgb(0, 255, 255)},
-        {"Blanc", qRgb(255, 255, 255)},   {"Vert foncé", qRgb(192, 220, 192)}, {"Bleu ciel", qRgb(166, 202, 240)},
-        {"Crème", qRgb(255, 251, 240)},   {"Gris moyen", qRgb(160, 160, 164)},
+        {"Noir", 0x000000},       {"Marron", 0x800000},     {"Vert", 0x008000},      {"Olive", 0x808000},
+        {"Bleu marine", 0x000080}, {"Pourpre", 0x800080},   {"Cyan", 0x008080},      {"Gris", 0x808080},
+        {"Argent", 0xC0C0C0},     {"Rouge", 0xFF0000},      {"Vert clair", 0x00FF00}, {"Jaune", 0xFFFF00},
+        {"Bleu", 0x0000FF},       {"Fuchsia", 0xFF00FF},    {"Turquoise", 0x00FFFF}, {"Blanc", 0xFFFFFF},
+        {"Vert foncé", 0xC0DCC0}, {"Bleu ciel", 0xA6CAF0},  {"Crème", 0xFFFBF0},     {"Gris moyen", 0xA0A0A4},
     };
     return entries;
 }
 
-ColorBox::ColorBox(QWidget *parent) : QComboBox(parent)
+ColorBox::ColorBox(QWidget *parent)
+    : QComboBox(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setEditable(false);
     for (const Entry &entry : standardEntries()) {
+        const QColor color = QColor::fromRgb(entry.rgb);
         QPixmap swatch(12, 12);
-        swatch.fill(QColor(entry.rgb));
+        swatch.fill(color);
         QPainter painter(&swatch);
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, 11, 11);
         painter.end();
-        addItem(QIcon(swatch), QString::fromUtf8(entry.name), QColor(entry.rgb));
+        addItem(QIcon(swatch), QString::fromUtf8(entry.name), color);
     }
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, &ColorBox::changed);
 }
 
 QColor ColorBox::selectedColor() const { return currentData().value<QColor>(); }
+
+void ColorBox::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() != 1 || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    const qint64 now = m_clock();
+    if (now - m_lastKeyAt >= 500)
+        m_typed.clear();
+    m_lastKeyAt = now;
+    m_typed += text;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).startsWith(m_typed, Qt::CaseInsensitive)) {
+            setCurrentIndex(i);
+            emit changed();
+            break;
+        }
+    }
+    event->accept();
+}
 
 } // namespace scrivane

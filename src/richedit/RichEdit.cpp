@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FileErrors.h"
+#include "ParagraphIndents.h"
 #include "RtfConversion.h"
 #include "Strings.h"
 #include "rtf/PlainText.h"
@@ -206,32 +207,80 @@ void RichEdit::setParagraphAlignment(ParagraphAlignment alignment)
 
 Numbering RichEdit::paragraphNumbering() const
 {
-    return textCursor().currentList() != nullptr ? Numbering::Bullet : Numbering::None;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    return cursor.currentList() != nullptr ? Numbering::Bullet : Numbering::None;
+}
+
+int RichEdit::hangingIndentPoints() const
+{
+    const QTextBlock first = document()->findBlock(textCursor().selectionStart());
+    return -indentsOf(first.blockFormat()).first / 20;
+}
+
+void RichEdit::forEachTouchedBlock(const std::function<void(QTextBlock)> &change)
+{
+    const QTextCursor selection = textCursor();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid();
+         block = block.next()) {
+        change(block);
+        if (block.contains(selection.selectionEnd()) || block.position() > selection.selectionEnd())
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+void RichEdit::setHangingIndent(int points)
+{
+    forEachTouchedBlock([points](QTextBlock block) {
+        QTextBlockFormat format = block.blockFormat();
+        ParagraphIndents indents = indentsOf(format);
+        // The first line stays where it is; the following lines move.
+        const int start = indents.left + indents.first;
+        indents.first = -points * 20;
+        indents.left = start + points * 20;
+        setIndents(format, indents, block.textList() != nullptr);
+        QTextCursor(block).setBlockFormat(format);
+    });
 }
 
 void RichEdit::setParagraphNumbering(Numbering numbering)
 {
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    if (numbering == Numbering::Bullet) {
-        QTextListFormat list;
-        list.setStyle(QTextListFormat::ListDisc);
-        list.setIndent(1);
-        cursor.createList(list);
-    } else if (cursor.currentList() != nullptr) {
-        const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
-        const int last = document()->findBlock(cursor.selectionEnd()).blockNumber();
-        for (int n = first; n <= last; ++n) {
-            QTextBlock block = document()->findBlockByNumber(n);
+    QTextList *list = nullptr;
+    forEachTouchedBlock([&](QTextBlock block) {
+        QTextCursor cursor(block);
+        if (numbering == Numbering::Bullet && block.textList() == nullptr) {
+            if (list == nullptr) {
+                QTextListFormat bullets;
+                bullets.setStyle(QTextListFormat::ListDisc);
+                bullets.setIndent(0);
+                list = cursor.createList(bullets);
+            } else {
+                list->add(block);
+            }
+        } else if (numbering == Numbering::None) {
             if (QTextList *l = block.textList())
                 l->remove(block);
-            QTextCursor c(block);
-            QTextBlockFormat f = block.blockFormat();
-            f.setIndent(0);
-            c.setBlockFormat(f);
         }
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setIndent(0);
+        setIndents(format, indentsOf(format), numbering == Numbering::Bullet);
+        cursor.setBlockFormat(format);
+    });
+}
+
+void RichEdit::toggleBullets()
+{
+    if (paragraphNumbering() == Numbering::None) {
+        if (hangingIndentPoints() < 10)
+            setHangingIndent(10);
+        setParagraphNumbering(Numbering::Bullet);
+    } else {
+        setHangingIndent(0);
+        setParagraphNumbering(Numbering::None);
     }
-    cursor.endEditBlock();
 }
 
 void RichEdit::keyPressEvent(QKeyEvent *event)

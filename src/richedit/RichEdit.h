@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <functional>
 
 namespace scrivane {
 
@@ -70,6 +72,11 @@ public:
     void setParagraphAlignment(ParagraphAlignment alignment);
     Numbering paragraphNumbering() const;
     void setParagraphNumbering(Numbering numbering);
+    /// How far the lines after the first stand right of the first line, in points.
+    int hangingIndentPoints() const;
+    void setHangingIndent(int points);
+    /// Bullets on (with a hanging indent of at least 10 points) or off (indent 0).
+    void toggleBullets();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -77,6 +84,7 @@ protected:
 
 private:
     QTextCharFormat firstCharacterFormat() const;
+    void forEachTouchedBlock(const std::function<void(QTextBlock)> &change);
     qint64 m_textLimit = MaxTextLimit;
 };
 

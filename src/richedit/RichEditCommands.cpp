@@ -66,9 +66,7 @@ void registerRichEditCommands(CommandList &commands, QWidget *window)
              command->setChecked(focusedRichEdit(target)->paragraphNumbering() == Numbering::Bullet);
          },
          [](QAction *, QWidget *target) {
-             RichEdit *editor = focusedRichEdit(target);
-             editor->setParagraphNumbering(editor->paragraphNumbering() == Numbering::None ? Numbering::Bullet
-                                                                                           : Numbering::None);
+             focusedRichEdit(target)->toggleBullets();
          },
          {}});
 

@@ -1,5 +1,7 @@
 #include "RtfConversion.h"
 
+#include "ParagraphIndents.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QTextBlock>
@@ -11,9 +13,6 @@
 namespace scrivane {
 
 namespace {
-// Indents: RTF counts twentieths of a point, the editor pixels at 96 per inch.
-constexpr double TwipsPerPixel = 15.0;
-
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {
     QTextCharFormat format;
@@ -37,9 +36,7 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     case rtf::Alignment::Right: format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
     case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
     }
-    format.setLeftMargin(p.leftIndent / TwipsPerPixel);
-    format.setRightMargin(p.rightIndent / TwipsPerPixel);
-    format.setTextIndent(p.firstIndent / TwipsPerPixel);
+    setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
     return format;
 }
 
@@ -79,6 +76,7 @@ void fillTextDocument(QTextDocument &target, const rtf::Document &source, const 
             if (list == nullptr) {
                 QTextListFormat bullets;
                 bullets.setStyle(QTextListFormat::ListDisc);
+                bullets.setIndent(0);
                 list = cursor.createList(bullets);
             } else {
                 list->add(cursor.block());
@@ -103,9 +101,10 @@ rtf::Document toRtfDocument(const QTextDocument &source)
                                      : (a & Qt::AlignRight)   ? rtf::Alignment::Right
                                      : (a & Qt::AlignJustify) ? rtf::Alignment::Justify
                                                               : rtf::Alignment::Left;
-        paragraph.format.leftIndent = static_cast<int>(std::lround(format.leftMargin() * TwipsPerPixel));
-        paragraph.format.rightIndent = static_cast<int>(std::lround(format.rightMargin() * TwipsPerPixel));
-        paragraph.format.firstIndent = static_cast<int>(std::lround(format.textIndent() * TwipsPerPixel));
+        const ParagraphIndents indents = indentsOf(format);
+        paragraph.format.leftIndent = indents.left;
+        paragraph.format.rightIndent = indents.right;
+        paragraph.format.firstIndent = indents.first;
         paragraph.format.bullet = block.textList() != nullptr;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();

@@ -1,0 +1,35 @@
+#include "ParagraphIndents.h"
+
+#include <cmath>
+
+namespace scrivane {
+
+namespace {
+constexpr int LeftTwips = QTextFormat::UserProperty + 1;
+constexpr int FirstTwips = QTextFormat::UserProperty + 2;
+constexpr double TwipsPerPixel = 15.0; // at 96 pixels per inch
+} // namespace
+
+ParagraphIndents indentsOf(const QTextBlockFormat &format)
+{
+    ParagraphIndents indents;
+    indents.left = format.hasProperty(LeftTwips) ? format.intProperty(LeftTwips)
+                                                 : static_cast<int>(std::lround(format.leftMargin() * TwipsPerPixel));
+    indents.first = format.hasProperty(FirstTwips) ? format.intProperty(FirstTwips)
+                                                   : static_cast<int>(std::lround(format.textIndent() * TwipsPerPixel));
+    indents.right = static_cast<int>(std::lround(format.rightMargin() * TwipsPerPixel));
+    return indents;
+}
+
+void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool bulleted)
+{
+    format.setProperty(LeftTwips, indents.left);
+    format.setProperty(FirstTwips, indents.first);
+    format.setRightMargin(indents.right / TwipsPerPixel);
+    // The list draws the bullet just left of the text, so the text of a
+    // bulleted paragraph starts at the left indent on every line.
+    format.setLeftMargin(std::max(0, indents.left) / TwipsPerPixel);
+    format.setTextIndent(bulleted ? 0.0 : indents.first / TwipsPerPixel);
+}
+
+} // namespace scrivane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QTextBlockFormat>
+
+namespace scrivane {
+
+/// A paragraph's indents as the document keeps them, in twentieths of a
+/// point: the left indent of its lines after the first, and the first line's
+/// indent relative to that (negative for a hanging indent). They are kept on
+/// the block format and drawn from there: a bulleted paragraph draws its
+/// bullet at the first line's start and its text at the left indent.
+struct ParagraphIndents {
+    int left = 0;
+    int first = 0;
+    int right = 0;
+};
+
+ParagraphIndents indentsOf(const QTextBlockFormat &format);
+void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool bulleted);
+
+} // namespace scrivane

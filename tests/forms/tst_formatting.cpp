@@ -1,0 +1,220 @@
+// The format tool bar's boxes and the eight format commands on the real window.
+#include "ColorBox.h"
+#include "CommandList.h"
+#include "CompletingComboBox.h"
+#include "IdleWork.h"
+#include "RichEdit.h"
+#include "W2kMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+using namespace scrivane;
+
+class TestFormatting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Tscrivane> w;
+    RichEdit *editor() { return w->RichEdit1(); }
+    CompletingComboBox *sizeBox() { return w->findChild<CompletingComboBox *>("ComboBox1"); }
+    CompletingComboBox *familyBox() { return w->findChild<CompletingComboBox *>("ComboBox2"); }
+    ColorBox *colorBox() { return w->findChild<ColorBox *>("ColorBox1"); }
+    QAction *command(const char *name) { return w->ActionList1().command(QLatin1String(name)); }
+    qreal sizeOfFirstCharacter()
+    {
+        QTextCursor c(editor()->document());
+        c.movePosition(QTextCursor::NextCharacter);
+        return c.charFormat().fontPointSize();
+    }
+    void focusEditor()
+    {
+        editor()->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return editor()->hasFocus(); }));
+        w->idleWork().run();
+    }
+    // Answers the next error box and returns its text through `shown`.
+    void answerErrorBox(QString *shown)
+    {
+        auto *poll = new QTimer(w.get());
+        connect(poll, &QTimer::timeout, poll, [shown, poll] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            *shown = box->text();
+            poll->deleteLater();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(10);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<Tscrivane>();
+        w->FormCreate();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        editor()->setPlainText(QStringLiteral("Bonjour le monde"));
+        editor()->selectAll();
+    }
+    void cleanup() { w.reset(); }
+
+    void sizeBoxCompletes()
+    {
+        sizeBox()->setFocus();
+        sizeBox()->lineEdit()->selectAll();
+        QTest::keyClick(sizeBox()->lineEdit(), Qt::Key_1);
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("10"));
+        QCOMPARE(sizeBox()->lineEdit()->selectedText(), QStringLiteral("0"));
+        QCOMPARE(sizeOfFirstCharacter(), 10.0);
+        QTest::keyClick(sizeBox()->lineEdit(), Qt::Key_2);
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("12"));
+        QCOMPARE(sizeOfFirstCharacter(), 12.0);
+
+        sizeBox()->lineEdit()->clear();
+        QTest::keyClick(sizeBox()->lineEdit(), Qt::Key_9); // no item begins with 9
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("9"));
+        QCOMPARE(sizeOfFirstCharacter(), 9.0);
+
+        QString shown;
+        answerErrorBox(&shown);
+        QTest::keyClick(sizeBox()->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(shown, QStringLiteral("'' n'est pas une valeur entière correcte."));
+        QCOMPARE(sizeOfFirstCharacter(), 9.0); // nothing changed
+    }
+
+    void arrowKeysPickEachSize()
+    {
+        sizeBox()->setFocus();
+        sizeBox()->setCurrentIndex(0);
+        QTest::keyClick(sizeBox(), Qt::Key_Down);
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("8"));
+        QCOMPARE(sizeOfFirstCharacter(), 8.0);
+        QTest::keyClick(sizeBox(), Qt::Key_Down);
+        QCOMPARE(sizeOfFirstCharacter(), 10.0);
+    }
+
+    void familyBoxSetsTheFaceNameUnchecked()
+    {
+        familyBox()->setCurrentIndex(familyBox()->findText(QStringLiteral("Default")));
+        emit familyBox()->activated(familyBox()->currentIndex());
+        QCOMPARE(editor()->currentCharFormat().fontFamilies().toStringList().value(0), QStringLiteral("Default"));
+        const QString longName(40, QLatin1Char('x'));
+        familyBox()->setEditText(longName);
+        emit familyBox()->changed();
+        QCOMPARE(editor()->currentCharFormat().fontFamilies().toStringList().value(0), QString(31, QLatin1Char('x')));
+    }
+
+    void colorBoxTypeAhead()
+    {
+        qint64 now = 10000;
+        colorBox()->setClock([&] { return now; });
+        colorBox()->setFocus();
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Noir"));
+        QTest::keyClicks(colorBox(), QStringLiteral("v"));
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Vert"));
+        now += 100;
+        QTest::keyClicks(colorBox(), QStringLiteral("ert c"));
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Vert clair"));
+        QCOMPARE(editor()->currentCharFormat().foreground().color(), QColor(0, 255, 0));
+        now += 499;
+        QTest::keyClicks(colorBox(), QStringLiteral("l"));
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Vert clair")); // "vert cl"
+        now += 500;
+        QTest::keyClicks(colorBox(), QStringLiteral("G"));
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Gris")); // a new prefix
+        now += 600;
+        QTest::keyClicks(colorBox(), QStringLiteral("n"));
+        QCOMPARE(colorBox()->currentText(), QStringLiteral("Noir"));
+        // Black is written as an explicit colour, not the automatic one.
+        QCOMPARE(editor()->currentCharFormat().foreground().style(), Qt::SolidPattern);
+        QCOMPARE(editor()->currentCharFormat().foreground().color(), QColor(Qt::black));
+    }
+
+    void styleCommandsMakeAMixedSelectionUniform()
+    {
+        QTextCursor first(editor()->document());
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        first.mergeCharFormat(italic);
+        editor()->selectAll();
+        focusEditor();
+        QVERIFY(command("RichEditBold1")->isEnabled());
+        QVERIFY(!command("RichEditBold1")->isChecked());
+        QVERIFY(w->ActionList1().execute(command("RichEditBold1")));
+        for (QTextBlock::iterator it = editor()->document()->begin().begin(); !it.atEnd(); ++it) {
+            QVERIFY(it.fragment().charFormat().fontWeight() >= QFont::Bold);
+            QVERIFY(it.fragment().charFormat().fontItalic());
+        }
+        w->idleWork().run();
+        QVERIFY(command("RichEditBold1")->isChecked());
+        QVERIFY(w->ActionList1().execute(command("RichEditBold1")));
+        const StyleFlags flags = editor()->selectionStyle();
+        QVERIFY(!flags.bold);
+        QVERIFY(flags.italic);
+    }
+
+    void checkedStatesFollowTheCaret()
+    {
+        focusEditor();
+        QTextCursor c(editor()->document());
+        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        QTextCharFormat under;
+        under.setFontUnderline(true);
+        c.mergeCharFormat(under);
+        QTextCursor caret(editor()->document());
+        caret.setPosition(2);
+        editor()->setTextCursor(caret);
+        w->idleWork().run();
+        QVERIFY(command("RichEditUnderline1")->isChecked());
+        QVERIFY(command("RichEditAlignLeft1")->isChecked());
+        caret.setPosition(12);
+        editor()->setTextCursor(caret);
+        w->idleWork().run();
+        QVERIFY(!command("RichEditUnderline1")->isChecked());
+        QVERIFY(w->ActionList1().execute(command("RichEditAlignCenter1")));
+        w->idleWork().run();
+        QVERIFY(command("RichEditAlignCenter1")->isChecked());
+        QVERIFY(!command("RichEditAlignLeft1")->isChecked());
+    }
+
+    void bulletsOnAndOff()
+    {
+        focusEditor();
+        editor()->moveCursor(QTextCursor::End);
+        QCOMPARE(editor()->hangingIndentPoints(), 0);
+        QVERIFY(w->ActionList1().execute(command("RichEditBullets1")));
+        QCOMPARE(editor()->paragraphNumbering(), Numbering::Bullet);
+        QCOMPARE(editor()->hangingIndentPoints(), 10);
+        w->idleWork().run();
+        QVERIFY(command("RichEditBullets1")->isChecked());
+        QVERIFY(w->ActionList1().execute(command("RichEditBullets1")));
+        QCOMPARE(editor()->paragraphNumbering(), Numbering::None);
+        QCOMPARE(editor()->hangingIndentPoints(), 0);
+    }
+
+    void formatCommandsGreyAndSilentInABox()
+    {
+        sizeBox()->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return sizeBox()->hasFocus(); }));
+        w->idleWork().run();
+        for (const char *name : {"RichEditBold1", "RichEditItalic1", "RichEditUnderline1", "RichEditStrikeOut1",
+                                 "RichEditAlignLeft1", "RichEditAlignCenter1", "RichEditAlignRight1", "RichEditBullets1"})
+            QVERIFY2(!command(name)->isEnabled(), name);
+        for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        QCOMPARE(editor()->selectionStyle(), StyleFlags{});
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("8"));
+    }
+};
+
+QTEST_MAIN(TestFormatting)
+#include "tst_formatting.moc"
