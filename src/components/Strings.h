@@ -19,6 +19,8 @@ inline const QString LoadStreamError = QStringLiteral("Erreur au chargement du f
 inline const QString SaveStreamError = QStringLiteral("Erreur à l'enregistrement du flux");
 inline const QString CannotOpenFile = QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2");
 inline const QString CannotCreateFile = QStringLiteral("Impossible de créer le fichier \"%1\". %2");
+inline const QString Loading = QStringLiteral("Chargement de %1");
+inline const QString Saving = QStringLiteral("Enregistrement de %1");
 inline const QString NotAnInteger = QStringLiteral("'%1' n'est pas une valeur entière correcte");
 
 } // namespace scrivane::Str

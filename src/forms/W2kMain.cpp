@@ -80,7 +80,11 @@ void Tscrivane::FileOpen1Execute()
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString chosen = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
-    ui->RichEdit1->loadFile(chosen);
+    // The dialog proposes this name next time.
+    dialog->setDirectory(QFileInfo(chosen).absolutePath());
+    dialog->selectFile(QFileInfo(chosen).fileName());
+    if (!ui->RichEdit1->loadFile(chosen))
+        return;
     FCurrentFile = chosen;
     ui->RichEdit1->setFocus();
     ui->RichEdit1->setModified(false);
@@ -125,10 +129,13 @@ QFileDialog *Tscrivane::openDialog()
         m_openDialog = new QFileDialog(this);
         m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
         m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        // Any name may be typed; one that does not exist ends in the open message.
+        m_openDialog->setFileMode(QFileDialog::AnyFile);
         m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-        m_openDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive);
-        m_openDialog->setNameFilters({QStringLiteral("Fichier texte (*.TXT *.txt)"), QStringLiteral("Fichier Rtf (*.RTF *.rtf)")});
+        m_openDialog->setLabelText(QFileDialog::Accept, QStringLiteral("&Ouvrir"));
+        // Patterns match names in any case, "*.TXT" matching "notes.txt".
+        m_openDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        m_openDialog->setNameFilters({QStringLiteral("Fichier texte (*.TXT)"), QStringLiteral("Fichier Rtf (*.RTF)")});
     }
     return m_openDialog;
 }
@@ -143,8 +150,9 @@ QFileDialog *Tscrivane::saveDialog()
         m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
         m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
         m_saveDialog->setDefaultSuffix(QStringLiteral("rtf"));
-        m_saveDialog->setNameFilters({QStringLiteral("Format Texte (*.TXT *.txt)"), QStringLiteral("Format RTF (*.RTF *.rtf)"),
-                                      QStringLiteral("Format Microsoft Word (*.DOC *.doc)")});
+        m_saveDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        m_saveDialog->setNameFilters({QStringLiteral("Format Texte (*.TXT)"), QStringLiteral("Format RTF (*.RTF)"),
+                                      QStringLiteral("Format Microsoft Word (*.DOC)")});
     }
     return m_saveDialog;
 }

@@ -1,7 +1,9 @@
 #include "RichEdit.h"
 
 #include "Exception.h"
+#include "BackgroundWork.h"
 #include "FileErrors.h"
+#include "SafeFile.h"
 #include "ParagraphIndents.h"
 #include "RtfConversion.h"
 #include "Strings.h"
@@ -9,6 +11,8 @@
 #include "rtf/Writer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,34 +55,53 @@ void RichEdit::clearDocument()
     setModified(false);
 }
 
-void RichEdit::loadFile(const QString &path)
+bool RichEdit::loadFile(const QString &path)
 {
+    const QString shownPath = QDir::toNativeSeparators(path);
     QFile file(path);
+    errno = 0;
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Exception(Str::CannotOpenFile.arg(QDir::toNativeSeparators(path), systemErrorText(file, path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(Str::LoadStreamError);
+        throw Exception(Str::CannotOpenFile.arg(shownPath, systemErrorText(file, path)));
+
+    // Reading and parsing run apart from the window, which stays painted.
+    rtf::Document parsed;
+    const bool finished = runInBackground(this, Str::Loading.arg(QFileInfo(path).fileName()), true, [&] {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Exception(Str::LoadStreamError);
+        parsed = rtf::readRtfOrPlainText(bytes);
+    });
+    if (!finished)
+        return false;
 
     // Build the new document apart and swap it in only when it is complete.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     auto *loaded = new QTextDocument(this);
-    fillTextDocument(*loaded, rtf::readRtfOrPlainText(bytes), font());
+    fillTextDocument(*loaded, parsed, font());
     loaded->setModified(false);
+    loaded->setUndoRedoEnabled(true);
     // The control deletes a document of its own; one of ours we delete.
     QPointer<QTextDocument> old = document();
     setDocument(loaded);
     if (old != nullptr && old->parent() == this)
         delete old;
+    QApplication::restoreOverrideCursor();
     m_textLimit = MaxTextLimit;
+    return true;
 }
 
-void RichEdit::saveFile(const QString &path) const
+void RichEdit::saveFile(const QString &path, const std::function<bool(qint64)> &keepGoing)
 {
-    const QByteArray bytes = rtf::writeRtf(toRtfDocument(*document()), font().family());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(Str::CannotCreateFile.arg(QDir::toNativeSeparators(path), systemErrorText(file, path)));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    const rtf::Document content = toRtfDocument(*document());
+    const QString baseFont = font().family();
+    QString error;
+    SafeWriteResult result = SafeWriteResult::Written;
+    runInBackground(this, Str::Saving.arg(QFileInfo(path).fileName()), false, [&] {
+        result = writeFileSafely(path, rtf::writeRtf(content, baseFont), &error, keepGoing);
+    });
+    if (result == SafeWriteResult::CannotCreate)
+        throw Exception(Str::CannotCreateFile.arg(QDir::toNativeSeparators(path), error));
+    if (result == SafeWriteResult::WriteFailed)
         throw Exception(Str::SaveStreamError);
 }
 

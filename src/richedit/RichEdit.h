@@ -36,11 +36,12 @@ public:
     void clearDocument();
 
     /// Replaces the content with a file read as RTF, or as plain text when it is
-    /// not RTF. The old content stays when the file cannot be read.
-    void loadFile(const QString &path);
+    /// not RTF. The old content stays when the file cannot be read, or when the
+    /// user cancels a long load (then returns false).
+    bool loadFile(const QString &path);
     /// Writes the whole document as RTF. The old file stays as it was when
-    /// anything fails.
-    void saveFile(const QString &path) const;
+    /// anything fails. `keepGoing` may stop the write after any chunk.
+    void saveFile(const QString &path, const std::function<bool(qint64)> &keepGoing = {});
 
     bool isModified() const;
     void setModified(bool modified);

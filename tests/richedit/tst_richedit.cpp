@@ -2,6 +2,7 @@
 #include "RichEdit.h"
 #include "RtfConversion.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,41 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("occupe.rtf"));
         QVERIFY_THROWS_EXCEPTION(Exception, editor.saveFile(path("occupe.rtf")));
         QVERIFY(QFileInfo(path("occupe.rtf")).isDir());
+    }
+
+    void interruptedSaveLeavesTheOldFile()
+    {
+        writeFile(path("garde.rtf"), "contenu d'avant");
+        RichEdit editor;
+        editor.setPlainText(QString(3 << 20, QLatin1Char('x'))); // several chunks
+        bool stopped = false;
+        QVERIFY_THROWS_EXCEPTION(Exception, editor.saveFile(path("garde.rtf"), [&](qint64 written) {
+            stopped = true;
+            return written < (1 << 20); // the process "dies" after the first chunk
+        }));
+        QVERIFY(stopped);
+        QCOMPARE(readFile(path("garde.rtf")), QByteArray("contenu d'avant"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("garde.rtf*")}, QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void oddFilesOpenAsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("binary") << QByteArray("\x7f""ELF\x02\x01\x00\x00\xff\xfe{\\rtf", 14) << QString();
+        QTest::newRow("broken rtf shows its markup") << QByteArray("{\\rtx1 texte}") << QStringLiteral("{\\rtx1 texte}");
+    }
+    void oddFilesOpenAsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        writeFile(path("bizarre.bin"), bytes);
+        RichEdit editor;
+        QVERIFY(editor.loadFile(path("bizarre.bin")));
+        if (!text.isEmpty() || bytes.isEmpty())
+            QCOMPARE(editor.toPlainText(), text);
+        QCOMPARE(editor.textLimit(), RichEdit::MaxTextLimit);
     }
 
     void linesAsLaidOut()

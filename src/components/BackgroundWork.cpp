@@ -1,0 +1,66 @@
+#include "BackgroundWork.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <memory>
+
+namespace scrivane {
+
+namespace {
+struct Outcome {
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+} // namespace
+
+bool runInBackground(QWidget *parent, const QString &label, bool cancellable, const std::function<void()> &work)
+{
+    // Shared with the thread, which may outlive a cancelled wait.
+    auto outcome = std::make_shared<Outcome>();
+    QEventLoop loop;
+    QThread *thread = QThread::create([work, outcome] {
+        try {
+            work();
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+    });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QProgressDialog progress(label, cancellable ? QStringLiteral("Annuler") : QString(), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("ProgressDialog"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    if (!cancellable)
+        progress.setCancelButton(nullptr);
+    bool cancelled = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    thread->start();
+    if (!outcome->done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+
+    if (cancelled && !outcome->done)
+        return false;
+    if (!outcome->done) {
+        // Finished between the check and the loop: wait for the last bit.
+        while (!outcome->done)
+            QThread::msleep(1);
+    }
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return !cancelled;
+}
+
+} // namespace scrivane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace scrivane {
+
+enum class SafeWriteResult { Written, CannotCreate, WriteFailed };
+
+/// Writes `bytes` to `path` through a temporary file in the same folder that
+/// replaces the old file (keeping its permissions) only once everything is
+/// written and flushed: a failure at any point leaves the old file as it was.
+/// `keepGoing`, when given, is asked after each chunk with the bytes written
+/// so far and may stop the write (progress, and interrupted saves in tests).
+/// On failure, `error` holds the system's text when it can be told.
+SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                                const std::function<bool(qint64)> &keepGoing = {});
+
+} // namespace scrivane
