@@ -14,9 +14,11 @@
 #include "ErrorBox.h"
 #include "Exception.h"
 #include "IntegerText.h"
+#include "MailSender.h"
 #include "MessageBox.h"
 #include "RichEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,6 +53,7 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     connect(ui->ColorBox1, &ColorBox::changed, this, reporting(&Tscrivane::ColorBox1Change));
     connect(ui->Button1, &QPushButton::clicked, this, reporting(&Tscrivane::Button1Click));
 
+    m_mail = std::make_unique<mapi::MailSender>();
     ui->RichEdit1->setFocus();
 }
 
@@ -163,7 +166,18 @@ QMessageBox::StandardButton Tscrivane::confirmOverwrite(const QString &path)
                       Str::StrConfirmOverwrite.arg(QDir::toNativeSeparators(path)),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
 }
-void Tscrivane::FileSend1Execute() {}
+void Tscrivane::FileSend1Execute()
+{
+    // Every line as laid out, each followed by CR LF.
+    QString body;
+    for (const QString &line : ui->RichEdit1->lines())
+        body += line + QLatin1String("\r\n");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = m_mail->sendMail(body);
+    QApplication::restoreOverrideCursor();
+    if (result != 0)
+        messageBox(this, QMessageBox::Critical, QStringLiteral("Erreur"), Str::StrMailError);
+}
 void Tscrivane::FileprintExecute() {}
 
 void Tscrivane::HelpAbout1Execute()

@@ -12,6 +12,9 @@ class Tscrivane;
 
 namespace scrivane {
 
+namespace mapi {
+class MailSender;
+}
 class CommandList;
 class IdleWork;
 class RichEdit;
@@ -66,7 +69,11 @@ private:
     CommandList *m_actionList = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     IdleWork *m_idleWork = nullptr;
+    std::unique_ptr<mapi::MailSender> m_mail;
     QString FCurrentFile;
+
+public:
+    mapi::MailSender &mailSender() const { return *m_mail; }
 };
 
 } // namespace scrivane

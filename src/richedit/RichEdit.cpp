@@ -130,11 +130,8 @@ QStringList RichEdit::lines() const
     }
     if (!result.isEmpty() && result.back().isEmpty())
         result.removeLast();
-    for (QString &l : result) {
+    for (QString &l : result)
         l.replace(QChar::LineSeparator, QString());
-        if (l.size() > MaxLineLength)
-            l.truncate(MaxLineLength);
-    }
     return result;
 }
 
@@ -143,7 +140,7 @@ int RichEdit::lineCount() const { return static_cast<int>(lines().size()); }
 QString RichEdit::line(int index) const
 {
     const QStringList all = lines();
-    return index >= 0 && index < all.size() ? all.at(index) : QString();
+    return index >= 0 && index < all.size() ? all.at(index).left(MaxLineLength) : QString();
 }
 
 QString RichEdit::textWithCrLf() const
