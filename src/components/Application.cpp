@@ -1,11 +1,13 @@
 #include "Application.h"
 
+#include "Strings.h"
+
 namespace scrivane::Application {
 
 namespace {
 QString &storedTitle()
 {
-    static QString title;
+    static QString title = Str::ApplicationTitle;
     return title;
 }
 } // namespace

@@ -21,6 +21,7 @@ inline const QString CannotOpenFile = QStringLiteral("Impossible d'ouvrir le fic
 inline const QString CannotCreateFile = QStringLiteral("Impossible de créer le fichier \"%1\". %2");
 inline const QString Loading = QStringLiteral("Chargement de %1");
 inline const QString Saving = QStringLiteral("Enregistrement de %1");
+inline const QString TextNotFound = QStringLiteral("Texte non trouvé : \"%1\"");
 inline const QString NotAnInteger = QStringLiteral("'%1' n'est pas une valeur entière correcte");
 
 } // namespace scrivane::Str

@@ -6,6 +6,7 @@
 #include "FormHelpers.h"
 #include "IdleWork.h"
 #include "RichEditCommands.h"
+#include "RichEditSearch.h"
 #include "ShortcutRouter.h"
 #include "StandardEditCommands.h"
 #include "Strings.h"
@@ -39,7 +40,9 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     m_actionList->setObjectName(QStringLiteral("ActionList1"));
     m_actionList->registerBuiltInBehaviours();
     registerStandardEditCommands(*m_actionList);
-    registerRichEditCommands(*m_actionList, this);
+    registerRichEditCommands(*m_actionList);
+    m_search = new RichEditSearch(ui->RichEdit1, this);
+    m_search->registerCommands(*m_actionList);
     m_actionList->linkControls();
     new ShortcutRouter(this, ui->MainMenu1, m_actionList);
     m_idleWork = new IdleWork(this, m_actionList, ui->StatusBar1);

@@ -17,6 +17,7 @@ class MailSender;
 }
 class CommandList;
 class IdleWork;
+class RichEditSearch;
 class RichEdit;
 class TAboutBox;
 
@@ -69,11 +70,13 @@ private:
     CommandList *m_actionList = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     IdleWork *m_idleWork = nullptr;
+    RichEditSearch *m_search = nullptr;
     std::unique_ptr<mapi::MailSender> m_mail;
     QString FCurrentFile;
 
 public:
     mapi::MailSender &mailSender() const { return *m_mail; }
+    RichEditSearch &search() const { return *m_search; }
 };
 
 } // namespace scrivane

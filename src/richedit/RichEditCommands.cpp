@@ -49,7 +49,7 @@ StandardBehaviour alignCommand(ParagraphAlignment alignment)
 }
 } // namespace
 
-void registerRichEditCommands(CommandList &commands, QWidget *window)
+void registerRichEditCommands(CommandList &commands)
 {
     commands.setStandardBehaviour(QStringLiteral("RichEditBold"), styleCommand(&StyleFlags::bold));
     commands.setStandardBehaviour(QStringLiteral("RichEditItalic"), styleCommand(&StyleFlags::italic));
@@ -70,17 +70,6 @@ void registerRichEditCommands(CommandList &commands, QWidget *window)
          },
          {}});
 
-    // The search dialogs are enabled while the window's focused control is the
-    // editor and it holds text, even while a dialog of theirs is active.
-    auto searchEnabled = [window](QAction *command) {
-        auto *editor = qobject_cast<RichEdit *>(window->focusWidget());
-        command->setEnabled(editor != nullptr && !editor->document()->isEmpty());
-    };
-    for (const char *id : {"SearchFind", "SearchReplace", "SearchFindFirst"})
-        commands.setStandardBehaviour(QLatin1String(id), {{}, {}, {}, searchEnabled});
-    // Find-next repeats the find dialog's search; until there is one it stays greyed.
-    commands.setStandardBehaviour(QStringLiteral("SearchFindNext"),
-                                  {{}, {}, {}, [](QAction *command) { command->setEnabled(false); }});
 }
 
 } // namespace scrivane
