@@ -22,6 +22,10 @@ inline const QString CannotCreateFile = QStringLiteral("Impossible de créer le 
 inline const QString Loading = QStringLiteral("Chargement de %1");
 inline const QString Saving = QStringLiteral("Enregistrement de %1");
 inline const QString TextNotFound = QStringLiteral("Texte non trouvé : \"%1\"");
+inline const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
+inline const QString PrintingInProgress = QStringLiteral("Impression en cours");
+inline const QString PrinterNotSupported = QStringLiteral("Opération non supportée par l'imprimante sélectionnée");
+inline const QString CannotPrint = QStringLiteral("Impossible d'imprimer le document");
 inline const QString NotAnInteger = QStringLiteral("'%1' n'est pas une valeur entière correcte");
 
 } // namespace scrivane::Str

@@ -17,8 +17,10 @@
 #include "IntegerText.h"
 #include "MailSender.h"
 #include "MessageBox.h"
+#include "PrinterSettings.h"
 #include "RichEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -57,6 +59,13 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     connect(ui->Button1, &QPushButton::clicked, this, reporting(&Tscrivane::Button1Click));
 
     m_mail = std::make_unique<mapi::MailSender>();
+    // The printer settings are taken from the default printer now, when the
+    // window is built.
+    m_printerSettings = std::make_unique<PrinterSettings>();
+    m_actionList->setStandardBehaviour(
+        QStringLiteral("FilePageSetup"),
+        {{}, {}, [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this); },
+         [](QAction *command) { command->setEnabled(true); }});
     ui->RichEdit1->setFocus();
 }
 
@@ -181,7 +190,12 @@ void Tscrivane::FileSend1Execute()
     if (result != 0)
         messageBox(this, QMessageBox::Critical, QStringLiteral("Erreur"), Str::StrMailError);
 }
-void Tscrivane::FileprintExecute() {}
+void Tscrivane::FileprintExecute()
+{
+    if (!m_printerSettings->runPrintDialog(this))
+        return;
+    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile);
+}
 
 void Tscrivane::HelpAbout1Execute()
 {

@@ -17,6 +17,7 @@ class MailSender;
 }
 class CommandList;
 class IdleWork;
+class PrinterSettings;
 class RichEditSearch;
 class RichEdit;
 class TAboutBox;
@@ -72,11 +73,13 @@ private:
     IdleWork *m_idleWork = nullptr;
     RichEditSearch *m_search = nullptr;
     std::unique_ptr<mapi::MailSender> m_mail;
+    std::unique_ptr<PrinterSettings> m_printerSettings;
     QString FCurrentFile;
 
 public:
     mapi::MailSender &mailSender() const { return *m_mail; }
     RichEditSearch &search() const { return *m_search; }
+    PrinterSettings &printerSettings() const { return *m_printerSettings; }
 };
 
 } // namespace scrivane

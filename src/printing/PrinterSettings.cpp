@@ -1,17 +1,146 @@
 #include "PrinterSettings.h"
 
+#include "Exception.h"
+#include "Strings.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
 
 namespace scrivane {
 
-PrinterSettings::PrinterSettings() = default;
+namespace {
+void copySettings(const QPrinter &from, QPrinter &to)
+{
+    to.setPrinterName(from.printerName());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+    to.setPaperSource(from.paperSource());
+}
+
+// Resets a pointer when a dialog's exec() returns, also on an exception.
+struct OpenDialog {
+    OpenDialog(QWidget *&slot, QWidget *dialog) : m_slot(slot) { m_slot = dialog; }
+    ~OpenDialog() { m_slot = nullptr; }
+    QWidget *&m_slot;
+};
+} // namespace
+
+PrinterSettings::PrinterSettings() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 PrinterSettings::~PrinterSettings() = default;
 
-QPrinter &PrinterSettings::printer()
+void PrinterSettings::requireDefaultPrinter()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
+    // Without any printer Qt would fall back silently to a PDF file.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() || QPrinterInfo::defaultPrinter().isNull())
+        throw Exception(Str::NoDefaultPrinter);
+}
+
+void PrinterSettings::adopt(const QPrinter &chosen)
+{
+    if (m_printing)
+        throw Exception(Str::PrintingInProgress);
+    copySettings(chosen, *m_printer);
+    if (QPrinterInfo::printerInfo(m_printer->printerName()).isNull())
+        throw Exception(Str::PrinterNotSupported);
+}
+
+bool PrinterSettings::runPrintDialog(QWidget *parent)
+{
+    requireDefaultPrinter();
+    QPrinter copy(QPrinter::HighResolution);
+    copySettings(*m_printer, copy);
+    QPrintDialog dialog(&copy, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    const OpenDialog open(m_openDialog, &dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    adopt(copy);
+    return true;
+}
+
+bool PrinterSettings::runPageSetupDialog(QWidget *parent)
+{
+    requireDefaultPrinter();
+    QPrinter copy(QPrinter::HighResolution);
+    copySettings(*m_printer, copy);
+    copy.setPageMargins(m_setupMargins / 100.0, QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&copy, parent);
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    const OpenDialog open(m_openDialog, &dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QPageLayout chosen = copy.pageLayout();
+    adopt(copy);
+    m_setupMargins = chosen.margins(QPageLayout::Millimeter) * 100.0;
+    m_setupPageSize = chosen.pageSize().size(QPageSize::Millimeter) * 100.0;
+    if (chosen.orientation() == QPageLayout::Landscape)
+        m_setupPageSize.transpose();
+    return true;
+}
+
+void PrinterSettings::print(const QTextDocument &document, const QString &title)
+{
+    m_printing = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_printing};
+    printDocument(*m_printer, document, title, [] { QCoreApplication::processEvents(); });
+}
+
+void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
+                   const std::function<void()> &betweenPages)
+{
+    printer.setDocName(title);
+    printer.setFullPage(false);
+    // No margins beyond what the printer cannot print.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextFrameFormat root = copy->rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setPadding(0);
+    copy->rootFrame()->setFrameFormat(root);
+    copy->setDocumentMargin(0);
+    copy->documentLayout()->setPaintDevice(&printer);
+    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    copy->setPageSize(page.size());
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception(Str::CannotPrint);
+    const int pages = std::max(1, copy->pageCount());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !printer.newPage())
+            throw Exception(Str::CannotPrint);
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(context.clip);
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+        if (betweenPages)
+            betweenPages();
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw Exception(Str::CannotPrint);
 }
 
 } // namespace scrivane

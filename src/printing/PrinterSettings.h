@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QMarginsF>
+#include <QSizeF>
+#include <functional>
 #include <memory>
 
 class QPrinter;
+class QTextDocument;
+class QWidget;
 
 namespace scrivane {
 
-/// The printer settings of the run: one printer, set up on the system's default
-/// printer when first asked for, shared by the print dialog, the page set-up
-/// dialog and printing.
+/// The printer settings of the run: one printer, taken from the system's
+/// default printer when the settings are made (a later change of the default
+/// does not reach them), shared by the print dialog, the page set-up dialog
+/// and printing. Both dialogs work on a copy and replace the settings on OK.
 class PrinterSettings {
 public:
     PrinterSettings();
@@ -16,10 +22,50 @@ public:
     PrinterSettings(const PrinterSettings &) = delete;
     PrinterSettings &operator=(const PrinterSettings &) = delete;
 
-    QPrinter &printer();
+    QPrinter &printer() { return *m_printer; }
+    bool isPrinting() const { return m_printing; }
+
+    /// Fails with "Aucune imprimante par défaut sélectionnée" when the system
+    /// has no printer at all.
+    static void requireDefaultPrinter();
+
+    /// The print dialog: no page range, no selection, no printing to a file.
+    /// Returns false when cancelled.
+    bool runPrintDialog(QWidget *parent);
+
+    /// The page set-up dialog, opened on the printer's paper and orientation
+    /// and on its own margins, which live in the dialog and never reach
+    /// printing. Returns false when cancelled.
+    bool runPageSetupDialog(QWidget *parent);
+
+    /// The page set-up dialog's margins and page size, in hundredths of a
+    /// millimetre (2500 on each side of 21000 × 29700 at first).
+    QMarginsF pageSetupMargins() const { return m_setupMargins; }
+    QSizeF pageSetupPageSize() const { return m_setupPageSize; }
+
+    /// Prints a copy of the document as one job with this title: the text
+    /// fills the printable area from its top-left corner, page after page.
+    void print(const QTextDocument &document, const QString &title);
+
+    /// Called for tests and the dialogs' own use: the dialog on screen.
+    QWidget *openDialog() const { return m_openDialog; }
 
 private:
+    void adopt(const QPrinter &chosen);
     std::unique_ptr<QPrinter> m_printer;
+    QMarginsF m_setupMargins{2500, 2500, 2500, 2500};
+    QSizeF m_setupPageSize{21000, 29700};
+    bool m_printing = false;
+    QWidget *m_openDialog = nullptr;
 };
+
+/// Lays out a copy of `document` at the printer's printable width and draws
+/// it page by page from the top-left corner of the printable area, with no
+/// margins, header or page number; an empty document gives one blank page.
+/// `betweenPages` runs after each page (the window stays responsive).
+/// Fails with "Impossible d'imprimer le document" when the job cannot be
+/// started or a page cannot be sent.
+void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
+                   const std::function<void()> &betweenPages = {});
 
 } // namespace scrivane
