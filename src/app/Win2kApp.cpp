@@ -67,5 +67,6 @@ int main(int argc, char *argv[])
     banner.reset();
     aboutBox.reset();
     mainWindow.reset();
+    finalizeW2kMain();
     return 0;
 }

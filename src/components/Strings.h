@@ -26,6 +26,8 @@ inline const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par d�
 inline const QString PrintingInProgress = QStringLiteral("Impression en cours");
 inline const QString PrinterNotSupported = QStringLiteral("Opération non supportée par l'imprimante sélectionnée");
 inline const QString CannotPrint = QStringLiteral("Impossible d'imprimer le document");
+inline const QString NoCharacter =
+    QStringLiteral("Le personnage n'a pas pu être chargé au démarrage : la lecture à voix haute n'est pas possible");
 inline const QString NotAnInteger = QStringLiteral("'%1' n'est pas une valeur entière correcte");
 
 } // namespace scrivane::Str

@@ -19,6 +19,7 @@
 #include "MessageBox.h"
 #include "PrinterSettings.h"
 #include "RichEdit.h"
+#include "TAgent.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,10 @@
 #include <QStandardPaths>
 
 namespace scrivane {
+
+// The unit's reference to the loaded character: set by start-up, released
+// when the unit is finalised, after the main window is gone.
+static std::shared_ptr<agent::Character> ReaderCharacter;
 
 Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::Tscrivane>())
 {
@@ -79,6 +84,13 @@ void Tscrivane::FormCreate()
     m_actionList->execute(ui->FileNew1);
     ui->ComboBox2->addItems(buildFontList(QFontDatabase::families()));
     ui->ComboBox2->setTextQuietly(ui->RichEdit1->baseFontName());
+
+    // The character, each step only when the one before succeeded.
+    ui->Agent1->setConnected(true);
+    ui->Agent1->load(QStringLiteral("Robby"), QStringLiteral("Robby.acs"));
+    ReaderCharacter = ui->Agent1->character(QStringLiteral("Robby"));
+    TAgent::check(ReaderCharacter->show(true));
+    TAgent::check(ReaderCharacter->play(QStringLiteral("read")));
 }
 
 void Tscrivane::FileNew1Execute()
@@ -215,6 +227,17 @@ void Tscrivane::ComboBox1Change()
 void Tscrivane::ComboBox2Change() { ui->RichEdit1->setSelectionFaceName(ui->ComboBox2->currentText()); }
 
 void Tscrivane::ColorBox1Change() { ui->RichEdit1->setSelectionColor(ui->ColorBox1->selectedColor()); }
-void Tscrivane::Button1Click() {}
+void Tscrivane::Button1Click()
+{
+    if (!ReaderCharacter)
+        throw Exception(Str::NoCharacter);
+    // Each line as it is now; the character speaks them while the user works.
+    const QStringList lines = ui->RichEdit1->lines();
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count; ++i)
+        TAgent::check(ReaderCharacter->speak(lines.at(i).left(RichEdit::MaxLineLength), QString()));
+}
+
+void finalizeW2kMain() { ReaderCharacter.reset(); }
 
 } // namespace scrivane

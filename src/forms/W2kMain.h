@@ -82,4 +82,8 @@ public:
     PrinterSettings &printerSettings() const { return *m_printerSettings; }
 };
 
+/// Releases what the main window's unit holds beyond its window (the
+/// character), at shut-down after the window has been destroyed.
+void finalizeW2kMain();
+
 } // namespace scrivane

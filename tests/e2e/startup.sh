@@ -13,7 +13,7 @@ check() { # description, then a command that must succeed
 Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb SCRIVANE_SPEECH_ENGINE=none
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # 1. A normal start, with a file named on the command line that must not open.
@@ -40,8 +40,8 @@ wait $pid; rc=$?
 check "quit with unsaved text ends with code 0" test "$rc" -eq 0
 check "no box was shown on quitting" test ! -s "$work/boxes2"
 
-# 3. A control that cannot be created: the fatal box, no main window, code 1.
-SCRIVANE_FAIL_COMPONENT=Agent1 SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &
+# 3. The speech component missing: the fatal box, no main window, code 1.
+SCRIVANE_AGENT_PLUGIN=/nonexistent/libscrivane_agent.so SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &
 pid=$!
 box=$(xdotool search --sync --name "Erreur d'application" | head -1)
 check "no main window behind the fatal box" test -z "$(xdotool search --name 'Scrivane Edition 2006' 2>/dev/null)"

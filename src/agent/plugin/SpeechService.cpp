@@ -1,0 +1,126 @@
+#include "SpeechService.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+
+namespace scrivane::agent {
+
+namespace {
+// How long a text may take before the watchdog moves on, and how long it is
+// shown when nothing can speak it.
+int watchdogMs(const QString &text) { return 4000 + 150 * static_cast<int>(text.size()); }
+int readingMs(const QString &text) { return 800 + 60 * static_cast<int>(text.size()); }
+} // namespace
+
+SpeechWorker::~SpeechWorker() = default;
+
+void SpeechWorker::start()
+{
+    m_watchdog = new QTimer(this);
+    m_watchdog->setSingleShot(true);
+    connect(m_watchdog, &QTimer::timeout, this, &SpeechWorker::finishCurrent);
+
+    const QString forced = qEnvironmentVariable("SCRIVANE_SPEECH_ENGINE");
+    const QStringList engines = QTextToSpeech::availableEngines();
+    const QString engine = !forced.isEmpty() ? forced : (engines.contains(QLatin1String("speechd")) ? QStringLiteral("speechd") : engines.value(0));
+    if (engine.isEmpty() || !engines.contains(engine)) {
+        m_unavailableReason = QStringLiteral("aucun moteur de synthèse vocale n'est installé");
+        return;
+    }
+    m_engine = new QTextToSpeech(engine, this);
+    if (m_engine->state() == QTextToSpeech::Error) {
+        m_unavailableReason = QStringLiteral("le moteur « %1 » ne répond pas").arg(engine);
+        return;
+    }
+    m_engine->setLocale(QLocale(QLocale::French, QLocale::France));
+    m_engineUsable = true;
+    connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+        if (m_speaking && (state == QTextToSpeech::Ready || state == QTextToSpeech::Error))
+            finishCurrent();
+    });
+    connect(m_engine, &QTextToSpeech::errorOccurred, this, [this](QTextToSpeech::ErrorReason, const QString &why) {
+        m_engineUsable = false;
+        m_unavailableReason = why.isEmpty() ? QStringLiteral("le moteur de synthèse vocale a échoué") : why;
+    });
+    next();
+}
+
+void SpeechWorker::enqueue(const QString &text)
+{
+    m_queue.enqueue(text);
+    if (!m_speaking && m_watchdog != nullptr)
+        next();
+}
+
+void SpeechWorker::next()
+{
+    if (m_speaking)
+        return;
+    if (m_queue.isEmpty()) {
+        emit queueEmpty();
+        return;
+    }
+    const QString text = m_queue.dequeue();
+    m_speaking = true;
+    emit utteranceStarted(text);
+    if (m_engineUsable && !text.trimmed().isEmpty()) {
+        m_engine->say(text);
+        m_watchdog->start(watchdogMs(text));
+        return;
+    }
+    if (!m_engineUsable && !m_toldUnavailable) {
+        m_toldUnavailable = true;
+        emit unavailable(m_unavailableReason);
+    }
+    m_watchdog->start(readingMs(text));
+}
+
+void SpeechWorker::finishCurrent()
+{
+    if (!m_speaking)
+        return;
+    m_watchdog->stop();
+    m_speaking = false;
+    emit utteranceFinished();
+    // Let the engine settle before the next text.
+    QMetaObject::invokeMethod(this, &SpeechWorker::next, Qt::QueuedConnection);
+}
+
+void SpeechWorker::stop()
+{
+    m_queue.clear();
+    if (m_watchdog != nullptr)
+        m_watchdog->stop();
+    if (m_engine != nullptr)
+        m_engine->stop();
+    delete m_engine;
+    m_engine = nullptr;
+    m_speaking = false;
+}
+
+SpeechService::SpeechService() : m_worker(new SpeechWorker)
+{
+    m_thread.setObjectName(QStringLiteral("speech"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::start, Qt::QueuedConnection);
+}
+
+SpeechService::~SpeechService()
+{
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
+    m_thread.quit();
+    // Shut-down stays prompt even when the engine is still starting or hangs.
+    if (!m_thread.wait(800)) {
+        m_thread.terminate();
+        m_thread.wait(200);
+    }
+}
+
+void SpeechService::enqueue(const QString &text)
+{
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, text] { w->enqueue(text); }, Qt::QueuedConnection);
+}
+
+} // namespace scrivane::agent

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QThread>
+#include <QTimer>
+
+class QTextToSpeech;
+
+namespace scrivane::agent {
+
+/// Speaks queued texts one after the other in French, on a thread of its own:
+/// the speech engine blocks for seconds when it is created, and the program
+/// must not wait for it. When the engine never says that an utterance ended
+/// (no audio output), a watchdog moves on after a time in proportion to the
+/// text. Without an engine each text is still "shown" for a readable time,
+/// and unavailable() says why, once.
+class SpeechWorker : public QObject {
+    Q_OBJECT
+
+public:
+    SpeechWorker() = default;
+    ~SpeechWorker() override;
+
+public slots:
+    void start();
+    void enqueue(const QString &text);
+    void stop();
+
+signals:
+    void utteranceStarted(const QString &text);
+    void utteranceFinished();
+    void queueEmpty();
+    void unavailable(const QString &reason);
+
+private:
+    void next();
+    void finishCurrent();
+    QTextToSpeech *m_engine = nullptr;
+    bool m_engineUsable = false;
+    bool m_speaking = false;
+    bool m_toldUnavailable = false;
+    QString m_unavailableReason;
+    QQueue<QString> m_queue;
+    QTimer *m_watchdog = nullptr;
+};
+
+/// Owns the speech thread and its worker.
+class SpeechService : public QObject {
+    Q_OBJECT
+
+public:
+    SpeechService();
+    ~SpeechService() override;
+
+    void enqueue(const QString &text);
+    SpeechWorker *worker() const { return m_worker; }
+
+private:
+    QThread m_thread;
+    SpeechWorker *m_worker;
+};
+
+} // namespace scrivane::agent
