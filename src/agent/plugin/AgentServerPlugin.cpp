@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 
 namespace scrivane::agent {
@@ -37,6 +38,7 @@ public:
     {
         SpeechWorker *worker = m_speech.worker();
         connect(worker, &SpeechWorker::utteranceStarted, this, [this](const QString &text) {
+            m_window->raise();
             m_window->setBalloon(text);
             m_window->play(QStringLiteral("speak"));
         });
@@ -68,6 +70,12 @@ public:
         m_window->placeBesideWork();
         m_window->show();
         m_window->play(QStringLiteral("show"));
+        // The program's windows usually appear just after: come back on top
+        // of them, also where no window manager keeps us there.
+        QTimer::singleShot(0, m_window, [w = m_window] {
+            if (w)
+                w->raise();
+        });
         return {true, {}, nextRequest++};
     }
 

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QBitmap>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -64,13 +65,34 @@ void CharacterWindow::nextStep()
         }
         m_step = 0;
     }
+    updateShape();
     update();
     m_timer.start(animation.steps.at(m_step).milliseconds);
+}
+
+void CharacterWindow::updateShape()
+{
+    // The window takes the shape of the picture and the balloon, so that it
+    // looks right also where no compositor draws transparent windows.
+    QRegion shape;
+    const Animation &animation = m_character.animations.value(m_animation);
+    if (m_step >= 0 && m_step < animation.steps.size()) {
+        const QPixmap picture = frame(animation.steps.at(m_step).frame);
+        shape = QRegion(picture.mask()).translated((width() - picture.width()) / 2, BalloonHeight);
+    }
+    if (!m_balloon.isEmpty())
+        shape += QRegion(balloonPath().toFillPolygon().toPolygon()).united(
+            QRegion(balloonPath().controlPointRect().toRect().adjusted(12, 0, -12, 0)));
+    if (shape.isEmpty())
+        clearMask();
+    else
+        setMask(shape);
 }
 
 void CharacterWindow::setBalloon(const QString &text)
 {
     m_balloon = text;
+    updateShape();
     update();
 }
 
@@ -93,14 +115,8 @@ void CharacterWindow::paintEvent(QPaintEvent *)
     }
     if (m_balloon.isEmpty())
         return;
-    QPainterPath bubble;
-    const QRectF box(2, 2, width() - 4, BalloonHeight - 16);
-    bubble.addRoundedRect(box, 10, 10);
-    QPolygonF tail;
-    tail << QPointF(width() / 2.0 - 8, box.bottom()) << QPointF(width() / 2.0 + 8, box.bottom())
-         << QPointF(width() / 2.0, BalloonHeight - 2);
-    bubble.addPolygon(tail);
-    bubble = bubble.simplified();
+    const QPainterPath bubble = balloonPath();
+    const QRectF box = balloonBox();
     painter.setPen(QPen(QColor(60, 60, 60), 1.5));
     painter.setBrush(QColor(255, 255, 240));
     painter.drawPath(bubble);
@@ -109,6 +125,20 @@ void CharacterWindow::paintEvent(QPaintEvent *)
     font.setPointSize(9);
     painter.setFont(font);
     painter.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, m_balloon);
+}
+
+QRectF CharacterWindow::balloonBox() const { return {2, 2, width() - 4.0, BalloonHeight - 16.0}; }
+
+QPainterPath CharacterWindow::balloonPath() const
+{
+    QPainterPath bubble;
+    const QRectF box = balloonBox();
+    bubble.addRoundedRect(box, 10, 10);
+    QPolygonF tail;
+    tail << QPointF(width() / 2.0 - 8, box.bottom()) << QPointF(width() / 2.0 + 8, box.bottom())
+         << QPointF(width() / 2.0, BalloonHeight - 2);
+    bubble.addPolygon(tail);
+    return bubble.simplified();
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "CharacterFile.h"
 
 #include <QHash>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,9 @@ protected:
 
 private:
     void nextStep();
+    void updateShape();
+    QRectF balloonBox() const;
+    QPainterPath balloonPath() const;
     QPixmap frame(const QString &name);
 
     CharacterData m_character;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Reading aloud with the real program, a real speech-dispatcher and espeak-ng:
+# the sound goes through ALSA into a file, and sox checks that it is speech,
+# not silence. Also: closing while speaking ends at once, and a missing
+# character file shows the error box at start-up and the window still opens.
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+fail=0
+check() {
+  local what=$1; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
+}
+
+# A private speech set-up: its own configuration, socket and sound file.
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cat > "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+AudioOutputMethod "alsa"
+DefaultModule espeak-ng
+DefaultLanguage "fr"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+CONF
+cat > "$HOME/.asoundrc" <<ASOUND
+pcm.!default { type file; slave.pcm "null"; file "$work/sound.wav"; format "wav" }
+ASOUND
+
+Xvfb :95 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+speech-dispatcher --spawn --communication-method unix_socket \
+  --socket-path "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" >/dev/null 2>&1
+cleanup() {
+  kill $xvfb 2>/dev/null
+  pkill -f "socket-path $XDG_RUNTIME_DIR" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=:95 QT_QPA_PLATFORM=xcb
+unset SCRIVANE_SPEECH_ENGINE
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# 1. Type two lines, press "Lire le texte" (Tab four times from the editor).
+SCRIVANE_SPEECH_LOG=$work/requests SCRIVANE_BOX_LOG=$work/boxes "$program" 2>/dev/null &
+pid=$!
+win=$(xdotool search --sync --name "Scrivane Edition 2006" | head -1)
+xdotool windowfocus --sync "$win"; sleep 0.5
+xdotool type --delay 10 "Bonjour, je lis le texte."
+xdotool key Return
+xdotool type --delay 10 "Deuxième ligne."
+xdotool key Tab Tab Tab Tab space
+for _ in $(seq 100); do [[ $(wc -l < "$work/requests" 2>/dev/null || echo 0) -ge 2 ]] && break; sleep 0.1; done
+check "two requests, in document order" diff <(printf 'Bonjour, je lis le texte.\nDeuxième ligne.\n') "$work/requests"
+# Wait for speech to reach the sound file.
+for _ in $(seq 150); do [[ $(stat -c %s "$work/sound.wav" 2>/dev/null || echo 0) -gt 40000 ]] && break; sleep 0.1; done
+rms=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/sound.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+echo "sound: $(stat -c %s "$work/sound.wav" 2>/dev/null) bytes, RMS amplitude $rms"
+check "the speech is heard (not silence)" awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }'
+check "no error box" test ! -s "$work/boxes"
+
+# 2. Closing while it speaks ends at once, with code 0.
+xdotool key Tab Tab Tab space   # back to the button via the editor: read again
+sleep 0.3
+start=$(date +%s%N)
+xdotool key --window "$win" ctrl+q 2>/dev/null   # no shortcut: nothing happens
+xdotool windowfocus --sync "$win"; xdotool key alt+f; sleep 0.3; xdotool key q
+wait $pid; rc=$?
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "closed in $elapsed ms"
+check "exit code 0 after closing while speaking" test "$rc" -eq 0
+check "closing while speaking takes under 1.5 s" test "$elapsed" -lt 1500
+
+# 3. The character file missing: the error box at start-up, then the window.
+SCRIVANE_CHARACTER_PATH=$work/nowhere SCRIVANE_BOX_LOG=$work/boxes3 SCRIVANE_PROBE=quit \
+  timeout 30 "$program" > "$work/probe" 2>/dev/null &
+pid=$!
+box=$(xdotool search --sync --name "^Karvelo Scrivane 2006$" | head -1)
+check "no main window behind the start-up box" test -z "$(xdotool search --onlyvisible --name 'Scrivane Edition 2006' 2>/dev/null)"
+xdotool windowfocus --sync "$box"; xdotool key --window "$box" Return
+wait $pid; rc=$?
+out=$(cat "$work/probe")
+echo "$out"
+check "window opens after the box" grep -q 'title=":: Karvelo :: Scrivane Edition 2006"' <<<"$out"
+check "exit code 0" test "$rc" -eq 0
+check "the box names the file" grep -q $'^Karvelo Scrivane 2006\tLe fichier de personnage "Robby.acs" est introuvable\.$' "$work/boxes3"
+
+exit $fail
