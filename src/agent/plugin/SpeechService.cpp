@@ -98,24 +98,23 @@ void SpeechWorker::stop()
     m_speaking = false;
 }
 
-SpeechService::SpeechService() : m_worker(new SpeechWorker)
+SpeechService::SpeechService() : m_thread(new QThread), m_worker(new SpeechWorker)
 {
-    m_thread.setObjectName(QStringLiteral("speech"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    m_thread->setObjectName(QStringLiteral("speech"));
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
     QMetaObject::invokeMethod(m_worker, &SpeechWorker::start, Qt::QueuedConnection);
 }
 
 SpeechService::~SpeechService()
 {
     QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
-    m_thread.quit();
-    // Shut-down stays prompt even when the engine is still starting or hangs.
-    if (!m_thread.wait(800)) {
-        m_thread.terminate();
-        m_thread.wait(200);
-    }
+    m_thread->quit();
+    // Shut-down stays prompt: an engine still starting (it can take seconds)
+    // or hanging is left to end with the process rather than waited for.
+    if (m_thread->wait(800))
+        delete m_thread;
 }
 
 void SpeechService::enqueue(const QString &text)

@@ -57,7 +57,7 @@ public:
     SpeechWorker *worker() const { return m_worker; }
 
 private:
-    QThread m_thread;
+    QThread *m_thread;
     SpeechWorker *m_worker;
 };
 
