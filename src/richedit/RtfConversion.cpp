@@ -3,6 +3,9 @@
 #include "ParagraphIndents.h"
 
 #include <QBrush>
+#include <QBuffer>
+#include <QImage>
+#include <QUrl>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,6 +41,59 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     }
     setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
     return format;
+}
+
+// Pictures keep their file bytes as the document's resource, so that saving
+// writes back exactly what was read.
+constexpr int PictureType = QTextFormat::UserProperty + 10;
+
+void insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Picture &picture)
+{
+    static int next = 0;
+    const QUrl name(QStringLiteral("rtfimage://%1").arg(++next));
+    target.addResource(QTextDocument::ImageResource, name, picture.data);
+    QTextImageFormat image;
+    image.setName(name.toString());
+    image.setProperty(PictureType, QString::fromLatin1(picture.type));
+    QSize size(picture.widthTwips / 15, picture.heightTwips / 15);
+    if (size.isEmpty()) {
+        QImage decoded;
+        decoded.loadFromData(picture.data);
+        size = decoded.size();
+    }
+    if (size.isValid() && !size.isEmpty()) {
+        image.setWidth(picture.widthTwips > 0 ? picture.widthTwips / 15.0 : size.width());
+        image.setHeight(picture.heightTwips > 0 ? picture.heightTwips / 15.0 : size.height());
+    }
+    cursor.insertImage(image);
+}
+
+std::optional<rtf::Picture> pictureOf(const QTextDocument &source, const QTextImageFormat &image)
+{
+    const QVariant resource = source.resource(QTextDocument::ImageResource, QUrl(image.name()));
+    rtf::Picture picture;
+    if (resource.typeId() == QMetaType::QByteArray) {
+        picture.data = resource.toByteArray();
+        picture.type = image.property(PictureType).toString().toLatin1();
+    } else {
+        // A picture pasted or dropped in: written as PNG.
+        QImage decoded = resource.value<QImage>();
+        if (decoded.isNull())
+            decoded = QImage(image.name());
+        if (decoded.isNull())
+            return std::nullopt;
+        QBuffer buffer(&picture.data);
+        buffer.open(QIODevice::WriteOnly);
+        decoded.save(&buffer, "PNG");
+        picture.type = "png";
+    }
+    if (picture.type.isEmpty())
+        picture.type = "png";
+    if (image.hasProperty(QTextFormat::ImageWidth))
+        picture.widthTwips = static_cast<int>(std::lround(image.width() * 15));
+    if (image.hasProperty(QTextFormat::ImageHeight))
+        picture.heightTwips = static_cast<int>(std::lround(image.height() * 15));
+    return picture;
 }
 
 rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
@@ -84,8 +140,12 @@ void fillTextDocument(QTextDocument &target, const rtf::Document &source, const 
         } else {
             list = nullptr;
         }
-        for (const rtf::Run &run : paragraph.runs)
-            cursor.insertText(run.text, toCharFormat(run.format, base));
+        for (const rtf::Run &run : paragraph.runs) {
+            if (run.picture)
+                insertPicture(target, cursor, *run.picture);
+            else
+                cursor.insertText(run.text, toCharFormat(run.format, base));
+        }
     }
     cursor.endEditBlock();
 }
@@ -110,8 +170,17 @@ rtf::Document toRtfDocument(const QTextDocument &source)
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            rtf::Run run{fragment.text(), fromCharFormat(fragment.charFormat())};
-            if (!paragraph.runs.isEmpty() && paragraph.runs.back().format == run.format)
+            if (fragment.charFormat().isImageFormat()) {
+                const QTextImageFormat image = fragment.charFormat().toImageFormat();
+                // One object character per picture in the fragment.
+                for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                    if (std::optional<rtf::Picture> picture = pictureOf(source, image))
+                        paragraph.runs.append(rtf::Run{QString(QChar(rtf::ObjectCharacter)),
+                                                       fromCharFormat(fragment.charFormat()), picture});
+                continue;
+            }
+            rtf::Run run{fragment.text(), fromCharFormat(fragment.charFormat()), std::nullopt};
+            if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == run.format)
                 paragraph.runs.back().text += run.text;
             else
                 paragraph.runs.append(run);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 #include <QString>
@@ -35,9 +36,23 @@ struct ParaFormat {
     bool operator==(const ParaFormat &) const = default;
 };
 
+/// A picture carried in the text: its file bytes as they came (PNG or JPEG)
+/// and the size it is shown at, in twips (0 when not given).
+struct Picture {
+    QByteArray data;
+    QByteArray type; // "png" or "jpeg"
+    int widthTwips = 0;
+    int heightTwips = 0;
+    bool operator==(const Picture &) const = default;
+};
+
+/// The character that stands for a picture in the text.
+inline constexpr char16_t ObjectCharacter = 0xFFFC;
+
 struct Run {
-    QString text; // may hold tabs and U+2028 line separators
+    QString text; // may hold tabs and U+2028 line separators; ObjectCharacter for a picture
     CharFormat format;
+    std::optional<Picture> picture;
     bool operator==(const Run &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "Reader.h"
 
 #include "CodePage.h"
+#include "Sink.h"
 #include "Tokenizer.h"
 
 #include <QHash>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int MaxDepth = 10000;
 
-enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText };
+enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture };
 
 struct State {
     CharFormat chars;
@@ -31,8 +32,8 @@ struct Font {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &input) : m_input(input) {}
-    ReadResult run();
+    Reader(const QByteArray &input, Sink &sink) : m_input(input), m_sink(sink) {}
+    ReadError run();
 
 private:
     void controlWord(const Token &token);
@@ -47,10 +48,19 @@ private:
     State &state() { return m_stack.back(); }
     const State &state() const { return m_stack.back(); }
 
-    QByteArray m_input;
+    void endPicture();
+
+    const QByteArray &m_input;
+    Sink &m_sink;
     QVector<State> m_stack;
-    Document m_document;
-    Paragraph m_paragraph;
+    // The picture being read: its type (empty when not one we show), size and data.
+    QByteArray m_pictureType;
+    QByteArray m_pictureHex;
+    QByteArray m_pictureBinary;
+    int m_pictureWidthGoal = 0;
+    int m_pictureHeightGoal = 0;
+    int m_pictureScaleX = 100;
+    int m_pictureScaleY = 100;
     QByteArray m_pendingBytes;
     QHash<int, Font> m_fonts;
     int m_defaultFont = 0;
@@ -94,10 +104,7 @@ void Reader::appendText(const QString &text)
     }
     if (d != Destination::Text && d != Destination::FieldResult)
         return;
-    if (!m_paragraph.runs.isEmpty() && m_paragraph.runs.back().format == state().chars)
-        m_paragraph.runs.back().text += text;
-    else
-        m_paragraph.runs.append(Run{text, state().chars});
+    m_sink.text(text, state().chars);
 }
 
 void Reader::textBytes(const QByteArray &bytes)
@@ -117,9 +124,23 @@ void Reader::textBytes(const QByteArray &bytes)
 void Reader::endParagraph()
 {
     flushBytes();
-    m_paragraph.format = state().para;
-    m_document.paragraphs.append(m_paragraph);
-    m_paragraph = Paragraph{};
+    m_sink.endParagraph(state().para);
+}
+
+void Reader::endPicture()
+{
+    QByteArray data = m_pictureBinary.isEmpty() ? QByteArray::fromHex(m_pictureHex) : m_pictureBinary;
+    if (!m_pictureType.isEmpty() && !data.isEmpty()) {
+        Picture picture;
+        picture.data = std::move(data);
+        picture.type = m_pictureType;
+        picture.widthTwips = static_cast<int>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100);
+        picture.heightTwips = static_cast<int>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100);
+        m_sink.picture(picture, state().chars);
+    }
+    m_pictureType.clear();
+    m_pictureHex.clear();
+    m_pictureBinary.clear();
 }
 
 void Reader::applyCharFormat()
@@ -162,6 +183,8 @@ void Reader::controlWord(const Token &token)
     if (s.optionalNext) {
         s.optionalNext = false;
         // Destinations we know keep their meaning; any other \* group is skipped whole.
+        if (w == "shppict")
+            return; // the picture inside is the one to show
         if (w != "fldinst" && w != "fldrslt" && w != "pn") {
             flushBytes();
             s.destination = Destination::Skip;
@@ -183,8 +206,33 @@ void Reader::controlWord(const Token &token)
         s.destination = Destination::BulletText;
         return;
     }
+    if (w == "pict") {
+        flushBytes();
+        s.destination = Destination::Picture;
+        m_pictureType.clear();
+        m_pictureHex.clear();
+        m_pictureBinary.clear();
+        m_pictureWidthGoal = m_pictureHeightGoal = 0;
+        m_pictureScaleX = m_pictureScaleY = 100;
+        return;
+    }
+    if (s.destination == Destination::Picture) {
+        if (w == "pngblip")
+            m_pictureType = "png";
+        else if (w == "jpegblip")
+            m_pictureType = "jpeg";
+        else if (w == "picwgoal")
+            m_pictureWidthGoal = std::clamp(p, 0, 31680 * 20);
+        else if (w == "pichgoal")
+            m_pictureHeightGoal = std::clamp(p, 0, 31680 * 20);
+        else if (w == "picscalex")
+            m_pictureScaleX = std::clamp(p, 1, 1000);
+        else if (w == "picscaley")
+            m_pictureScaleY = std::clamp(p, 1, 1000);
+        return;
+    }
     static const QList<QByteArray> skipped = {
-        "stylesheet", "info", "pict", "fldinst", "header", "footer", "headerl", "headerr", "headerf", "footerl",
+        "stylesheet", "info", "fldinst", "header", "footer", "headerl", "headerr", "headerf", "footerl",
         "footerr", "footerf", "footnote", "annotation", "object", "objdata", "shp", "shpinst", "nonshppict",
         "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
         "colorschememapping", "latentstyles", "datastore", "filetbl", "bkmkstart", "bkmkend", "template",
@@ -294,13 +342,10 @@ void Reader::controlWord(const Token &token)
     }
 }
 
-ReadResult Reader::run()
+ReadError Reader::run()
 {
-    ReadResult result;
-    if (!looksLikeRtf(m_input)) {
-        result.error = ReadError::NotRtf;
-        return result;
-    }
+    if (!looksLikeRtf(m_input))
+        return ReadError::NotRtf;
     Tokenizer tokens(m_input, m_input.indexOf("{\\rtf"));
     m_stack.reserve(64);
     m_stack.append(State{});
@@ -314,10 +359,8 @@ ReadResult Reader::run()
         case Token::Kind::GroupStart:
             flushBytes();
             m_skipAfterUnicode = 0;
-            if (++depth > MaxDepth) {
-                result.error = ReadError::TooDeep;
-                return result;
-            }
+            if (++depth > MaxDepth)
+                return ReadError::TooDeep;
             m_stack.append(m_stack.back());
             m_stack.back().optionalNext = false;
             started = true;
@@ -328,6 +371,14 @@ ReadResult Reader::run()
             if (depth == 0)
                 continue; // surplus closing brace
             const Destination closing = state().destination;
+            if (closing == Destination::Picture && m_stack.at(m_stack.size() - 2).destination != Destination::Picture) {
+                m_stack.removeLast();
+                --depth;
+                endPicture();
+                if (depth == 0 && started)
+                    break;
+                continue;
+            }
             if (closing == Destination::FontEntry && m_stack.at(m_stack.size() - 2).destination != Destination::FontEntry) {
                 QString name = m_fontEntryName.trimmed();
                 if (name.endsWith(QLatin1Char(';')))
@@ -364,6 +415,11 @@ ReadResult Reader::run()
             textBytes(QByteArray(1, static_cast<char>(token.byte)));
             continue;
         case Token::Kind::Text:
+            if (state().destination == Destination::Picture) {
+                if (m_pictureHex.size() < (qsizetype(256) << 20))
+                    m_pictureHex += token.word;
+                continue;
+            }
             if (state().destination == Destination::ColorTable) {
                 for (char c : token.word) {
                     if (c == ';') {
@@ -391,19 +447,17 @@ ReadResult Reader::run()
             textBytes(token.word);
             continue;
         case Token::Kind::Binary:
-            continue; // picture data, skipped with its group
+            if (state().destination == Destination::Picture)
+                m_pictureBinary += token.binary;
+            continue; // anywhere else, data skipped with its group
         }
         break;
     }
-    if (tokens.binaryOverrun()) {
-        result.error = ReadError::BinaryOverrun;
-        return result;
-    }
+    if (tokens.binaryOverrun())
+        return ReadError::BinaryOverrun;
     flushBytes();
-    m_paragraph.format = m_finalParagraph.value_or(state().para);
-    m_document.paragraphs.append(m_paragraph);
-    result.document = std::move(m_document);
-    return result;
+    m_sink.endParagraph(m_finalParagraph.value_or(state().para));
+    return ReadError::None;
 }
 
 } // namespace
@@ -416,7 +470,17 @@ bool looksLikeRtf(const QByteArray &input)
     return input.mid(i, 5) == "{\\rtf";
 }
 
-ReadResult readRtf(const QByteArray &input) { return Reader(input).run(); }
+ReadError readRtf(const QByteArray &input, Sink &sink) { return Reader(input, sink).run(); }
+
+ReadResult readRtf(const QByteArray &input)
+{
+    DocumentSink sink;
+    ReadResult result;
+    result.error = readRtf(input, sink);
+    if (result.ok())
+        result.document = sink.take();
+    return result;
+}
 
 QString Paragraph::text() const
 {

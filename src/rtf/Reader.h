@@ -24,6 +24,11 @@ struct ReadResult {
 /// what can be read. Never recurses; bounded in time by the input's length.
 ReadResult readRtf(const QByteArray &input);
 
+class Sink;
+/// The same, handing the content to a sink as it is read. On an error the
+/// sink has received part of the content.
+ReadError readRtf(const QByteArray &input, Sink &sink);
+
 /// True when the input starts like RTF (white space before "{\rtf" allowed).
 bool looksLikeRtf(const QByteArray &input);
 

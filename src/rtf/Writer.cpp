@@ -36,6 +36,7 @@ private:
     }
     void text(QByteArray &out, const QString &text);
     void breakLongLine(QByteArray &out);
+    void picture(QByteArray &out, const Picture &picture);
 
     const Document &m_document;
     QStringList m_fonts;
@@ -80,6 +81,21 @@ void Writer::text(QByteArray &out, const QString &text)
     }
 }
 
+void Writer::picture(QByteArray &out, const Picture &picture)
+{
+    out += "{\\pict\\" + (picture.type == "jpeg" ? QByteArray("jpegblip") : QByteArray("pngblip"));
+    if (picture.widthTwips > 0)
+        out += "\\picwgoal" + QByteArray::number(picture.widthTwips);
+    if (picture.heightTwips > 0)
+        out += "\\pichgoal" + QByteArray::number(picture.heightTwips);
+    out += "\r\n";
+    const QByteArray hex = picture.data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        out += hex.mid(i, 128) + "\r\n";
+    out += '}';
+    m_lineStart = out.size();
+}
+
 QByteArray Writer::write()
 {
     // The body first, so that the tables hold exactly what it uses.
@@ -121,7 +137,10 @@ QByteArray Writer::write()
                 body += "\\strike";
             body += ' ';
             m_lineStart = body.size() - 1;
-            text(body, run.text);
+            if (run.picture)
+                picture(body, *run.picture);
+            else
+                text(body, run.text);
         }
         if (i + 1 < count)
             body += "\\par\r\n";

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace scrivane;
@@ -62,6 +63,30 @@ private slots:
         // Saving what was opened gives the same bytes.
         reopened.saveFile(path("encore.rtf"));
         QCOMPARE(readFile(path("encore.rtf")), readFile(path("tout.rtf")));
+    }
+
+    void picturesAreShownAndSavedAsTheyCame()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(qEnvironmentVariable("SCRIVANE_CORPUS") + QStringLiteral("/min-png-hex.rtf")));
+        const rtf::Document loaded = toRtfDocument(*editor.document());
+        QByteArray original;
+        for (const rtf::Paragraph &p : loaded.paragraphs)
+            for (const rtf::Run &run : p.runs)
+                if (run.picture)
+                    original = run.picture->data;
+        QVERIFY(original.startsWith("\x89PNG"));
+        // The editor can draw it.
+        QTextCursor c(editor.document());
+        bool image = false;
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                image = image || it.fragment().charFormat().isImageFormat();
+        QVERIFY(image);
+        editor.saveFile(path("image.rtf"));
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("image.rtf")));
+        QVERIFY(toRtfDocument(*reopened.document()) == loaded);
     }
 
     void contentDecidesNotTheName()

@@ -88,6 +88,32 @@ private slots:
         QVERIFY2(result.document.plainText().contains(contains), qPrintable(result.document.plainText()));
     }
 
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png in hex") << "min-png-hex.rtf" << QByteArray("png") << QByteArray("\x89PNG");
+        QTest::newRow("png in bin") << "min-png-bin.rtf" << QByteArray("png") << QByteArray("\x89PNG");
+        QTest::newRow("jpeg") << "min-image-jpeg.rtf" << QByteArray("jpeg") << QByteArray("\xff\xd8");
+    }
+    void pictures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, magic);
+        const ReadResult result = readRtf(corpusFile(file));
+        QVERIFY(result.ok());
+        const Picture *found = nullptr;
+        for (const Paragraph &p : result.document.paragraphs)
+            for (const Run &run : p.runs)
+                if (run.picture)
+                    found = &*run.picture;
+        QVERIFY(found != nullptr);
+        QCOMPARE(found->type, type);
+        QVERIFY(found->data.startsWith(magic));
+    }
+
     void constructs_data()
     {
         QTest::addColumn<QByteArray>("rtf");
