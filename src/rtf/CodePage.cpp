@@ -31,11 +31,17 @@ bool isKnownCodePage(int codePage)
     return decoder.isValid();
 }
 
+QStringDecoder decoderForCodePage(int codePage)
+{
+    QStringDecoder decoder(codecName(codePage).constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+    return decoder;
+}
+
 QString decodeCodePage(int codePage, const QByteArray &bytes)
 {
-    QStringDecoder decoder(codecName(codePage).constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder("windows-1252");
+    QStringDecoder decoder = decoderForCodePage(codePage);
     return decoder.decode(bytes);
 }
 

@@ -1,10 +1,12 @@
 #include "Reader.h"
 
 #include "CodePage.h"
+#include "Keywords.h"
 #include "Sink.h"
 #include "Tokenizer.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <QVector>
 
 namespace scrivane::rtf {
@@ -38,7 +40,8 @@ public:
 private:
     void controlWord(const Token &token);
     void controlSymbol(char symbol);
-    void textBytes(const QByteArray &bytes);
+    void textBytes(QByteArrayView bytes);
+    QString decode(const QByteArray &bytes);
     void flushBytes();
     void appendText(const QString &text);
     void endParagraph();
@@ -51,6 +54,7 @@ private:
     void endPicture();
 
     const QByteArray &m_input;
+    std::unordered_map<int, QStringDecoder> m_decoders;
     Sink &m_sink;
     QVector<State> m_stack;
     // The picture being read: its type (empty when not one we show), size and data.
@@ -87,12 +91,30 @@ void Reader::flushBytes()
 {
     if (m_pendingBytes.isEmpty())
         return;
-    const QString text = decodeCodePage(currentCodePage(), m_pendingBytes);
+    const QString text = decode(m_pendingBytes);
     m_pendingBytes.clear();
     if (state().destination == Destination::FontEntry)
         m_fontEntryName += text;
     else
         appendText(text);
+}
+
+QString Reader::decode(const QByteArray &bytes)
+{
+    // Plain ASCII reads the same in every code page we meet in RTF.
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    const int codePage = currentCodePage();
+    auto it = m_decoders.find(codePage);
+    if (it == m_decoders.end())
+        it = m_decoders.emplace(codePage, decoderForCodePage(codePage)).first;
+    return it->second.decode(bytes);
 }
 
 void Reader::appendText(const QString &text)
@@ -107,7 +129,7 @@ void Reader::appendText(const QString &text)
     m_sink.text(text, state().chars);
 }
 
-void Reader::textBytes(const QByteArray &bytes)
+void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText)
@@ -118,7 +140,7 @@ void Reader::textBytes(const QByteArray &bytes)
         --m_skipAfterUnicode;
     }
     if (start < bytes.size())
-        m_pendingBytes += bytes.mid(start);
+        m_pendingBytes += bytes.sliced(start);
 }
 
 void Reader::endParagraph()
@@ -155,7 +177,7 @@ void Reader::controlSymbol(char symbol)
 {
     switch (symbol) {
     case '\\': case '{': case '}':
-        textBytes(QByteArray(1, symbol));
+        textBytes(QByteArrayView(&symbol, 1));
         return;
     case '~': flushBytes(); appendText(QString(QChar(0x00A0))); return;
     case '_': flushBytes(); appendText(QString(QChar(0x2011))); return;
@@ -169,13 +191,14 @@ void Reader::controlSymbol(char symbol)
 
 void Reader::controlWord(const Token &token)
 {
-    const QByteArray &w = token.word;
+    const KeywordInfo info = keywordOf(token.word);
+    const Keyword k = info.keyword;
     const int p = token.parameter;
     const bool on = !token.hasParameter || p != 0;
     State &s = state();
 
     // Skipping the fallback of a \u counts a control word as one character.
-    if (m_skipAfterUnicode > 0 && w != "u") {
+    if (m_skipAfterUnicode > 0 && k != Keyword::Unicode) {
         --m_skipAfterUnicode;
         return;
     }
@@ -183,21 +206,21 @@ void Reader::controlWord(const Token &token)
     if (s.optionalNext) {
         s.optionalNext = false;
         // Destinations we know keep their meaning; any other \* group is skipped whole.
-        if (w == "shppict")
+        if (k == Keyword::ShapePicture)
             return; // the picture inside is the one to show
-        if (w != "fldinst" && w != "fldrslt" && w != "pn") {
+        if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet) {
             flushBytes();
             s.destination = Destination::Skip;
             return;
         }
     }
 
-    // Destinations.
-    if (w == "fonttbl") { flushBytes(); s.destination = Destination::FontTable; return; }
-    if (w == "colortbl") { flushBytes(); s.destination = Destination::ColorTable; m_colors.clear(); return; }
-    if (w == "fldrslt") { flushBytes(); s.destination = Destination::FieldResult; return; }
-    if (w == "pntext" || w == "listtext") { flushBytes(); s.destination = Destination::BulletText; return; }
-    if (w == "pn") {
+    switch (k) {
+    case Keyword::FontTable: flushBytes(); s.destination = Destination::FontTable; return;
+    case Keyword::ColorTable: flushBytes(); s.destination = Destination::ColorTable; m_colors.clear(); return;
+    case Keyword::FieldResult: flushBytes(); s.destination = Destination::FieldResult; return;
+    case Keyword::BulletText: flushBytes(); s.destination = Destination::BulletText; return;
+    case Keyword::OldBullet:
         // The bullet belongs to the paragraph around the {\pn …} group.
         flushBytes();
         s.para.bullet = true;
@@ -205,8 +228,7 @@ void Reader::controlWord(const Token &token)
             m_stack[m_stack.size() - 2].para.bullet = true;
         s.destination = Destination::BulletText;
         return;
-    }
-    if (w == "pict") {
+    case Keyword::Picture:
         flushBytes();
         s.destination = Destination::Picture;
         m_pictureType.clear();
@@ -215,130 +237,105 @@ void Reader::controlWord(const Token &token)
         m_pictureWidthGoal = m_pictureHeightGoal = 0;
         m_pictureScaleX = m_pictureScaleY = 100;
         return;
+    default: break;
     }
+
     if (s.destination == Destination::Picture) {
-        if (w == "pngblip")
-            m_pictureType = "png";
-        else if (w == "jpegblip")
-            m_pictureType = "jpeg";
-        else if (w == "picwgoal")
-            m_pictureWidthGoal = std::clamp(p, 0, 31680 * 20);
-        else if (w == "pichgoal")
-            m_pictureHeightGoal = std::clamp(p, 0, 31680 * 20);
-        else if (w == "picscalex")
-            m_pictureScaleX = std::clamp(p, 1, 1000);
-        else if (w == "picscaley")
-            m_pictureScaleY = std::clamp(p, 1, 1000);
+        switch (k) {
+        case Keyword::PngBlip: m_pictureType = "png"; break;
+        case Keyword::JpegBlip: m_pictureType = "jpeg"; break;
+        case Keyword::PictureWidthGoal: m_pictureWidthGoal = std::clamp(p, 0, 31680 * 20); break;
+        case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(p, 0, 31680 * 20); break;
+        case Keyword::PictureScaleX: m_pictureScaleX = std::clamp(p, 1, 1000); break;
+        case Keyword::PictureScaleY: m_pictureScaleY = std::clamp(p, 1, 1000); break;
+        default: break;
+        }
         return;
     }
-    static const QList<QByteArray> skipped = {
-        "stylesheet", "info", "fldinst", "header", "footer", "headerl", "headerr", "headerf", "footerl",
-        "footerr", "footerf", "footnote", "annotation", "object", "objdata", "shp", "shpinst", "nonshppict",
-        "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "filetbl", "bkmkstart", "bkmkend", "template",
-        "company", "author", "title", "operator", "doccomm", "keywords", "subject", "mmathPr", "background",
-        "pgdsctbl", "userprops", "docvar", "txe", "xe", "tc", "atnid", "atnauthor", "fchars", "lchars"};
-    if (skipped.contains(w)) { flushBytes(); s.destination = Destination::Skip; return; }
-
-    if (w == "uc") { s.uc = std::clamp(p, 0, 16); return; }
-    if (w == "u") {
+    if (k == Keyword::Skipped || k == Keyword::FieldInstruction) {
         flushBytes();
-        int code = p < 0 ? p + 65536 : p;
+        s.destination = Destination::Skip;
+        return;
+    }
+    if (k == Keyword::UnicodeSkip) {
+        s.uc = std::clamp(p, 0, 16);
+        return;
+    }
+    if (k == Keyword::Unicode) {
+        flushBytes();
+        const int code = p < 0 ? p + 65536 : p;
         appendText(QString(QChar(static_cast<char16_t>(code & 0xFFFF))));
         m_skipAfterUnicode = s.uc;
         return;
     }
 
     if (s.destination == Destination::ColorTable) {
-        if (w == "red") { m_red = p; m_colorSet = true; }
-        else if (w == "green") { m_green = p; m_colorSet = true; }
-        else if (w == "blue") { m_blue = p; m_colorSet = true; }
+        if (k == Keyword::Red) { m_red = p; m_colorSet = true; }
+        else if (k == Keyword::Green) { m_green = p; m_colorSet = true; }
+        else if (k == Keyword::Blue) { m_blue = p; m_colorSet = true; }
         return;
     }
     if (s.destination == Destination::FontTable || s.destination == Destination::FontEntry) {
-        if (w == "f") {
+        if (k == Keyword::Font) {
             s.destination = Destination::FontEntry;
             m_fontEntryNumber = p;
             m_fontEntryName.clear();
             m_fontEntryCodePage = 0;
-        } else if (w == "fcharset") {
+        } else if (k == Keyword::FontCharset) {
             m_fontEntryCodePage = codePageForCharset(p);
-        } else if (w == "cpg") {
+        } else if (k == Keyword::CodePageOfFont) {
             m_fontEntryCodePage = p;
         }
         return;
     }
     if (s.destination == Destination::Skip || s.destination == Destination::BulletText) {
-        if (s.destination == Destination::BulletText && (w == "pnlvlblt" || w == "pnlvlbody"))
+        if (s.destination == Destination::BulletText && k == Keyword::BulletLevel)
             s.para.bullet = true;
         return;
     }
 
-    if (w == "ansicpg") { m_documentCodePage = isKnownCodePage(p) ? p : 1252; return; }
-    if (w == "mac") { m_documentCodePage = 10000; return; }
-    if (w == "pc") { m_documentCodePage = 437; return; }
-    if (w == "pca") { m_documentCodePage = 850; return; }
-    if (w == "deff") { m_defaultFont = p; return; }
-
-    // Text.
-    static const QHash<QByteArray, char16_t> specials = {
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
-        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"tab", u'\t'}, {"line", 0x2028}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D}, {"zwnj", 0x200C}, {"cell", u'\t'}};
-    if (const auto it = specials.constFind(w); it != specials.cend()) {
+    switch (k) {
+    case Keyword::AnsiCodePage: m_documentCodePage = isKnownCodePage(p) ? p : 1252; return;
+    case Keyword::Mac: m_documentCodePage = 10000; return;
+    case Keyword::Pc: m_documentCodePage = 437; return;
+    case Keyword::Pca: m_documentCodePage = 850; return;
+    case Keyword::DefaultFont: m_defaultFont = p; return;
+    case Keyword::Special:
         flushBytes();
-        appendText(QString(QChar(*it)));
+        appendText(QString(QChar(info.character)));
         return;
-    }
-    if (w == "par" || w == "page" || w == "sect" || w == "row") {
-        endParagraph();
-        return;
+    case Keyword::ParagraphEnd: endParagraph(); return;
+    case Keyword::Unknown: return;
+    default: break;
     }
 
     // Character formatting: a change ends the bytes decoded in the old format.
     flushBytes();
-    if (w == "plain") {
+    switch (k) {
+    case Keyword::Plain:
         s.chars = CharFormat{};
         s.fontNumber = -1;
         s.colorIndex = 0;
         applyCharFormat();
-    } else if (w == "f") {
-        s.fontNumber = p;
-        applyCharFormat();
-    } else if (w == "fs") {
-        s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24;
-    } else if (w == "cf") {
-        s.colorIndex = p;
-        applyCharFormat();
-    } else if (w == "b") {
-        s.chars.bold = on;
-    } else if (w == "i") {
-        s.chars.italic = on;
-    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "uldashd" || w == "uldashdd"
-               || w == "ulth" || w == "ulw" || w == "ulwave" || w == "uldouble") {
-        s.chars.underline = on;
-    } else if (w == "ulnone") {
-        s.chars.underline = false;
-    } else if (w == "strike" || w == "striked") {
-        s.chars.strikeOut = on;
-    } else if (w == "pard") {
-        s.para = ParaFormat{};
-    } else if (w == "ql") {
-        s.para.alignment = Alignment::Left;
-    } else if (w == "qc") {
-        s.para.alignment = Alignment::Centre;
-    } else if (w == "qr") {
-        s.para.alignment = Alignment::Right;
-    } else if (w == "qj") {
-        s.para.alignment = Alignment::Justify;
-    } else if (w == "li") {
-        s.para.leftIndent = p;
-    } else if (w == "ri") {
-        s.para.rightIndent = p;
-    } else if (w == "fi") {
-        s.para.firstIndent = p;
-    } else if (w == "ls") {
-        s.para.bullet = true;
+        break;
+    case Keyword::Font: s.fontNumber = p; applyCharFormat(); break;
+    case Keyword::FontSize: s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24; break;
+    case Keyword::ColorIndex: s.colorIndex = p; applyCharFormat(); break;
+    case Keyword::Bold: s.chars.bold = on; break;
+    case Keyword::Italic: s.chars.italic = on; break;
+    case Keyword::Underline: s.chars.underline = on; break;
+    case Keyword::UnderlineNone: s.chars.underline = false; break;
+    case Keyword::StrikeOut: s.chars.strikeOut = on; break;
+    case Keyword::ParagraphDefault: s.para = ParaFormat{}; break;
+    case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
+    case Keyword::AlignCentre: s.para.alignment = Alignment::Centre; break;
+    case Keyword::AlignRight: s.para.alignment = Alignment::Right; break;
+    case Keyword::AlignJustify: s.para.alignment = Alignment::Justify; break;
+    case Keyword::LeftIndent: s.para.leftIndent = p; break;
+    case Keyword::RightIndent: s.para.rightIndent = p; break;
+    case Keyword::FirstIndent: s.para.firstIndent = p; break;
+    case Keyword::ListBullet: s.para.bullet = true; break;
+    default: break;
     }
 }
 
@@ -412,7 +409,10 @@ ReadError Reader::run()
                 --m_skipAfterUnicode;
                 continue;
             }
-            textBytes(QByteArray(1, static_cast<char>(token.byte)));
+            {
+                const char byte = static_cast<char>(token.byte);
+                textBytes(QByteArrayView(&byte, 1));
+            }
             continue;
         case Token::Kind::Text:
             if (state().destination == Destination::Picture) {

@@ -54,7 +54,7 @@ Token Tokenizer::next()
             ++m_pos;
         }
         token.kind = Token::Kind::Text;
-        token.word = QByteArray(m_data + start, m_pos - start);
+        token.word = QByteArrayView(m_data + start, m_pos - start);
         return token;
     }
     token.kind = Token::Kind::End;
@@ -98,7 +98,7 @@ Token Tokenizer::controlWord()
     while (m_pos < m_size && isLetter(m_data[m_pos]) && m_pos - start < 32)
         ++m_pos;
     token.kind = Token::Kind::ControlWord;
-    token.word = QByteArray(m_data + start, m_pos - start);
+    token.word = QByteArrayView(m_data + start, m_pos - start);
     bool negative = false;
     if (m_pos < m_size && m_data[m_pos] == '-' && m_pos + 1 < m_size && isDigit(m_data[m_pos + 1])) {
         negative = true;
@@ -128,7 +128,7 @@ Token Tokenizer::controlWord()
             return token;
         }
         token.kind = Token::Kind::Binary;
-        token.binary = QByteArray(m_data + m_pos, length);
+        token.binary = QByteArrayView(m_data + m_pos, length);
         m_pos += length;
     }
     return token;

@@ -1,10 +1,21 @@
 #include "Writer.h"
 
-#include <QStringEncoder>
+#include <QStringDecoder>
+#include <array>
+#include <charconv>
 
 namespace scrivane::rtf {
 
 namespace {
+
+// Appends a control word and its number without building temporaries.
+void word(QByteArray &out, const char *name, qint64 value)
+{
+    out += name;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
 
 class Writer {
 public:
@@ -18,11 +29,13 @@ public:
 private:
     int fontIndex(const QString &name)
     {
+        if (m_lastFont >= 0 && m_fonts.at(m_lastFont) == name && (m_lastFont > 0 || !name.isEmpty()))
+            return m_lastFont;
         const qsizetype i = m_fonts.indexOf(name, name.isEmpty() ? 1 : 0);
         if (i >= 0)
-            return static_cast<int>(i);
+            return m_lastFont = static_cast<int>(i);
         m_fonts << name;
-        return static_cast<int>(m_fonts.size() - 1);
+        return m_lastFont = static_cast<int>(m_fonts.size() - 1);
     }
     int colorIndex(const std::optional<Rgb> &color)
     {
@@ -40,6 +53,7 @@ private:
 
     const Document &m_document;
     QStringList m_fonts;
+    int m_lastFont = -1;
     QList<Rgb> m_colors;
     qsizetype m_lineStart = 0;
 };
@@ -53,11 +67,30 @@ void Writer::breakLongLine(QByteArray &out)
     }
 }
 
+namespace {
+// Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
+const std::array<unsigned char, 65536> &cp1252Bytes()
+{
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        QStringDecoder decoder("windows-1252");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = static_cast<char>(b);
+            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter)
+                t[decoded.at(0).unicode()] = static_cast<unsigned char>(b);
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 void Writer::text(QByteArray &out, const QString &text)
 {
-    QStringEncoder cp1252("windows-1252", QStringEncoder::Flag::Stateless);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    static const char hex[] = "0123456789abcdef";
+    const auto &cp1252 = cp1252Bytes();
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
             out += '\\';
@@ -68,16 +101,15 @@ void Writer::text(QByteArray &out, const QString &text)
             out += "\\line ";
         } else if (u >= 0x20 && u < 0x80) {
             out += static_cast<char>(u);
+        } else if (const unsigned char b = cp1252[u]; b != 0) {
+            const char escaped[4] = {'\\', '\'', hex[b >> 4], hex[b & 0xF]};
+            out.append(escaped, 4);
         } else {
-            const QByteArray encoded = cp1252.encode(QStringView(&c, 1));
-            if (u >= 0x80 && !cp1252.hasError() && encoded.size() == 1 && encoded != "?") {
-                out += "\\'" + QByteArray::number(static_cast<unsigned char>(encoded.at(0)), 16).rightJustified(2, '0');
-            } else {
-                cp1252.resetState();
-                out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
-            }
+            word(out, "\\u", static_cast<qint16>(u));
+            out += '?';
         }
-        breakLongLine(out);
+        if (out.size() - m_lineStart > 200)
+            breakLongLine(out);
     }
 }
 
@@ -100,6 +132,11 @@ QByteArray Writer::write()
 {
     // The body first, so that the tables hold exactly what it uses.
     QByteArray body;
+    qsizetype estimate = 0;
+    for (const Paragraph &p : m_document.paragraphs)
+        for (const Run &run : p.runs)
+            estimate += run.text.size() + 32;
+    body.reserve(estimate + estimate / 4);
     const qsizetype count = m_document.paragraphs.size();
     for (qsizetype i = 0; i < count; ++i) {
         const Paragraph &p = m_document.paragraphs.at(i);
@@ -122,11 +159,11 @@ QByteArray Writer::write()
             const CharFormat &f = run.format;
             // A run without a face name gets a table entry without a name, so
             // that reading it back gives no face name again.
-            body += "\\plain\\f" + QByteArray::number(fontIndex(f.font));
-            body += "\\fs" + QByteArray::number(f.halfPoints);
+            word(body, "\\plain\\f", fontIndex(f.font));
+            word(body, "\\fs", f.halfPoints);
             const int color = colorIndex(f.color);
             if (color != 0)
-                body += "\\cf" + QByteArray::number(color);
+                word(body, "\\cf", color);
             if (f.bold)
                 body += "\\b";
             if (f.italic)

@@ -1,0 +1,111 @@
+// The RTF reader and writer on generated documents of French text with
+// formatting: 100 KB, 1 MB and 10 MB of text. Goals: reader into a null sink
+// ≥ 300 MB/s; save ≥ 100 MB/s.
+#include "RtfConversion.h"
+#include "rtf/Reader.h"
+#include "rtf/Sink.h"
+#include "rtf/Tokenizer.h"
+#include "rtf/Writer.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+using namespace scrivane;
+
+namespace {
+QTemporaryDir *files = nullptr;
+
+const QByteArray &input(qint64 textBytes)
+{
+    static std::map<qint64, QByteArray> made;
+    auto it = made.find(textBytes);
+    if (it != made.end())
+        return it->second;
+    const QString path = files->filePath(QStringLiteral("doc-%1.rtf").arg(textBytes));
+    QProcess::execute(QStringLiteral(SCRIVANE_BENCH_DIR "/make-rtf.py"), {path, QString::number(textBytes)});
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return made.emplace(textBytes, file.readAll()).first->second;
+}
+
+void Tokenizer(benchmark::State &state)
+{
+    const QByteArray &bytes = input(state.range(0));
+    for (auto _ : state) {
+        rtf::Tokenizer tokens(bytes);
+        qsizetype n = 0;
+        while (tokens.next().kind != rtf::Token::Kind::End)
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void ReaderIntoNullSink(benchmark::State &state)
+{
+    const QByteArray &bytes = input(state.range(0));
+    for (auto _ : state) {
+        rtf::CountingSink sink;
+        rtf::readRtf(bytes, sink);
+        benchmark::DoNotOptimize(sink.characters);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BuildEditorDocument(benchmark::State &state)
+{
+    const QByteArray &bytes = input(state.range(0));
+    for (auto _ : state) {
+        QTextDocument doc;
+        fillTextDocument(doc, rtf::readRtf(bytes).document, QFont(QStringLiteral("Arial"), 10));
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void Writer(benchmark::State &state)
+{
+    const rtf::Document doc = rtf::readRtf(input(state.range(0))).document;
+    qsizetype written = 0;
+    for (auto _ : state) {
+        const QByteArray out = rtf::writeRtf(doc);
+        written = out.size();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * written);
+}
+
+void SaveFromEditor(benchmark::State &state)
+{
+    QTextDocument doc;
+    fillTextDocument(doc, rtf::readRtf(input(state.range(0))).document, QFont(QStringLiteral("Arial"), 10));
+    qsizetype written = 0;
+    for (auto _ : state) {
+        const QByteArray out = rtf::writeRtf(toRtfDocument(doc));
+        written = out.size();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * written);
+}
+
+constexpr qint64 KB = 1000;
+BENCHMARK(Tokenizer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReaderIntoNullSink)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Writer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    files = &dir;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

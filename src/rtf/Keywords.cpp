@@ -1,0 +1,104 @@
+#include "Keywords.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace scrivane::rtf {
+
+namespace {
+using K = Keyword;
+
+const std::unordered_map<std::string_view, KeywordInfo> &table()
+{
+    static const std::unordered_map<std::string_view, KeywordInfo> words = [] {
+        std::unordered_map<std::string_view, KeywordInfo> t;
+        auto add = [&t](std::string_view w, Keyword k, char16_t c = 0) { t.emplace(w, KeywordInfo{k, c}); };
+        add("fonttbl", K::FontTable);
+        add("colortbl", K::ColorTable);
+        add("fldrslt", K::FieldResult);
+        add("fldinst", K::FieldInstruction);
+        add("pntext", K::BulletText);
+        add("listtext", K::BulletText);
+        add("pn", K::OldBullet);
+        add("pict", K::Picture);
+        add("shppict", K::ShapePicture);
+        for (std::string_view w :
+             {"stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
+              "footerf", "footnote", "annotation", "object", "objdata", "shp", "shpinst", "nonshppict", "listtable",
+              "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
+              "latentstyles", "datastore", "filetbl", "bkmkstart", "bkmkend", "template", "company", "author",
+              "title", "operator", "doccomm", "keywords", "subject", "mmathPr", "background", "pgdsctbl",
+              "userprops", "docvar", "txe", "xe", "tc", "atnid", "atnauthor", "fchars", "lchars"})
+            add(w, K::Skipped);
+        add("red", K::Red);
+        add("green", K::Green);
+        add("blue", K::Blue);
+        add("f", K::Font);
+        add("fcharset", K::FontCharset);
+        add("cpg", K::CodePageOfFont);
+        add("deff", K::DefaultFont);
+        add("ansicpg", K::AnsiCodePage);
+        add("mac", K::Mac);
+        add("pc", K::Pc);
+        add("pca", K::Pca);
+        add("uc", K::UnicodeSkip);
+        add("u", K::Unicode);
+        add("emdash", K::Special, 0x2014);
+        add("endash", K::Special, 0x2013);
+        add("bullet", K::Special, 0x2022);
+        add("lquote", K::Special, 0x2018);
+        add("rquote", K::Special, 0x2019);
+        add("ldblquote", K::Special, 0x201C);
+        add("rdblquote", K::Special, 0x201D);
+        add("tab", K::Special, u'\t');
+        add("cell", K::Special, u'\t');
+        add("line", K::Special, 0x2028);
+        add("emspace", K::Special, 0x2003);
+        add("enspace", K::Special, 0x2002);
+        add("qmspace", K::Special, 0x2005);
+        add("zwj", K::Special, 0x200D);
+        add("zwnj", K::Special, 0x200C);
+        for (std::string_view w : {"par", "page", "sect", "row"})
+            add(w, K::ParagraphEnd);
+        add("plain", K::Plain);
+        add("fs", K::FontSize);
+        add("cf", K::ColorIndex);
+        add("b", K::Bold);
+        add("i", K::Italic);
+        for (std::string_view w : {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave",
+                                   "uldouble"})
+            add(w, K::Underline);
+        add("ulnone", K::UnderlineNone);
+        add("strike", K::StrikeOut);
+        add("striked", K::StrikeOut);
+        add("pard", K::ParagraphDefault);
+        add("ql", K::AlignLeft);
+        add("qc", K::AlignCentre);
+        add("qr", K::AlignRight);
+        add("qj", K::AlignJustify);
+        add("li", K::LeftIndent);
+        add("ri", K::RightIndent);
+        add("fi", K::FirstIndent);
+        add("ls", K::ListBullet);
+        add("pnlvlblt", K::BulletLevel);
+        add("pnlvlbody", K::BulletLevel);
+        add("pngblip", K::PngBlip);
+        add("jpegblip", K::JpegBlip);
+        add("picwgoal", K::PictureWidthGoal);
+        add("pichgoal", K::PictureHeightGoal);
+        add("picscalex", K::PictureScaleX);
+        add("picscaley", K::PictureScaleY);
+        return t;
+    }();
+    return words;
+}
+} // namespace
+
+KeywordInfo keywordOf(QByteArrayView word)
+{
+    const auto &words = table();
+    const auto it = words.find(std::string_view(word.data(), static_cast<size_t>(word.size())));
+    return it == words.end() ? KeywordInfo{} : it->second;
+}
+
+} // namespace scrivane::rtf

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace scrivane::rtf {
+
+/// The control words the reader acts on. Every other word is ignored.
+enum class Keyword {
+    Unknown,
+    // destinations
+    FontTable, ColorTable, FieldResult, FieldInstruction, BulletText, OldBullet, Picture, ShapePicture, Skipped,
+    // tables of the header
+    Red, Green, Blue, Font, FontCharset, CodePageOfFont, DefaultFont,
+    // document character set
+    AnsiCodePage, Mac, Pc, Pca,
+    // Unicode
+    UnicodeSkip, Unicode,
+    // text
+    Special, ParagraphEnd,
+    // character formatting
+    Plain, FontSize, ColorIndex, Bold, Italic, Underline, UnderlineNone, StrikeOut,
+    // paragraph formatting
+    ParagraphDefault, AlignLeft, AlignCentre, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
+    ListBullet, BulletLevel,
+    // pictures
+    PngBlip, JpegBlip, PictureWidthGoal, PictureHeightGoal, PictureScaleX, PictureScaleY,
+};
+
+struct KeywordInfo {
+    Keyword keyword = Keyword::Unknown;
+    char16_t character = 0; // for Special: the character it stands for
+};
+
+/// Looks a control word up in the keyword table.
+KeywordInfo keywordOf(QByteArrayView word);
+
+} // namespace scrivane::rtf
