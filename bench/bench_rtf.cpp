@@ -7,7 +7,9 @@
 #include "rtf/Tokenizer.h"
 #include "rtf/Writer.h"
 
-#include <QGuiApplication>
+#include "RichEdit.h"
+
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -91,7 +93,22 @@ void SaveFromEditor(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * written);
 }
 
+// Opening a file in the editor, as the Open command does, to a document the
+// window can show (goal: ≤ 3 s for the 10 MB case).
+void OpenInEditor(benchmark::State &state)
+{
+    input(state.range(0));
+    const QString path = files->filePath(QStringLiteral("doc-%1.rtf").arg(state.range(0)));
+    for (auto _ : state) {
+        RichEdit editor;
+        editor.resize(800, 600);
+        editor.loadFile(path);
+        benchmark::DoNotOptimize(editor.document()->characterCount());
+    }
+}
+
 constexpr qint64 KB = 1000;
+BENCHMARK(OpenInEditor)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Tokenizer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReaderIntoNullSink)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
@@ -102,7 +119,7 @@ BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     files = &dir;
     benchmark::Initialize(&argc, argv);

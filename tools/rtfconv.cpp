@@ -1,12 +1,48 @@
 // rtfconv [--to text|rtf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens a
 // file (RTF, else plain text) and writes it as UTF-8 text or as RTF.
 #include "rtf/PlainText.h"
+#include "rtf/Reader.h"
+#include "rtf/Sink.h"
 #include "rtf/Writer.h"
 
 #include <QFile>
 #include <cstdio>
 
 using namespace scrivane::rtf;
+
+namespace {
+// Writes the text as it is read, without keeping the document: paragraphs end
+// in LF, a bulleted one starts with "• ", line breaks inside one are LF too.
+class TextSink : public Sink {
+public:
+    void text(const QString &text, const CharFormat &) override { m_paragraph += text; }
+    void picture(const Picture &, const CharFormat &) override { m_paragraph += QChar(ObjectCharacter); }
+    void endParagraph(const ParaFormat &format) override
+    {
+        if (format.bullet)
+            out += "\xe2\x80\xa2 ";
+        m_paragraph.replace(QChar(0x2028), QLatin1Char('\n'));
+        out += m_paragraph.toUtf8();
+        out += '\n';
+        m_paragraph.clear();
+    }
+    QByteArray out;
+
+private:
+    QString m_paragraph;
+};
+
+QByteArray asText(const Document &document)
+{
+    TextSink sink;
+    for (const Paragraph &p : document.paragraphs) {
+        for (const Run &run : p.runs)
+            sink.text(run.text, run.format);
+        sink.endParagraph(p.format);
+    }
+    return sink.out;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -28,14 +64,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
         return 1;
     }
-    const Document document = readRtfOrPlainText(input.readAll());
+    const QByteArray bytes = input.readAll();
     QByteArray out;
     if (to == QLatin1String("rtf")) {
-        out = writeRtf(document);
+        out = writeRtf(readRtfOrPlainText(bytes));
     } else {
-        for (const Paragraph &p : document.paragraphs)
-            out += (p.format.bullet ? QStringLiteral("• ") : QString()).toUtf8()
-                 + p.text().replace(QChar(0x2028), QLatin1Char('\n')).toUtf8() + '\n';
+        TextSink sink;
+        if (readRtf(bytes, sink) == ReadError::None)
+            out = std::move(sink.out);
+        else
+            out = asText(readPlainText(bytes));
     }
     QFile output;
     const bool toStdout = args.size() < 2 || args.at(1) == QLatin1String("-");

@@ -42,25 +42,21 @@ bool runInBackground(QWidget *parent, const QString &label, bool cancellable, co
     if (!cancellable)
         progress.setCancelButton(nullptr);
     bool cancelled = false;
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        cancelled = true;
-        loop.quit();
-    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { cancelled = true; });
     thread->start();
-    if (!outcome->done)
+    // The work uses the caller's data: even after a cancel, wait for it to
+    // end (the window stays painted), then throw its result away.
+    while (!outcome->done) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QApplication::restoreOverrideCursor();
-
-    if (cancelled && !outcome->done)
-        return false;
-    if (!outcome->done) {
-        // Finished between the check and the loop: wait for the last bit.
-        while (!outcome->done)
-            QThread::msleep(1);
+        if (cancelled)
+            progress.hide();
     }
+    QApplication::restoreOverrideCursor();
+    if (cancelled)
+        return false;
     if (outcome->error)
         std::rethrow_exception(outcome->error);
-    return !cancelled;
+    return true;
 }
 
 } // namespace scrivane

@@ -8,6 +8,7 @@
 #include "RtfConversion.h"
 #include "Strings.h"
 #include "rtf/PlainText.h"
+#include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThread>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -63,26 +65,39 @@ bool RichEdit::loadFile(const QString &path)
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw Exception(Str::CannotOpenFile.arg(shownPath, systemErrorText(file, path)));
 
-    // Reading and parsing run apart from the window, which stays painted.
-    rtf::Document parsed;
+    // Reading, parsing and building the new document run apart from the
+    // window, which stays painted; the document is swapped in only when
+    // complete.
+    QThread *gui = thread();
+    const QFont base = font();
+    std::unique_ptr<QTextDocument> loaded;
     const bool finished = runInBackground(this, Str::Loading.arg(QFileInfo(path).fileName()), true, [&] {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw Exception(Str::LoadStreamError);
-        parsed = rtf::readRtfOrPlainText(bytes);
+        auto document = std::make_unique<QTextDocument>();
+        bool rtf = false;
+        {
+            EditorDocumentSink sink(*document, base);
+            rtf = rtf::readRtf(bytes, sink) == rtf::ReadError::None;
+        }
+        if (!rtf) {
+            document = std::make_unique<QTextDocument>();
+            fillTextDocument(*document, rtf::readPlainText(bytes), base);
+        }
+        document->setModified(false);
+        document->moveToThread(gui);
+        loaded = std::move(document);
     });
     if (!finished)
-        return false;
+        return false; // the thread's document goes with it
 
-    // Build the new document apart and swap it in only when it is complete.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto *loaded = new QTextDocument(this);
-    fillTextDocument(*loaded, parsed, font());
-    loaded->setModified(false);
-    loaded->setUndoRedoEnabled(true);
+    QTextDocument *swapped = loaded.release();
+    swapped->setParent(this);
     // The control deletes a document of its own; one of ours we delete.
     QPointer<QTextDocument> old = document();
-    setDocument(loaded);
+    setDocument(swapped);
     if (old != nullptr && old->parent() == this)
         delete old;
     QApplication::restoreOverrideCursor();

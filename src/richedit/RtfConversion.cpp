@@ -15,7 +15,6 @@
 
 namespace scrivane {
 
-namespace {
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {
     QTextCharFormat format;
@@ -29,6 +28,8 @@ QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
         format.setForeground(QColor(QRgb(0xFF000000u | *f.color)));
     return format;
 }
+
+namespace {
 
 QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
 {
@@ -114,40 +115,85 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
 }
 } // namespace
 
+EditorDocumentSink::EditorDocumentSink(QTextDocument &target, const QFont &base)
+    : m_target(target), m_base(base), m_cursor(&target)
+{
+    m_target.setDefaultFont(base);
+    m_target.setUndoRedoEnabled(false); // loading is not an edit to undo
+    m_cursor.beginEditBlock();         // one change, not one per run
+}
+
+EditorDocumentSink::~EditorDocumentSink()
+{
+    m_cursor.endEditBlock();
+    m_target.setUndoRedoEnabled(true);
+}
+
+const QTextCharFormat &EditorDocumentSink::formatFor(const rtf::CharFormat &format)
+{
+    // Documents switch between a few formats: keep the last ones made.
+    for (const auto &[key, made] : m_formats)
+        if (key == format)
+            return made;
+    if (m_formats.size() >= 16)
+        m_formats.erase(m_formats.begin());
+    m_formats.emplace_back(format, toCharFormat(format, m_base));
+    return m_formats.back().second;
+}
+
+void EditorDocumentSink::startParagraphIfNeeded()
+{
+    if (m_paragraphOpen)
+        return;
+    if (!m_first)
+        m_cursor.insertBlock();
+    m_first = false;
+    m_paragraphOpen = true;
+}
+
+void EditorDocumentSink::text(const QString &text, const rtf::CharFormat &format)
+{
+    startParagraphIfNeeded();
+    m_cursor.insertText(text, formatFor(format));
+}
+
+void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &)
+{
+    startParagraphIfNeeded();
+    insertPicture(m_target, m_cursor, picture);
+}
+
+void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
+{
+    startParagraphIfNeeded();
+    m_cursor.setBlockFormat(toBlockFormat(format));
+    if (format.bullet) {
+        if (m_list == nullptr) {
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            bullets.setIndent(0);
+            m_list = m_cursor.createList(bullets);
+        } else {
+            m_list->add(m_cursor.block());
+        }
+    } else {
+        m_list = nullptr;
+    }
+    m_paragraphOpen = false;
+}
+
 void fillTextDocument(QTextDocument &target, const rtf::Document &source, const QFont &base)
 {
-    target.setDefaultFont(base);
-    QTextCursor cursor(&target);
-    cursor.beginEditBlock();
-    QTextList *list = nullptr;
-    bool first = true;
+    EditorDocumentSink sink(target, base);
     for (const rtf::Paragraph &paragraph : source.paragraphs) {
-        const QTextBlockFormat block = toBlockFormat(paragraph.format);
-        if (first)
-            cursor.setBlockFormat(block);
-        else
-            cursor.insertBlock(block);
-        first = false;
-        if (paragraph.format.bullet) {
-            if (list == nullptr) {
-                QTextListFormat bullets;
-                bullets.setStyle(QTextListFormat::ListDisc);
-                bullets.setIndent(0);
-                list = cursor.createList(bullets);
-            } else {
-                list->add(cursor.block());
-            }
-        } else {
-            list = nullptr;
-        }
         for (const rtf::Run &run : paragraph.runs) {
             if (run.picture)
-                insertPicture(target, cursor, *run.picture);
+                sink.picture(*run.picture, run.format);
             else
-                cursor.insertText(run.text, toCharFormat(run.format, base));
+                sink.text(run.text, run.format);
         }
+        sink.endParagraph(paragraph.format);
     }
-    cursor.endEditBlock();
 }
 
 rtf::Document toRtfDocument(const QTextDocument &source)
