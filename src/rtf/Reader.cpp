@@ -27,6 +27,17 @@ struct State {
     bool optionalNext = false; // after "\*"
 };
 
+// A face name holds no control characters, tabs or line breaks.
+QString cleanFontName(const QString &name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x7F)
+            clean += c;
+    return clean.trimmed();
+}
+
 struct Font {
     QString name;
     int codePage = 0;
@@ -124,7 +135,7 @@ void Reader::appendText(const QString &text)
         m_fontEntryName += text;
         return;
     }
-    if (d != Destination::Text && d != Destination::FieldResult)
+    if ((d != Destination::Text && d != Destination::FieldResult) || text.isEmpty())
         return;
     m_sink.text(text, state().chars);
 }
@@ -381,7 +392,7 @@ ReadError Reader::run()
                 if (name.endsWith(QLatin1Char(';')))
                     name.chop(1);
                 if (!name.trimmed().isEmpty()) // else the name was complete at its ";"
-                    m_fonts.insert(m_fontEntryNumber, Font{name.trimmed(), m_fontEntryCodePage});
+                    m_fonts.insert(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                 m_fontEntryName.clear();
             }
             if (depth == 1)
@@ -439,7 +450,7 @@ ReadError Reader::run()
                 flushBytes();
                 if (state().destination == Destination::FontEntry && m_fontEntryName.contains(QLatin1Char(';'))) {
                     QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
-                    m_fonts.insert(m_fontEntryNumber, Font{name, m_fontEntryCodePage});
+                    m_fonts.insert(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                     m_fontEntryName.clear();
                 }
                 continue;

@@ -4,6 +4,8 @@ namespace scrivane::rtf {
 
 void DocumentSink::text(const QString &text, const CharFormat &format)
 {
+    if (text.isEmpty())
+        return;
     if (!m_current.runs.isEmpty() && !m_current.runs.back().picture && m_current.runs.back().format == format)
         m_current.runs.back().text += text;
     else

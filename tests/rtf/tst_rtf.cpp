@@ -153,6 +153,29 @@ private slots:
         QCOMPARE(result.document.plainText(), text);
     }
 
+    // Faults the round-trip fuzzer found, kept as fixtures.
+    void roundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("tab and line in a font name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\tab B\\line C;}}\\f0 x}");
+        QTest::newRow("bytes that decode to nothing")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 S;}}\\f0 a{\\b \\'81}\\i b}");
+        QTest::newRow("picture between runs")
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
+    }
+    void roundTrips()
+    {
+        QFETCH(QByteArray, rtf);
+        const ReadResult first = readRtf(rtf);
+        QVERIFY(first.ok());
+        const QByteArray written = writeRtf(first.document);
+        const ReadResult second = readRtf(written);
+        QVERIFY(second.ok());
+        QVERIFY2(second.document == first.document, written.constData());
+        QCOMPARE(writeRtf(second.document), written);
+    }
+
     void readingErrors_data()
     {
         QTest::addColumn<QByteArray>("input");

@@ -1,0 +1,17 @@
+// Any bytes: the reader reads them or fails cleanly, and the plain-text
+// fallback takes what it rejects, without a crash, a hang or a leak.
+#include "rtf/PlainText.h"
+#include "rtf/Reader.h"
+#include "rtf/Sink.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    scrivane::rtf::CountingSink sink;
+    if (scrivane::rtf::readRtf(bytes, sink) != scrivane::rtf::ReadError::None)
+        (void)scrivane::rtf::readPlainText(bytes);
+    return 0;
+}
