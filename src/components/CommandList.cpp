@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QWidget>
 
@@ -245,6 +246,11 @@ void CommandList::linkButton(QWidget *button, QAction *command)
     button->setStatusTip(longHint(hint));
     button->setToolTip(button->property("showHint").toBool() ? shortHint(hint) : QString());
     button->setToolTipDuration(2500);
+    // Screen readers name a button after its command.
+    QString caption = command->text();
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    button->setAccessibleName(caption);
+    button->setAccessibleDescription(longHint(hint));
     tool->setCheckable(command->isCheckable());
 
     auto sync = [tool, command] {
@@ -274,6 +280,8 @@ void CommandList::linkControls()
     for (QMenu *menu : m_window->findChildren<QMenu *>()) {
         menu->menuAction()->setStatusTip(longHint(stringProperty(menu, HintProperty)));
         menu->setProperty("caption", menu->title());
+        QString name = menu->title();
+        menu->setAccessibleName(name.remove(QRegularExpression(QStringLiteral("&(?!&)"))));
         assignMenuAccessKeys(menu->actions());
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             refreshMenu(menu);

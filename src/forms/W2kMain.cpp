@@ -1,6 +1,7 @@
 #include "W2kMain.h"
 
 #include "About.h"
+#include "AccessibleBoxes.h"
 #include "CommandList.h"
 #include "FontList.h"
 #include "FormHelpers.h"
@@ -37,6 +38,7 @@ static std::shared_ptr<agent::Character> ReaderCharacter;
 
 Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::Tscrivane>())
 {
+    installAccessibleBoxes();
     ui->setupUi(this);
 
     // The description gives the client area; the menu bar lies outside it.
