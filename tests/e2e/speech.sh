@@ -5,6 +5,7 @@
 # character file shows the error box at start-up and the window still opens.
 set -uo pipefail
 program=$1
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 fail=0
 check() {
@@ -42,7 +43,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # 1. Type two lines, press "Lire le texte" (Tab four times from the editor).
 SCRIVANE_SPEECH_LOG=$work/requests SCRIVANE_BOX_LOG=$work/boxes "$program" 2>/dev/null &
 pid=$!
-win=$(xdotool search --sync --name "Scrivane Edition 2006" | head -1)
+win=$(timeout 30 xdotool search --sync --name "Scrivane Edition 2006" | head -1)
 xdotool windowfocus --sync "$win"; sleep 0.5
 xdotool type --delay 10 "Bonjour, je lis le texte."
 xdotool key Return
@@ -58,12 +59,10 @@ check "the speech is heard (not silence)" awk -v r="${rms:-0}" 'BEGIN { exit !(r
 check "no error box" test ! -s "$work/boxes"
 
 # 2. Closing while it speaks ends at once, with code 0.
-xdotool key Tab Tab Tab space   # back to the button via the editor: read again
+xdotool key space   # the button still has the focus: read again
 sleep 0.3
 start=$(date +%s%N)
-xdotool key --window "$win" ctrl+q 2>/dev/null   # no shortcut: nothing happens
-xdotool windowfocus --sync "$win"; xdotool key alt+f; sleep 0.3; xdotool key q
-wait $pid; rc=$?
+quit_from_menu $pid "$win"; rc=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "closed in $elapsed ms"
 check "exit code 0 after closing while speaking" test "$rc" -eq 0
@@ -73,7 +72,7 @@ check "closing while speaking takes under 1.5 s" test "$elapsed" -lt 1500
 SCRIVANE_CHARACTER_PATH=$work/nowhere SCRIVANE_BOX_LOG=$work/boxes3 SCRIVANE_PROBE=quit \
   timeout 30 "$program" > "$work/probe" 2>/dev/null &
 pid=$!
-box=$(xdotool search --sync --name "^Karvelo Scrivane 2006$" | head -1)
+box=$(timeout 30 xdotool search --sync --name "^Karvelo Scrivane 2006$" | head -1)
 check "no main window behind the start-up box" test -z "$(xdotool search --onlyvisible --name 'Scrivane Edition 2006' 2>/dev/null)"
 xdotool windowfocus --sync "$box"; xdotool key --window "$box" Return
 wait $pid; rc=$?

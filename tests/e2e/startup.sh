@@ -3,6 +3,7 @@
 # the window at start, quitting with unsaved text, and the fatal start-up box.
 set -uo pipefail
 program=$1
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 fail=0
 check() { # description, then a command that must succeed
@@ -29,21 +30,18 @@ check "empty, untitled document" grep -q 'text-length=0 file="Sans titre"' <<<"$
 # 2. Quitting from the File menu with unsaved text asks nothing.
 SCRIVANE_BOX_LOG="$work/boxes2" timeout 30 "$program" 2>/dev/null &
 pid=$!
-win=$(xdotool search --sync --name "Scrivane Edition 2006" | head -1)
+win=$(timeout 30 xdotool search --sync --name "Scrivane Edition 2006" | head -1)
 xdotool windowfocus --sync "$win"
 sleep 0.3
 xdotool type --window "$win" "texte perdu"
-xdotool key --window "$win" alt+f
-sleep 0.3
-xdotool key q
-wait $pid; rc=$?
+quit_from_menu $pid "$win"; rc=$?
 check "quit with unsaved text ends with code 0" test "$rc" -eq 0
 check "no box was shown on quitting" test ! -s "$work/boxes2"
 
 # 3. The speech component missing: the fatal box, no main window, code 1.
 SCRIVANE_AGENT_PLUGIN=/nonexistent/libscrivane_agent.so SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &
 pid=$!
-box=$(xdotool search --sync --name "Erreur d'application" | head -1)
+box=$(timeout 30 xdotool search --sync --name "Erreur d'application" | head -1)
 check "no main window behind the fatal box" test -z "$(xdotool search --name 'Scrivane Edition 2006' 2>/dev/null)"
 xdotool windowfocus --sync "$box"
 xdotool key --window "$box" Return
