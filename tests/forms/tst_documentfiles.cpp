@@ -99,6 +99,8 @@ private slots:
         QDir(home.path()).mkdir(QStringLiteral("Documents"));
     }
 
+    void cleanupTestCase() { finalizeW2kMain(); } // as the program does at shut-down
+
     void init()
     {
         w = std::make_unique<Tscrivane>();
