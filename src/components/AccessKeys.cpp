@@ -7,8 +7,8 @@ namespace scrivane {
 namespace {
 bool isCandidate(QChar capital)
 {
-    return (capital >= QLatin1Char('0') && capital <= QLatin1Char('9'))
-        || (capital >= QLatin1Char('A') && capital <= QLatin1Char('Z'));
+    return (capital >= QLatin1Char('0') && capital <= QLatin1Char('9')) ||
+           (capital >= QLatin1Char('A') && capital <= QLatin1Char('Z'));
 }
 
 QString withoutMark(const QString &caption, qsizetype mark)

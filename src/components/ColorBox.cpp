@@ -10,17 +10,16 @@ namespace scrivane {
 const QList<ColorBox::Entry> &ColorBox::standardEntries()
 {
     static const QList<Entry> entries = {
-        {"Noir", 0x000000},       {"Marron", 0x800000},     {"Vert", 0x008000},      {"Olive", 0x808000},
-        {"Bleu marine", 0x000080}, {"Pourpre", 0x800080},   {"Cyan", 0x008080},      {"Gris", 0x808080},
-        {"Argent", 0xC0C0C0},     {"Rouge", 0xFF0000},      {"Vert clair", 0x00FF00}, {"Jaune", 0xFFFF00},
-        {"Bleu", 0x0000FF},       {"Fuchsia", 0xFF00FF},    {"Turquoise", 0x00FFFF}, {"Blanc", 0xFFFFFF},
-        {"Vert foncé", 0xC0DCC0}, {"Bleu ciel", 0xA6CAF0},  {"Crème", 0xFFFBF0},     {"Gris moyen", 0xA0A0A4},
+        {"Noir", 0x000000},        {"Marron", 0x800000},    {"Vert", 0x008000},       {"Olive", 0x808000},
+        {"Bleu marine", 0x000080}, {"Pourpre", 0x800080},   {"Cyan", 0x008080},       {"Gris", 0x808080},
+        {"Argent", 0xC0C0C0},      {"Rouge", 0xFF0000},     {"Vert clair", 0x00FF00}, {"Jaune", 0xFFFF00},
+        {"Bleu", 0x0000FF},        {"Fuchsia", 0xFF00FF},   {"Turquoise", 0x00FFFF},  {"Blanc", 0xFFFFFF},
+        {"Vert foncé", 0xC0DCC0},  {"Bleu ciel", 0xA6CAF0}, {"Crème", 0xFFFBF0},      {"Gris moyen", 0xA0A0A4},
     };
     return entries;
 }
 
-ColorBox::ColorBox(QWidget *parent)
-    : QComboBox(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+ColorBox::ColorBox(QWidget *parent) : QComboBox(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setEditable(false);
     for (const Entry &entry : standardEntries()) {

@@ -2,8 +2,8 @@
 
 #include "AccessKeys.h"
 #include "ErrorBox.h"
-#include "ShortcutRouter.h"
 #include "ImageList.h"
+#include "ShortcutRouter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,16 +48,17 @@ CommandList::CommandList(QWidget *window) : QObject(window), m_window(window)
 
 QAction *CommandList::command(const QString &name) const { return m_byName.value(name); }
 
-void CommandList::setStandardBehaviour(const QString &id, StandardBehaviour behaviour)
+void CommandList::setStandardBehaviour(const QString &id, const StandardBehaviour &behaviour)
 {
-    m_behaviours.insert(id, std::move(behaviour));
+    m_behaviours.insert(id, behaviour);
 }
 
 void CommandList::registerBuiltInBehaviours()
 {
-    setStandardBehaviour(QStringLiteral("FileExit"),
-                         {[](QWidget *) { return true; }, [](QAction *command, QWidget *) { command->setEnabled(true); },
-                          [this](QAction *, QWidget *) { m_window->close(); }, {}});
+    setStandardBehaviour(QStringLiteral("FileExit"), {[](QWidget *) { return true; },
+                                                      [](QAction *command, QWidget *) { command->setEnabled(true); },
+                                                      [this](QAction *, QWidget *) { m_window->close(); },
+                                                      {}});
 }
 
 QString CommandList::shortHint(const QString &hint)

@@ -43,7 +43,7 @@ public:
     QAction *command(const QString &name) const;
 
     /// Registers the behaviour of the standard commands whose "standard" is `id`.
-    void setStandardBehaviour(const QString &id, StandardBehaviour behaviour);
+    void setStandardBehaviour(const QString &id, const StandardBehaviour &behaviour);
     /// The behaviours that the class library provides itself.
     void registerBuiltInBehaviours();
 
@@ -79,7 +79,6 @@ public:
     static void assignMenuAccessKeys(const QList<QAction *> &entries);
 
 private:
-
     QWidget *m_window;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;

@@ -11,9 +11,8 @@ QStringList buildFontList(const QStringList &systemFamilies)
         if (list.back().compare(family, Qt::CaseInsensitive) != 0)
             list << family;
     }
-    std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return list;
 }
 

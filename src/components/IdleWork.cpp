@@ -27,8 +27,8 @@ IdleWork::IdleWork(QWidget *window, CommandList *commands, QStatusBar *statusBar
 {
     // Refreshing changes nothing when nothing changed, so this does not keep
     // the loop awake: an idle program stays asleep.
-    connect(QAbstractEventDispatcher::instance(QThread::currentThread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &IdleWork::run);
+    connect(QAbstractEventDispatcher::instance(QThread::currentThread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            &IdleWork::run);
 }
 
 void IdleWork::run()

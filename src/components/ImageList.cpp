@@ -10,9 +10,8 @@ QIcon imageListIcon(ImageListId list, int index)
 {
     if (index < 0 || index >= imageCount(list))
         return {};
-    const QString path = QStringLiteral(":/images/list%1/%2.svg")
-                             .arg(static_cast<int>(list))
-                             .arg(index, 2, 10, QLatin1Char('0'));
+    const QString path =
+        QStringLiteral(":/images/list%1/%2.svg").arg(static_cast<int>(list)).arg(index, 2, 10, QLatin1Char('0'));
     if (!QFile::exists(path))
         return {};
     return QIcon(path);

@@ -12,8 +12,7 @@ namespace scrivane {
 /// before it is shown, so that tests of the real program can read what the
 /// user was told.
 QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                                       const QString &text,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                       const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
 
 /// Records a box for SCRIVANE_BOX_LOG (used by boxes that are not built by messageBox()).

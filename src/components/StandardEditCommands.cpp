@@ -19,7 +19,8 @@ QTextEdit *focusedEditor(QWidget *target)
 
 bool servesFocusedEditor(QWidget *target) { return focusedEditor(target) != nullptr; }
 
-StandardBehaviour editCommand(std::function<bool(QTextEdit *)> enabled, std::function<void(QTextEdit *)> act)
+StandardBehaviour editCommand(const std::function<bool(QTextEdit *)> &enabled,
+                              const std::function<void(QTextEdit *)> &act)
 {
     return {servesFocusedEditor,
             [enabled](QAction *command, QWidget *target) { command->setEnabled(enabled(focusedEditor(target))); },
@@ -31,25 +32,24 @@ StandardBehaviour editCommand(std::function<bool(QTextEdit *)> enabled, std::fun
 void registerStandardEditCommands(CommandList &commands)
 {
     auto hasSelection = [](QTextEdit *e) { return e->textCursor().hasSelection(); };
-    commands.setStandardBehaviour(QStringLiteral("EditCut"),
-                                  editCommand([=](QTextEdit *e) { return hasSelection(e) && !e->isReadOnly(); },
-                                              [](QTextEdit *e) { e->cut(); }));
+    commands.setStandardBehaviour(
+        QStringLiteral("EditCut"),
+        editCommand([=](QTextEdit *e) { return hasSelection(e) && !e->isReadOnly(); }, [](QTextEdit *e) { e->cut(); }));
     commands.setStandardBehaviour(QStringLiteral("EditCopy"),
                                   editCommand(hasSelection, [](QTextEdit *e) { e->copy(); }));
+    commands.setStandardBehaviour(QStringLiteral("EditPaste"),
+                                  editCommand(
+                                      [](QTextEdit *e) {
+                                          const QMimeData *data = QApplication::clipboard()->mimeData();
+                                          return !e->isReadOnly() && data != nullptr && data->hasText();
+                                      },
+                                      [](QTextEdit *e) { e->paste(); }));
     commands.setStandardBehaviour(
-        QStringLiteral("EditPaste"),
-        editCommand(
-            [](QTextEdit *e) {
-                const QMimeData *data = QApplication::clipboard()->mimeData();
-                return !e->isReadOnly() && data != nullptr && data->hasText();
-            },
-            [](QTextEdit *e) { e->paste(); }));
-    commands.setStandardBehaviour(QStringLiteral("EditUndo"),
-                                  editCommand([](QTextEdit *e) { return e->document()->isUndoAvailable(); },
-                                              [](QTextEdit *e) { e->undo(); }));
-    commands.setStandardBehaviour(QStringLiteral("EditSelectAll"),
-                                  editCommand([](QTextEdit *e) { return !e->document()->isEmpty(); },
-                                              [](QTextEdit *e) { e->selectAll(); }));
+        QStringLiteral("EditUndo"),
+        editCommand([](QTextEdit *e) { return e->document()->isUndoAvailable(); }, [](QTextEdit *e) { e->undo(); }));
+    commands.setStandardBehaviour(
+        QStringLiteral("EditSelectAll"),
+        editCommand([](QTextEdit *e) { return !e->document()->isEmpty(); }, [](QTextEdit *e) { e->selectAll(); }));
 }
 
 } // namespace scrivane

@@ -69,10 +69,11 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     // The printer settings are taken from the default printer now, when the
     // window is built.
     m_printerSettings = std::make_unique<PrinterSettings>();
-    m_actionList->setStandardBehaviour(
-        QStringLiteral("FilePageSetup"),
-        {{}, {}, [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this); },
-         [](QAction *command) { command->setEnabled(true); }});
+    m_actionList->setStandardBehaviour(QStringLiteral("FilePageSetup"),
+                                       {{},
+                                        {},
+                                        [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this); },
+                                        [](QAction *command) { command->setEnabled(true); }});
     ui->RichEdit1->setFocus();
 }
 
@@ -146,7 +147,7 @@ void Tscrivane::FileSaveAs1Execute()
 
 QString Tscrivane::DefaultDocumentFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::currentPath();

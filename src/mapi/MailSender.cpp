@@ -23,9 +23,10 @@ bool MailSender::mailSystemPresent()
     bool present = false;
     if (!m_xdgOpen.isEmpty() && !xdgMime.isEmpty()) {
         QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-        present = query.waitForFinished(m_timeLimit) && query.exitStatus() == QProcess::NormalExit
-               && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+        query.start(xdgMime,
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+        present = query.waitForFinished(m_timeLimit) && query.exitStatus() == QProcess::NormalExit &&
+                  query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
     }
     m_present = present;
     return present;

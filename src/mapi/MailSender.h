@@ -18,7 +18,7 @@ class MailSender {
 public:
     /// The longest URI handed over: a command line carries no more. A longer
     /// body fails rather than being cut.
-    static constexpr qsizetype MaxUriLength = 128 * 1024;
+    static constexpr qsizetype MaxUriLength = qsizetype(128) * 1024;
 
     /// Opens a new message with this body in the mail program, for the user to
     /// complete. Returns 0 on success and non-zero otherwise (no mail system,

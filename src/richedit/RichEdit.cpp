@@ -1,11 +1,11 @@
 #include "RichEdit.h"
 
-#include "Exception.h"
 #include "BackgroundWork.h"
+#include "Exception.h"
 #include "FileErrors.h"
-#include "SafeFile.h"
 #include "ParagraphIndents.h"
 #include "RtfConversion.h"
+#include "SafeFile.h"
 #include "Strings.h"
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
@@ -13,19 +13,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QSaveFile>
-#include <QThread>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QThread>
+#include <cerrno>
 
 namespace scrivane {
 
@@ -111,9 +111,8 @@ void RichEdit::saveFile(const QString &path, const std::function<bool(qint64)> &
     const QString baseFont = font().family();
     QString error;
     SafeWriteResult result = SafeWriteResult::Written;
-    runInBackground(this, Str::Saving.arg(QFileInfo(path).fileName()), false, [&] {
-        result = writeFileSafely(path, rtf::writeRtf(content, baseFont), &error, keepGoing);
-    });
+    runInBackground(this, Str::Saving.arg(QFileInfo(path).fileName()), false,
+                    [&] { result = writeFileSafely(path, rtf::writeRtf(content, baseFont), &error, keepGoing); });
     if (result == SafeWriteResult::CannotCreate)
         throw Exception(Str::CannotCreateFile.arg(QDir::toNativeSeparators(path), error));
     if (result == SafeWriteResult::WriteFailed)
@@ -186,8 +185,7 @@ QTextCharFormat RichEdit::firstCharacterFormat() const
 StyleFlags RichEdit::selectionStyle() const
 {
     const QTextCharFormat format = firstCharacterFormat();
-    return {format.fontWeight() >= QFont::Bold, format.fontItalic(), format.fontUnderline(),
-            format.fontStrikeOut()};
+    return {format.fontWeight() >= QFont::Bold, format.fontItalic(), format.fontUnderline(), format.fontStrikeOut()};
 }
 
 void RichEdit::setSelectionStyle(const StyleFlags &flags)
@@ -253,13 +251,12 @@ int RichEdit::hangingIndentPoints() const
     return -indentsOf(first.blockFormat()).first / 20;
 }
 
-void RichEdit::forEachTouchedBlock(const std::function<void(QTextBlock)> &change)
+void RichEdit::forEachTouchedBlock(const std::function<void(const QTextBlock &)> &change)
 {
     const QTextCursor selection = textCursor();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid(); block = block.next()) {
         change(block);
         if (block.contains(selection.selectionEnd()) || block.position() > selection.selectionEnd())
             break;
@@ -269,7 +266,7 @@ void RichEdit::forEachTouchedBlock(const std::function<void(QTextBlock)> &change
 
 void RichEdit::setHangingIndent(int points)
 {
-    forEachTouchedBlock([points](QTextBlock block) {
+    forEachTouchedBlock([points](const QTextBlock &block) {
         QTextBlockFormat format = block.blockFormat();
         ParagraphIndents indents = indentsOf(format);
         // The first line stays where it is; the following lines move.
@@ -284,7 +281,7 @@ void RichEdit::setHangingIndent(int points)
 void RichEdit::setParagraphNumbering(Numbering numbering)
 {
     QTextList *list = nullptr;
-    forEachTouchedBlock([&](QTextBlock block) {
+    forEachTouchedBlock([&](const QTextBlock &block) {
         QTextCursor cursor(block);
         if (numbering == Numbering::Bullet && block.textList() == nullptr) {
             if (list == nullptr) {
@@ -320,8 +317,8 @@ void RichEdit::toggleBullets()
 
 void RichEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->text().isEmpty() && event->text().at(0).isPrint() && textLength() >= m_textLimit
-        && !textCursor().hasSelection()) {
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && textLength() >= m_textLimit &&
+        !textCursor().hasSelection()) {
         event->accept();
         return;
     }

@@ -85,7 +85,7 @@ protected:
 
 private:
     QTextCharFormat firstCharacterFormat() const;
-    void forEachTouchedBlock(const std::function<void(QTextBlock)> &change);
+    void forEachTouchedBlock(const std::function<void(const QTextBlock &)> &change);
     qint64 m_textLimit = MaxTextLimit;
 };
 

@@ -58,18 +58,15 @@ void registerRichEditCommands(CommandList &commands)
     commands.setStandardBehaviour(QStringLiteral("RichEditAlignLeft"), alignCommand(ParagraphAlignment::Left));
     commands.setStandardBehaviour(QStringLiteral("RichEditAlignCenter"), alignCommand(ParagraphAlignment::Centre));
     commands.setStandardBehaviour(QStringLiteral("RichEditAlignRight"), alignCommand(ParagraphAlignment::Right));
-    commands.setStandardBehaviour(
-        QStringLiteral("RichEditBullets"),
-        {servesFocusedRichEdit,
-         [](QAction *command, QWidget *target) {
-             command->setEnabled(true);
-             command->setChecked(focusedRichEdit(target)->paragraphNumbering() == Numbering::Bullet);
-         },
-         [](QAction *, QWidget *target) {
-             focusedRichEdit(target)->toggleBullets();
-         },
-         {}});
-
+    commands.setStandardBehaviour(QStringLiteral("RichEditBullets"),
+                                  {servesFocusedRichEdit,
+                                   [](QAction *command, QWidget *target) {
+                                       command->setEnabled(true);
+                                       command->setChecked(focusedRichEdit(target)->paragraphNumbering() ==
+                                                           Numbering::Bullet);
+                                   },
+                                   [](QAction *, QWidget *target) { focusedRichEdit(target)->toggleBullets(); },
+                                   {}});
 }
 
 } // namespace scrivane

@@ -22,9 +22,8 @@ RichEditSearch::RichEditSearch(RichEdit *editor, QWidget *window)
 {
     m_findFirst->setObjectName(QStringLiteral("FindFirstDialog"));
     for (SearchDialog *dialog : {m_find, m_findFirst, m_replace})
-        connect(dialog, &SearchDialog::findNextRequested, this, [this, dialog] {
-            reportErrors([this, dialog] { search(dialog); });
-        });
+        connect(dialog, &SearchDialog::findNextRequested, this,
+                [this, dialog] { reportErrors([this, dialog] { search(dialog); }); });
     connect(m_replace, &SearchDialog::replaceRequested, this, [this] { reportErrors([this] { replace(); }); });
     connect(m_replace, &SearchDialog::replaceAllRequested, this, [this] { reportErrors([this] { replaceAll(); }); });
 }
@@ -82,9 +81,9 @@ void RichEditSearch::replaceAll()
     const QString find = m_replace->findText();
     const QString replacement = m_replace->replaceText();
     const QTextCursor selection = m_editor->textCursor();
-    const QList<qsizetype> positions =
-        replaceAllPositions(m_editor->document()->toRawText(), selection.selectionStart(),
-                            selection.selectionEnd() - selection.selectionStart(), find, replacement, m_replace->options());
+    const QList<qsizetype> positions = replaceAllPositions(
+        m_editor->document()->toRawText(), selection.selectionStart(),
+        selection.selectionEnd() - selection.selectionStart(), find, replacement, m_replace->options());
     if (positions.isEmpty()) {
         notFound(find);
         return;
@@ -92,16 +91,17 @@ void RichEditSearch::replaceAll()
     // One edit, one undo step; from the end so that earlier positions hold.
     QTextCursor cursor(m_editor->document());
     cursor.beginEditBlock();
-    for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-        cursor.setPosition(static_cast<int>(*it));
-        cursor.setPosition(static_cast<int>(*it + find.size()), QTextCursor::KeepAnchor);
+    for (qsizetype i = positions.size() - 1; i >= 0; --i) {
+        const qsizetype at = positions.at(i);
+        cursor.setPosition(static_cast<int>(at));
+        cursor.setPosition(static_cast<int>(at + find.size()), QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
     }
     cursor.endEditBlock();
     // The insertion point stands after the last text inserted.
     QTextCursor after(m_editor->document());
-    after.setPosition(static_cast<int>(positions.back() + (replacement.size() - find.size()) * (positions.size() - 1)
-                                       + replacement.size()));
+    after.setPosition(static_cast<int>(positions.back() + (replacement.size() - find.size()) * (positions.size() - 1) +
+                                       replacement.size()));
     m_editor->setTextCursor(after);
 }
 
@@ -118,14 +118,14 @@ void RichEditSearch::registerCommands(CommandList &commands)
     commands.setStandardBehaviour(QStringLiteral("SearchFindFirst"), opens(m_findFirst));
     commands.setStandardBehaviour(QStringLiteral("SearchReplace"), opens(m_replace));
     // Find-next repeats the find dialog's search from the current selection.
-    commands.setStandardBehaviour(
-        QStringLiteral("SearchFindNext"),
-        {{}, {}, [this](QAction *, QWidget *) { search(m_find); },
-         [this, enabledRule](QAction *command) {
-             enabledRule(command);
-             if (m_find->findText().isEmpty())
-                 command->setEnabled(false);
-         }});
+    commands.setStandardBehaviour(QStringLiteral("SearchFindNext"), {{},
+                                                                     {},
+                                                                     [this](QAction *, QWidget *) { search(m_find); },
+                                                                     [this, enabledRule](QAction *command) {
+                                                                         enabledRule(command);
+                                                                         if (m_find->findText().isEmpty())
+                                                                             command->setEnabled(false);
+                                                                     }});
 }
 
 } // namespace scrivane

@@ -4,13 +4,13 @@
 
 #include <QBrush>
 #include <QBuffer>
-#include <QImage>
-#include <QUrl>
 #include <QFont>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QUrl>
 #include <cmath>
 
 namespace scrivane {
@@ -102,8 +102,8 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     rtf::CharFormat f;
     const QStringList families = format.fontFamilies().toStringList();
     f.font = families.isEmpty() ? format.font().family() : families.first();
-    const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                          : format.font().pointSizeF();
+    const double points =
+        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : format.font().pointSizeF();
     f.halfPoints = points > 0 ? static_cast<int>(std::lround(points * 2)) : 24;
     f.bold = format.fontWeight() >= QFont::Bold;
     f.italic = format.fontItalic();
@@ -120,7 +120,7 @@ EditorDocumentSink::EditorDocumentSink(QTextDocument &target, const QFont &base)
 {
     m_target.setDefaultFont(base);
     m_target.setUndoRedoEnabled(false); // loading is not an edit to undo
-    m_cursor.beginEditBlock();         // one change, not one per run
+    m_cursor.beginEditBlock();          // one change, not one per run
 }
 
 EditorDocumentSink::~EditorDocumentSink()
@@ -226,7 +226,8 @@ rtf::Document toRtfDocument(const QTextDocument &source)
                 continue;
             }
             rtf::Run run{fragment.text(), fromCharFormat(fragment.charFormat()), std::nullopt};
-            if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == run.format)
+            if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture &&
+                paragraph.runs.back().format == run.format)
                 paragraph.runs.back().text += run.text;
             else
                 paragraph.runs.append(run);

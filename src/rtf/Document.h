@@ -2,25 +2,28 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace scrivane::rtf {
 
 /// A colour as 0xRRGGBB.
 using Rgb = quint32;
-inline Rgb makeRgb(int r, int g, int b) { return (quint32(r & 0xFF) << 16) | (quint32(g & 0xFF) << 8) | quint32(b & 0xFF); }
+inline Rgb makeRgb(int r, int g, int b)
+{
+    return (quint32(r & 0xFF) << 16) | (quint32(g & 0xFF) << 8) | quint32(b & 0xFF);
+}
 
 /// Character attributes of a run of text.
 struct CharFormat {
-    QString font;                // face name; empty for the document's default
-    int halfPoints = 24;         // size in half points (\fs)
+    QString font;        // face name; empty for the document's default
+    int halfPoints = 24; // size in half points (\fs)
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    std::optional<Rgb> color;   // none: the automatic text colour
+    std::optional<Rgb> color; // none: the automatic text colour
     bool operator==(const CharFormat &) const = default;
 };
 

@@ -22,13 +22,56 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
         add("pn", K::OldBullet);
         add("pict", K::Picture);
         add("shppict", K::ShapePicture);
-        for (std::string_view w :
-             {"stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-              "footerf", "footnote", "annotation", "object", "objdata", "shp", "shpinst", "nonshppict", "listtable",
-              "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
-              "latentstyles", "datastore", "filetbl", "bkmkstart", "bkmkend", "template", "company", "author",
-              "title", "operator", "doccomm", "keywords", "subject", "mmathPr", "background", "pgdsctbl",
-              "userprops", "docvar", "txe", "xe", "tc", "atnid", "atnauthor", "fchars", "lchars"})
+        for (std::string_view w : {"stylesheet",
+                                   "info",
+                                   "header",
+                                   "footer",
+                                   "headerl",
+                                   "headerr",
+                                   "headerf",
+                                   "footerl",
+                                   "footerr",
+                                   "footerf",
+                                   "footnote",
+                                   "annotation",
+                                   "object",
+                                   "objdata",
+                                   "shp",
+                                   "shpinst",
+                                   "nonshppict",
+                                   "listtable",
+                                   "listoverridetable",
+                                   "revtbl",
+                                   "rsidtbl",
+                                   "generator",
+                                   "xmlnstbl",
+                                   "themedata",
+                                   "colorschememapping",
+                                   "latentstyles",
+                                   "datastore",
+                                   "filetbl",
+                                   "bkmkstart",
+                                   "bkmkend",
+                                   "template",
+                                   "company",
+                                   "author",
+                                   "title",
+                                   "operator",
+                                   "doccomm",
+                                   "keywords",
+                                   "subject",
+                                   "mmathPr",
+                                   "background",
+                                   "pgdsctbl",
+                                   "userprops",
+                                   "docvar",
+                                   "txe",
+                                   "xe",
+                                   "tc",
+                                   "atnid",
+                                   "atnauthor",
+                                   "fchars",
+                                   "lchars"})
             add(w, K::Skipped);
         add("red", K::Red);
         add("green", K::Green);
@@ -65,8 +108,8 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
         add("cf", K::ColorIndex);
         add("b", K::Bold);
         add("i", K::Italic);
-        for (std::string_view w : {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave",
-                                   "uldouble"})
+        for (std::string_view w :
+             {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave", "uldouble"})
             add(w, K::Underline);
         add("ulnone", K::UnderlineNone);
         add("strike", K::StrikeOut);

@@ -6,8 +6,8 @@
 #include "Tokenizer.h"
 
 #include <QHash>
-#include <unordered_map>
 #include <QVector>
+#include <unordered_map>
 
 namespace scrivane::rtf {
 
@@ -187,15 +187,25 @@ void Reader::applyCharFormat()
 void Reader::controlSymbol(char symbol)
 {
     switch (symbol) {
-    case '\\': case '{': case '}':
-        textBytes(QByteArrayView(&symbol, 1));
+    case '\\':
+    case '{':
+    case '}': textBytes(QByteArrayView(&symbol, 1)); return;
+    case '~':
+        flushBytes();
+        appendText(QString(QChar(0x00A0)));
         return;
-    case '~': flushBytes(); appendText(QString(QChar(0x00A0))); return;
-    case '_': flushBytes(); appendText(QString(QChar(0x2011))); return;
+    case '_':
+        flushBytes();
+        appendText(QString(QChar(0x2011)));
+        return;
     case '-': return; // optional hyphen: not shown
     case '*': state().optionalNext = true; return;
-    case '|': case ':': return;
-    case '\t': flushBytes(); appendText(QStringLiteral("\t")); return;
+    case '|':
+    case ':': return;
+    case '\t':
+        flushBytes();
+        appendText(QStringLiteral("\t"));
+        return;
     default: return;
     }
 }
@@ -227,10 +237,23 @@ void Reader::controlWord(const Token &token)
     }
 
     switch (k) {
-    case Keyword::FontTable: flushBytes(); s.destination = Destination::FontTable; return;
-    case Keyword::ColorTable: flushBytes(); s.destination = Destination::ColorTable; m_colors.clear(); return;
-    case Keyword::FieldResult: flushBytes(); s.destination = Destination::FieldResult; return;
-    case Keyword::BulletText: flushBytes(); s.destination = Destination::BulletText; return;
+    case Keyword::FontTable:
+        flushBytes();
+        s.destination = Destination::FontTable;
+        return;
+    case Keyword::ColorTable:
+        flushBytes();
+        s.destination = Destination::ColorTable;
+        m_colors.clear();
+        return;
+    case Keyword::FieldResult:
+        flushBytes();
+        s.destination = Destination::FieldResult;
+        return;
+    case Keyword::BulletText:
+        flushBytes();
+        s.destination = Destination::BulletText;
+        return;
     case Keyword::OldBullet:
         // The bullet belongs to the paragraph around the {\pn …} group.
         flushBytes();
@@ -281,9 +304,16 @@ void Reader::controlWord(const Token &token)
     }
 
     if (s.destination == Destination::ColorTable) {
-        if (k == Keyword::Red) { m_red = p; m_colorSet = true; }
-        else if (k == Keyword::Green) { m_green = p; m_colorSet = true; }
-        else if (k == Keyword::Blue) { m_blue = p; m_colorSet = true; }
+        if (k == Keyword::Red) {
+            m_red = p;
+            m_colorSet = true;
+        } else if (k == Keyword::Green) {
+            m_green = p;
+            m_colorSet = true;
+        } else if (k == Keyword::Blue) {
+            m_blue = p;
+            m_colorSet = true;
+        }
         return;
     }
     if (s.destination == Destination::FontTable || s.destination == Destination::FontEntry) {
@@ -329,9 +359,15 @@ void Reader::controlWord(const Token &token)
         s.colorIndex = 0;
         applyCharFormat();
         break;
-    case Keyword::Font: s.fontNumber = p; applyCharFormat(); break;
+    case Keyword::Font:
+        s.fontNumber = p;
+        applyCharFormat();
+        break;
     case Keyword::FontSize: s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24; break;
-    case Keyword::ColorIndex: s.colorIndex = p; applyCharFormat(); break;
+    case Keyword::ColorIndex:
+        s.colorIndex = p;
+        applyCharFormat();
+        break;
     case Keyword::Bold: s.chars.bold = on; break;
     case Keyword::Italic: s.chars.italic = on; break;
     case Keyword::Underline: s.chars.underline = on; break;
@@ -362,8 +398,7 @@ ReadError Reader::run()
     for (;;) {
         const Token token = tokens.next();
         switch (token.kind) {
-        case Token::Kind::End:
-            break;
+        case Token::Kind::End: break;
         case Token::Kind::GroupStart:
             flushBytes();
             m_skipAfterUnicode = 0;
@@ -387,7 +422,8 @@ ReadError Reader::run()
                     break;
                 continue;
             }
-            if (closing == Destination::FontEntry && m_stack.at(m_stack.size() - 2).destination != Destination::FontEntry) {
+            if (closing == Destination::FontEntry &&
+                m_stack.at(m_stack.size() - 2).destination != Destination::FontEntry) {
                 QString name = m_fontEntryName.trimmed();
                 if (name.endsWith(QLatin1Char(';')))
                     name.chop(1);
@@ -399,15 +435,14 @@ ReadError Reader::run()
                 m_finalParagraph = state().para; // the document's group is closing
             m_stack.removeLast();
             --depth;
-            if (closing == Destination::FontTable || closing == Destination::FontEntry || closing == Destination::ColorTable)
+            if (closing == Destination::FontTable || closing == Destination::FontEntry ||
+                closing == Destination::ColorTable)
                 applyCharFormat();
             if (depth == 0 && started)
                 break; // the end of the document; anything after it is junk
             continue;
         }
-        case Token::Kind::ControlWord:
-            controlWord(token);
-            continue;
+        case Token::Kind::ControlWord: controlWord(token); continue;
         case Token::Kind::ControlSymbol:
             if (m_skipAfterUnicode > 0) {
                 --m_skipAfterUnicode;
@@ -434,7 +469,8 @@ ReadError Reader::run()
             if (state().destination == Destination::ColorTable) {
                 for (char c : token.word) {
                     if (c == ';') {
-                        m_colors.append(m_colorSet ? std::optional<Rgb>(makeRgb(m_red, m_green, m_blue)) : std::nullopt);
+                        m_colors.append(m_colorSet ? std::optional<Rgb>(makeRgb(m_red, m_green, m_blue))
+                                                   : std::nullopt);
                         m_red = m_green = m_blue = 0;
                         m_colorSet = false;
                     }
@@ -476,7 +512,8 @@ ReadError Reader::run()
 bool looksLikeRtf(const QByteArray &input)
 {
     qsizetype i = 0;
-    while (i < input.size() && (input.at(i) == ' ' || input.at(i) == '\t' || input.at(i) == '\r' || input.at(i) == '\n'))
+    while (i < input.size() &&
+           (input.at(i) == ' ' || input.at(i) == '\t' || input.at(i) == '\r' || input.at(i) == '\n'))
         ++i;
     return input.mid(i, 5) == "{\\rtf";
 }

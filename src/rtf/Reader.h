@@ -8,9 +8,9 @@ namespace scrivane::rtf {
 
 enum class ReadError {
     None,
-    NotRtf,          // does not begin with "{\rtf"
-    TooDeep,         // groups nested beyond any real file
-    BinaryOverrun,   // a \bin longer than what remains
+    NotRtf,        // does not begin with "{\rtf"
+    TooDeep,       // groups nested beyond any real file
+    BinaryOverrun, // a \bin longer than what remains
 };
 
 struct ReadResult {

@@ -9,12 +9,12 @@ namespace scrivane::rtf {
 struct Token {
     enum class Kind { GroupStart, GroupEnd, ControlWord, ControlSymbol, Text, HexByte, Binary, End };
     Kind kind = Kind::End;
-    QByteArrayView word;  // control word (without "\"), or the text run: a view into the input
-    int parameter = 0;    // control word parameter, clamped to 32 bits
+    QByteArrayView word; // control word (without "\"), or the text run: a view into the input
+    int parameter = 0;   // control word parameter, clamped to 32 bits
     bool hasParameter = false;
-    char symbol = 0;      // control symbol
+    char symbol = 0;        // control symbol
     unsigned char byte = 0; // \'hh
-    QByteArrayView binary; // \binN data, a view into the input
+    QByteArrayView binary;  // \binN data, a view into the input
 };
 
 /// Splits RTF bytes into groups, control words, symbols, hex bytes, binary

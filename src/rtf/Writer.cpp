@@ -19,10 +19,7 @@ void word(QByteArray &out, const char *name, qint64 value)
 
 class Writer {
 public:
-    Writer(const Document &document, const QString &defaultFont) : m_document(document)
-    {
-        fontIndex(defaultFont);
-    }
+    Writer(const Document &document, const QString &defaultFont) : m_document(document) { fontIndex(defaultFont); }
 
     QByteArray write();
 
@@ -196,8 +193,8 @@ QByteArray Writer::write()
     if (!m_colors.isEmpty()) {
         out += "{\\colortbl ;";
         for (Rgb c : m_colors)
-            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) + "\\blue"
-                 + QByteArray::number(c & 0xFF) + ';';
+            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
+                   "\\blue" + QByteArray::number(c & 0xFF) + ';';
         out += "}\r\n";
     }
     out += "\\viewkind4\\uc1\r\n" + body + "\r\n}\r\n";

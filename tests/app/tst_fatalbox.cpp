@@ -14,9 +14,12 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("no stop") << "Classe non enregistrée" << "Classe non enregistrée.\r\n";
-        QTest::newRow("stop") << "Classe non enregistrée." << "Classe non enregistrée.\r\n";
-        QTest::newRow("exclamation") << "Oups !" << "Oups !.\r\n";
+        QTest::newRow("no stop") << "Classe non enregistrée"
+                                 << "Classe non enregistrée.\r\n";
+        QTest::newRow("stop") << "Classe non enregistrée."
+                              << "Classe non enregistrée.\r\n";
+        QTest::newRow("exclamation") << "Oups !"
+                                     << "Oups !.\r\n";
     }
     void text()
     {

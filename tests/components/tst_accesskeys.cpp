@@ -20,18 +20,18 @@ private slots:
         QTest::newRow("taken mark dropped, next free letter")
             << QStringList({"&Chercher...", "&Chercher et Remplacer"})
             << QStringList({"&Chercher...", "C&hercher et Remplacer"});
-        QTest::newRow("accented mark kept, takes nothing") << QStringList({"&Été", "Eau"})
-                                                           << QStringList({"&Été", "&Eau"});
+        QTest::newRow("accented mark kept, takes nothing")
+            << QStringList({"&Été", "Eau"}) << QStringList({"&Été", "&Eau"});
         QTest::newRow("sign mark kept") << QStringList({"&-x", "x"}) << QStringList({"&-x", "&x"});
-        QTest::newRow("separators untouched") << QStringList({"&Nouveau", "", "Nouvelle"})
-                                              << QStringList({"&Nouveau", "", "N&ouvelle"});
+        QTest::newRow("separators untouched")
+            << QStringList({"&Nouveau", "", "Nouvelle"}) << QStringList({"&Nouveau", "", "N&ouvelle"});
         QTest::newRow("no free letter") << QStringList({"&A", "a"}) << QStringList({"&A", "a"});
-        QTest::newRow("digits are candidates") << QStringList({"1 fois", "1 autre"})
-                                               << QStringList({"&1 fois", "1 &autre"});
-        QTest::newRow("literal ampersand is no mark") << QStringList({"R&&D", "Rien"})
-                                                      << QStringList({"&R&&D", "R&ien"});
-        QTest::newRow("marks come before missing keys") << QStringList({"Ouvrir", "&Ouvrir aussi"})
-                                                        << QStringList({"O&uvrir", "&Ouvrir aussi"});
+        QTest::newRow("digits are candidates")
+            << QStringList({"1 fois", "1 autre"}) << QStringList({"&1 fois", "1 &autre"});
+        QTest::newRow("literal ampersand is no mark")
+            << QStringList({"R&&D", "Rien"}) << QStringList({"&R&&D", "R&ien"});
+        QTest::newRow("marks come before missing keys")
+            << QStringList({"Ouvrir", "&Ouvrir aussi"}) << QStringList({"O&uvrir", "&Ouvrir aussi"});
     }
     void assign()
     {

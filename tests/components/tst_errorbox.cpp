@@ -17,16 +17,26 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Fichier introuvable" << "Fichier introuvable.";
-        QTest::newRow("digit") << "Erreur 42" << "Erreur 42.";
-        QTest::newRow("accented letter") << "Opération refusée" << "Opération refusée.";
-        QTest::newRow("slash sorts after the stop") << "a/" << "a/.";
-        QTest::newRow("full stop") << "Fini." << "Fini.";
-        QTest::newRow("exclamation") << "Attention !" << "Attention !";
-        QTest::newRow("comma") << "alors," << "alors,";
-        QTest::newRow("space") << "fin " << "fin ";
-        QTest::newRow("closing quote") << "\"a\"" << "\"a\"";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Fichier introuvable"
+                                << "Fichier introuvable.";
+        QTest::newRow("digit") << "Erreur 42"
+                               << "Erreur 42.";
+        QTest::newRow("accented letter") << "Opération refusée"
+                                         << "Opération refusée.";
+        QTest::newRow("slash sorts after the stop") << "a/"
+                                                    << "a/.";
+        QTest::newRow("full stop") << "Fini."
+                                   << "Fini.";
+        QTest::newRow("exclamation") << "Attention !"
+                                     << "Attention !";
+        QTest::newRow("comma") << "alors,"
+                               << "alors,";
+        QTest::newRow("space") << "fin "
+                               << "fin ";
+        QTest::newRow("closing quote") << "\"a\""
+                                       << "\"a\"";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fullStopRule()
     {

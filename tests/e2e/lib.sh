@@ -14,5 +14,19 @@ quit_from_menu() {
     kill -0 "$pid" 2>/dev/null || break
     xdotool key Escape 2>/dev/null
   done
-  wait "$pid"
+  wait_or_kill "$pid" 20
+}
+
+# wait_or_kill PID SECONDS: waits for the process, killing it when it takes
+# longer; returns its exit code (or 124 when it had to be killed).
+wait_or_kill() {
+  local pid=$1 limit=$2
+  for _ in $(seq $((limit * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
+    sleep 0.1
+  done
+  echo "still running after ${limit}s: killed"
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 124
 }

@@ -40,6 +40,7 @@ export DISPLAY=:95 QT_QPA_PLATFORM=xcb
 unset SCRIVANE_SPEECH_ENGINE
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+echo "-- reading two lines"
 # 1. Type two lines, press "Lire le texte" (Tab four times from the editor).
 SCRIVANE_SPEECH_LOG=$work/requests SCRIVANE_BOX_LOG=$work/boxes "$program" 2>/dev/null &
 pid=$!
@@ -58,6 +59,7 @@ echo "sound: $(stat -c %s "$work/sound.wav" 2>/dev/null) bytes, RMS amplitude $r
 check "the speech is heard (not silence)" awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }'
 check "no error box" test ! -s "$work/boxes"
 
+echo "-- closing while speaking"
 # 2. Closing while it speaks ends at once, with code 0.
 xdotool key space   # the button still has the focus: read again
 sleep 0.3
@@ -68,6 +70,7 @@ echo "closed in $elapsed ms"
 check "exit code 0 after closing while speaking" test "$rc" -eq 0
 check "closing while speaking takes under 1.5 s" test "$elapsed" -lt 1500
 
+echo "-- no character file"
 # 3. The character file missing: the error box at start-up, then the window.
 SCRIVANE_CHARACTER_PATH=$work/nowhere SCRIVANE_BOX_LOG=$work/boxes3 SCRIVANE_PROBE=quit \
   timeout 30 "$program" > "$work/probe" 2>/dev/null &
@@ -75,7 +78,7 @@ pid=$!
 box=$(timeout 30 xdotool search --sync --name "^Karvelo Scrivane 2006$" | head -1)
 check "no main window behind the start-up box" test -z "$(xdotool search --onlyvisible --name 'Scrivane Edition 2006' 2>/dev/null)"
 xdotool windowfocus --sync "$box"; xdotool key --window "$box" Return
-wait $pid; rc=$?
+wait_or_kill $pid 30; rc=$?
 out=$(cat "$work/probe")
 echo "$out"
 check "window opens after the box" grep -q 'title=":: Karvelo :: Scrivane Edition 2006"' <<<"$out"

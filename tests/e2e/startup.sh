@@ -45,7 +45,7 @@ box=$(timeout 30 xdotool search --sync --name "Erreur d'application" | head -1)
 check "no main window behind the fatal box" test -z "$(xdotool search --name 'Scrivane Edition 2006' 2>/dev/null)"
 xdotool windowfocus --sync "$box"
 xdotool key --window "$box" Return
-wait $pid; rc=$?
+wait_or_kill $pid 30; rc=$?
 check "fatal start-up ends with code 1" test "$rc" -eq 1
 check "fatal box text" grep -qE $'^Erreur d\'application\tException EComponentError dans le module scrivane dans [0-9A-F]{8}\\.\\\\r\\\\nClasse non enregistrée\\.\\\\r\\\\n$' "$work/boxes3"
 

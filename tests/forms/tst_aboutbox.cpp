@@ -18,21 +18,34 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Label1") << "Label1" << "Bonjour, vous utilisez Karvelo Scrivane Edition 2006, merci beaucoup !";
-        QTest::newRow("Label4") << "Label4"
-                                << "Vous utilisez actuellement la version 4.0. Sachez que d'autres versions peuvent être disponible";
-        QTest::newRow("Label5") << "Label5"
-                                << "sur notre site. Une Version 4.1 aura un module de mises à jour. Pour l'instant visitez notre site ";
-        QTest::newRow("Label7") << "Label7" << "Votre version de Karvelo Scrivane Ed 2006 est la";
-        QTest::newRow("Label14") << "Label14" << "4.0.3.1032";
-        QTest::newRow("Label13") << "Label13" << "Service pack :";
-        QTest::newRow("Label16") << "Label16" << "Aucun";
-        QTest::newRow("Label10") << "Label10" << "Cette version date du:";
-        QTest::newRow("Label15") << "Label15" << "23 Décembre 2005";
-        QTest::newRow("Label8") << "Label8" << "Merci à mes ami(e)s. Une pensée pour ceux qui sont Corses !";
-        QTest::newRow("Label9") << "Label9" << "Merci aussi à ma famille dont ma mère, mon frère, mon oncle...";
-        QTest::newRow("Label12") << "Label12" << "Karvelo vous souhaite, maintenant, une très agréable journée !";
-        QTest::newRow("Label11") << "Label11" << "Cliquez sur la pub google sur le site merci !";
+        QTest::newRow("Label1") << "Label1"
+                                << "Bonjour, vous utilisez Karvelo Scrivane Edition 2006, merci beaucoup !";
+        QTest::newRow("Label4")
+            << "Label4"
+            << "Vous utilisez actuellement la version 4.0. Sachez que d'autres versions peuvent être disponible";
+        QTest::newRow("Label5")
+            << "Label5"
+            << "sur notre site. Une Version 4.1 aura un module de mises à jour. Pour l'instant visitez notre site ";
+        QTest::newRow("Label7") << "Label7"
+                                << "Votre version de Karvelo Scrivane Ed 2006 est la";
+        QTest::newRow("Label14") << "Label14"
+                                 << "4.0.3.1032";
+        QTest::newRow("Label13") << "Label13"
+                                 << "Service pack :";
+        QTest::newRow("Label16") << "Label16"
+                                 << "Aucun";
+        QTest::newRow("Label10") << "Label10"
+                                 << "Cette version date du:";
+        QTest::newRow("Label15") << "Label15"
+                                 << "23 Décembre 2005";
+        QTest::newRow("Label8") << "Label8"
+                                << "Merci à mes ami(e)s. Une pensée pour ceux qui sont Corses !";
+        QTest::newRow("Label9") << "Label9"
+                                << "Merci aussi à ma famille dont ma mère, mon frère, mon oncle...";
+        QTest::newRow("Label12") << "Label12"
+                                 << "Karvelo vous souhaite, maintenant, une très agréable journée !";
+        QTest::newRow("Label11") << "Label11"
+                                 << "Cliquez sur la pub google sur le site merci !";
     }
     void texts()
     {

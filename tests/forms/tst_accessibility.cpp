@@ -25,8 +25,8 @@ QStringList unnamed(QWidget *window)
     QStringList missing;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         const bool ownWindow = w->window() == window || qobject_cast<QMenu *>(w) != nullptr;
-        if (!ownWindow || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))
-            || w->property("separator").toBool())
+        if (!ownWindow || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) ||
+            w->property("separator").toBool())
             continue;
         if (accessibleName(w).isEmpty())
             missing << w->objectName();

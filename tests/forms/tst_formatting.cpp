@@ -206,8 +206,9 @@ private slots:
         sizeBox()->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return sizeBox()->hasFocus(); }));
         w->idleWork().run();
-        for (const char *name : {"RichEditBold1", "RichEditItalic1", "RichEditUnderline1", "RichEditStrikeOut1",
-                                 "RichEditAlignLeft1", "RichEditAlignCenter1", "RichEditAlignRight1", "RichEditBullets1"})
+        for (const char *name :
+             {"RichEditBold1", "RichEditItalic1", "RichEditUnderline1", "RichEditStrikeOut1", "RichEditAlignLeft1",
+              "RichEditAlignCenter1", "RichEditAlignRight1", "RichEditBullets1"})
             QVERIFY2(!command(name)->isEnabled(), name);
         for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
             QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);

@@ -6,14 +6,14 @@
 #include "CompletingComboBox.h"
 
 #include <QAction>
-#include <QMessageBox>
-#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace scrivane;
@@ -70,9 +70,9 @@ private slots:
     {
         Tscrivane w;
         QCOMPARE(childNames(find(w, "ToolBar1")),
-                 QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton11",
-                              "ToolButton5", "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton9",
-                              "ToolButton10", "ToolButton14", "ToolButton13", "ToolButton12"}));
+                 QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton11", "ToolButton5",
+                              "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10",
+                              "ToolButton14", "ToolButton13", "ToolButton12"}));
         QCOMPARE(childNames(find(w, "ToolBar2")),
                  QStringList({"ComboBox2", "ComboBox1", "ColorBox1", "ToolButton15", "ToolButton16", "ToolButton17",
                               "ToolButton18", "ToolButton19", "ToolButton20", "ToolButton21", "ToolButton22",
@@ -187,11 +187,12 @@ private slots:
         QTest::addColumn<QStringList>("families");
         QTest::addColumn<QStringList>("list");
         QTest::newRow("none") << QStringList() << QStringList({"Default"});
-        QTest::newRow("sorted ignoring case") << QStringList({"b", "A", "c"}) << QStringList({"A", "b", "c", "Default"});
-        QTest::newRow("neighbour duplicate dropped") << QStringList({"Arial", "ARIAL", "Zed"})
-                                                     << QStringList({"Arial", "Default", "Zed"});
-        QTest::newRow("apart duplicates kept") << QStringList({"Arial", "Zed", "arial"})
-                                               << QStringList({"Arial", "arial", "Default", "Zed"});
+        QTest::newRow("sorted ignoring case")
+            << QStringList({"b", "A", "c"}) << QStringList({"A", "b", "c", "Default"});
+        QTest::newRow("neighbour duplicate dropped")
+            << QStringList({"Arial", "ARIAL", "Zed"}) << QStringList({"Arial", "Default", "Zed"});
+        QTest::newRow("apart duplicates kept")
+            << QStringList({"Arial", "Zed", "arial"}) << QStringList({"Arial", "arial", "Default", "Zed"});
         QTest::newRow("default after default") << QStringList({"default", "X"}) << QStringList({"Default", "X"});
     }
     void fontList()

@@ -27,8 +27,14 @@ class TestSearch : public QObject {
 
     RichEdit *editor() { return w->RichEdit1(); }
     QAction *command(const char *name) { return w->ActionList1().command(QLatin1String(name)); }
-    template <typename T = QWidget> T *in(QWidget *dialog, const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
-    void click(QWidget *dialog, const char *button) { QTest::mouseClick(in<QPushButton>(dialog, button), Qt::LeftButton); }
+    template <typename T = QWidget> T *in(QWidget *dialog, const char *name)
+    {
+        return dialog->findChild<T *>(QLatin1String(name));
+    }
+    void click(QWidget *dialog, const char *button)
+    {
+        QTest::mouseClick(in<QPushButton>(dialog, button), Qt::LeftButton);
+    }
     void type(QWidget *dialog, const char *field, const QString &text)
     {
         auto *edit = in<QLineEdit>(dialog, field);

@@ -54,7 +54,9 @@ class TestMail : public QObject {
         QFile desktop(xdg.filePath(QStringLiteral("data/applications/scrivane-test-mail.desktop")));
         QVERIFY(desktop.open(QIODevice::WriteOnly));
         desktop.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Courrier de test\nExec=%1 %u\n"
-                                     "MimeType=x-scheme-handler/mailto;\nNoDisplay=true\n").arg(script).toUtf8());
+                                     "MimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
+                          .arg(script)
+                          .toUtf8());
         desktop.close();
         QCOMPARE(QProcess::execute(QStringLiteral("xdg-mime"),
                                    {QStringLiteral("default"), QStringLiteral("scrivane-test-mail.desktop"),
@@ -100,7 +102,8 @@ private slots:
         BoxCounter boxes;
         w.FileSend1Execute();
         w.FileSend1Execute();
-        QCOMPARE(boxes.texts, QStringList({"Erreur|Erreur à l'envoi du courrier", "Erreur|Erreur à l'envoi du courrier"}));
+        QCOMPARE(boxes.texts,
+                 QStringList({"Erreur|Erreur à l'envoi du courrier", "Erreur|Erreur à l'envoi du courrier"}));
         QCOMPARE(w.mailSender().presenceChecks(), 1);
         QVERIFY(!QFile::exists(record()));
     }
@@ -109,10 +112,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("body");
-        QTest::newRow("one line") << "Bonjour" << "Bonjour\r\n";
-        QTest::newRow("three lines") << "un\ndeux\ntrois" << "un\r\ndeux\r\ntrois\r\n";
-        QTest::newRow("empty middle line") << "un\n\ntrois" << "un\r\n\r\ntrois\r\n";
-        QTest::newRow("empty document") << "" << "";
+        QTest::newRow("one line") << "Bonjour"
+                                  << "Bonjour\r\n";
+        QTest::newRow("three lines") << "un\ndeux\ntrois"
+                                     << "un\r\ndeux\r\ntrois\r\n";
+        QTest::newRow("empty middle line") << "un\n\ntrois"
+                                           << "un\r\n\r\ntrois\r\n";
+        QTest::newRow("empty document") << ""
+                                        << "";
         QTest::newRow("characters that mean something in a URI")
             << QString::fromUtf8("a&b?c#d%e+f\\g\tété 😀 \"q\" $HOME `x`")
             << QString::fromUtf8("a&b?c#d%e+f\\g\tété 😀 \"q\" $HOME `x`\r\n");

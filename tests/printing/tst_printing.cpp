@@ -67,8 +67,8 @@ bool textRunsUpThePage(const QString &pdf)
     if (!it.hasNext())
         return false;
     const QRegularExpressionMatch b = it.next();
-    return qAbs(a.captured(1).toDouble() - b.captured(1).toDouble()) < 1
-        && qAbs(a.captured(2).toDouble() - b.captured(2).toDouble()) > 1;
+    return qAbs(a.captured(1).toDouble() - b.captured(1).toDouble()) < 1 &&
+           qAbs(a.captured(2).toDouble() - b.captured(2).toDouble()) > 1;
 }
 
 QString waitForNewPdf(const QStringList &before)
@@ -143,7 +143,8 @@ private slots:
         const QString pdf = printToPdf(lines(200), "long.pdf");
         const int pages = pdfPages(pdf);
         QVERIFY(pages >= 2);
-        const QStringList perPage = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+        const QStringList perPage =
+            run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
         const QStringList first = perPage.at(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList second = perPage.at(1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const int last = first.last().mid(5).toInt();

@@ -111,7 +111,8 @@ private slots:
             editor.loadFile(path("absent.rtf"));
             QFAIL("no error");
         } catch (const Exception &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible d'ouvrir le fichier \"")), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible d'ouvrir le fichier \"")),
+                     qPrintable(error.message()));
             QVERIFY(error.message().endsWith(QStringLiteral("introuvable")));
         }
         QCOMPARE(editor.toPlainText(), QStringLiteral("mon texte"));
@@ -125,7 +126,8 @@ private slots:
             editor.saveFile(path("absent/dossier.rtf"));
             QFAIL("no error");
         } catch (const Exception &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible de créer le fichier \"")), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("Impossible de créer le fichier \"")),
+                     qPrintable(error.message()));
         }
         QVERIFY(!QFile::exists(path("absent/dossier.rtf")));
 
@@ -155,8 +157,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("binary") << QByteArray("\x7f""ELF\x02\x01\x00\x00\xff\xfe{\\rtf", 14) << QString();
-        QTest::newRow("broken rtf shows its markup") << QByteArray("{\\rtx1 texte}") << QStringLiteral("{\\rtx1 texte}");
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x00\x00\xff\xfe{\\rtf",
+                                              14)
+                                << QString();
+        QTest::newRow("broken rtf shows its markup")
+            << QByteArray("{\\rtx1 texte}") << QStringLiteral("{\\rtx1 texte}");
     }
     void oddFilesOpenAsText()
     {
@@ -181,7 +187,7 @@ private slots:
         QVERIFY(lines.size() > 4); // the first paragraph wraps
         QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QStringLiteral("undeuxtroisquatrecinqsixsepthuitfin"));
         QCOMPARE(lines.at(lines.size() - 2), QString()); // the empty middle line is a line
-        QCOMPARE(lines.last(), QStringLiteral("fin"));    // the final empty line is not
+        QCOMPARE(lines.last(), QStringLiteral("fin"));   // the final empty line is not
         QCOMPARE(editor.lineCount(), lines.size());
     }
 };

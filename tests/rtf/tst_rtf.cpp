@@ -26,16 +26,36 @@ QString difference(const Document &a, const Document &b)
         if (!(p.format == q.format))
             return QStringLiteral("paragraph %1 format").arg(i);
         if (p.runs.size() != q.runs.size())
-            return QStringLiteral("paragraph %1: %2 runs vs %3 (%4 | %5)").arg(i).arg(p.runs.size()).arg(q.runs.size()).arg(p.text(), q.text());
+            return QStringLiteral("paragraph %1: %2 runs vs %3 (%4 | %5)")
+                .arg(i)
+                .arg(p.runs.size())
+                .arg(q.runs.size())
+                .arg(p.text(), q.text());
         for (qsizetype r = 0; r < p.runs.size(); ++r) {
             const CharFormat &f = p.runs.at(r).format, &g = q.runs.at(r).format;
             if (p.runs.at(r).text != q.runs.at(r).text)
-                return QStringLiteral("paragraph %1 run %2 text %3 vs %4").arg(i).arg(r).arg(p.runs.at(r).text, q.runs.at(r).text);
+                return QStringLiteral("paragraph %1 run %2 text %3 vs %4")
+                    .arg(i)
+                    .arg(r)
+                    .arg(p.runs.at(r).text, q.runs.at(r).text);
             if (!(f == g))
-                return QStringLiteral("paragraph %1 run %2 format: font %3/%4 size %5/%6 b%7/%8 i%9/%10 u%11/%12 s%13/%14 c%15/%16")
-                    .arg(i).arg(r).arg(f.font, g.font).arg(f.halfPoints).arg(g.halfPoints).arg(f.bold).arg(g.bold)
-                    .arg(f.italic).arg(g.italic).arg(f.underline).arg(g.underline).arg(f.strikeOut).arg(g.strikeOut)
-                    .arg(f.color.value_or(0xFFFFFFFF)).arg(g.color.value_or(0xFFFFFFFF));
+                return QStringLiteral("paragraph %1 run %2 format: font %3/%4 size %5/%6 b%7/%8 i%9/%10 u%11/%12 "
+                                      "s%13/%14 c%15/%16")
+                    .arg(i)
+                    .arg(r)
+                    .arg(f.font, g.font)
+                    .arg(f.halfPoints)
+                    .arg(g.halfPoints)
+                    .arg(f.bold)
+                    .arg(g.bold)
+                    .arg(f.italic)
+                    .arg(g.italic)
+                    .arg(f.underline)
+                    .arg(g.underline)
+                    .arg(f.strikeOut)
+                    .arg(g.strikeOut)
+                    .arg(f.color.value_or(0xFFFFFFFF))
+                    .arg(g.color.value_or(0xFFFFFFFF));
         }
     }
     return {};
@@ -73,11 +93,16 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("contains");
-        QTest::newRow("accents") << "min-accent.rtf" << "le café où on ne fume pas";
-        QTest::newRow("cyrillic mac") << "textedit-cyrillic-mac10007.rtf" << "Комманда разработчиков";
-        QTest::newRow("unicode") << "lo6-unicode.rtf" << "柔道";
-        QTest::newRow("uc2 skip count") << "min-uc2-skip-count.rtf" << "年 abc 念";
-        QTest::newRow("table cells") << "min-table-simple.rtf" << "A \tB \tC \tD";
+        QTest::newRow("accents") << "min-accent.rtf"
+                                 << "le café où on ne fume pas";
+        QTest::newRow("cyrillic mac") << "textedit-cyrillic-mac10007.rtf"
+                                      << "Комманда разработчиков";
+        QTest::newRow("unicode") << "lo6-unicode.rtf"
+                                 << "柔道";
+        QTest::newRow("uc2 skip count") << "min-uc2-skip-count.rtf"
+                                        << "年 abc 念";
+        QTest::newRow("table cells") << "min-table-simple.rtf"
+                                     << "A \tB \tC \tD";
     }
     void corpusTexts()
     {
@@ -157,12 +182,10 @@ private slots:
     void roundTrips_data()
     {
         QTest::addColumn<QByteArray>("rtf");
-        QTest::newRow("tab and line in a font name")
-            << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\tab B\\line C;}}\\f0 x}");
+        QTest::newRow("tab and line in a font name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\tab B\\line C;}}\\f0 x}");
         QTest::newRow("bytes that decode to nothing")
             << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 S;}}\\f0 a{\\b \\'81}\\i b}");
-        QTest::newRow("picture between runs")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
+        QTest::newRow("picture between runs") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
     }
     void roundTrips()
     {
@@ -206,9 +229,10 @@ private slots:
         centred.alignment = Alignment::Centre;
         centred.bullet = true;
         centred.leftIndent = 200;
-        doc.paragraphs = {Paragraph{centred, {Run{QStringLiteral("Gras {rouge}"), bold}, Run{QStringLiteral("\\ et € 😀 Ж"), rest}}},
-                          Paragraph{ParaFormat{}, {}},
-                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false}, {Run{QStringLiteral("fin\tici"), CharFormat{}}}}};
+        doc.paragraphs = {
+            Paragraph{centred, {Run{QStringLiteral("Gras {rouge}"), bold}, Run{QStringLiteral("\\ et € 😀 Ж"), rest}}},
+            Paragraph{ParaFormat{}, {}},
+            Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false}, {Run{QStringLiteral("fin\tici"), CharFormat{}}}}};
         for (Run &run : doc.paragraphs[2].runs)
             run.format.font = QStringLiteral("Arial");
         doc.paragraphs[0].runs[1].format.font = QStringLiteral("Arial");

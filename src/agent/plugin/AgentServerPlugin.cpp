@@ -121,7 +121,8 @@ public:
         CharacterData data;
         QString why;
         if (!readCharacterFile(input.read(8 << 20), &data, &why))
-            return Result::failure(QStringLiteral("Le fichier de personnage \"%1\" est incorrect : %2.").arg(file, why));
+            return Result::failure(
+                QStringLiteral("Le fichier de personnage \"%1\" est incorrect : %2.").arg(file, why));
         m_loaded.insert(characterId, std::make_shared<CharacterImpl>(data));
         return {true, {}, nextRequest++};
     }

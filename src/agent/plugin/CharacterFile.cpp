@@ -29,8 +29,8 @@ bool readCharacterFile(const QByteArray &bytes, CharacterData *character, QStrin
     CharacterData data;
     data.name = root.value(QStringLiteral("name")).toString();
     data.size = QSize(root.value(QStringLiteral("width")).toInt(), root.value(QStringLiteral("height")).toInt());
-    if (data.name.isEmpty() || data.size.width() < 8 || data.size.height() < 8 || data.size.width() > 1024
-        || data.size.height() > 1024)
+    if (data.name.isEmpty() || data.size.width() < 8 || data.size.height() < 8 || data.size.width() > 1024 ||
+        data.size.height() > 1024)
         return fail(QStringLiteral("nom ou taille du personnage incorrects"));
 
     const QJsonObject frames = root.value(QStringLiteral("frames")).toObject();
@@ -48,8 +48,9 @@ bool readCharacterFile(const QByteArray &bytes, CharacterData *character, QStrin
         const QJsonObject object = it.value().toObject();
         Animation animation;
         animation.loop = object.value(QStringLiteral("loop")).toBool();
-        for (const QJsonValue &stepValue : object.value(QStringLiteral("steps")).toArray()) {
-            const QJsonObject step = stepValue.toObject();
+        const QJsonArray steps = object.value(QStringLiteral("steps")).toArray();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QJsonObject step = steps.at(i).toObject();
             const QString frame = step.value(QStringLiteral("frame")).toString();
             const int ms = step.value(QStringLiteral("ms")).toInt();
             if (!data.frames.contains(frame) || ms < 10 || ms > 60000)

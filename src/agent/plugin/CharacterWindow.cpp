@@ -1,10 +1,10 @@
 #include "CharacterWindow.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QBitmap>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -81,8 +81,8 @@ void CharacterWindow::updateShape()
         shape = QRegion(picture.mask()).translated((width() - picture.width()) / 2, BalloonHeight);
     }
     if (!m_balloon.isEmpty())
-        shape += QRegion(balloonPath().toFillPolygon().toPolygon()).united(
-            QRegion(balloonPath().controlPointRect().toRect().adjusted(12, 0, -12, 0)));
+        shape += QRegion(balloonPath().toFillPolygon().toPolygon())
+                     .united(QRegion(balloonPath().controlPointRect().toRect().adjusted(12, 0, -12, 0)));
     if (shape.isEmpty())
         clearMask();
     else

@@ -22,7 +22,9 @@ void SpeechWorker::start()
 
     const QString forced = qEnvironmentVariable("SCRIVANE_SPEECH_ENGINE");
     const QStringList engines = QTextToSpeech::availableEngines();
-    const QString engine = !forced.isEmpty() ? forced : (engines.contains(QLatin1String("speechd")) ? QStringLiteral("speechd") : engines.value(0));
+    const QString engine =
+        !forced.isEmpty() ? forced
+                          : (engines.contains(QLatin1String("speechd")) ? QStringLiteral("speechd") : engines.value(0));
     if (engine.isEmpty() || !engines.contains(engine)) {
         m_unavailableReason = QStringLiteral("aucun moteur de synthèse vocale n'est installé");
         return;
@@ -119,7 +121,8 @@ SpeechService::~SpeechService()
 
 void SpeechService::enqueue(const QString &text)
 {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, text] { w->enqueue(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, text] { w->enqueue(text); }, Qt::QueuedConnection);
 }
 
 } // namespace scrivane::agent
