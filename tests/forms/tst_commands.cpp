@@ -4,6 +4,7 @@
 #include "IdleWork.h"
 #include "RichEdit.h"
 #include "W2kMain.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,11 +39,8 @@ class TestCommands : public QObject {
 private slots:
     void init()
     {
-        w = std::make_unique<Tscrivane>();
-        w->FormCreate();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w = testing::startedMainWindow();
+        QVERIFY(w != nullptr);
         w->RichEdit1()->setFocus();
         idle();
     }

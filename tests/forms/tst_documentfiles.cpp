@@ -2,6 +2,7 @@
 #include "CommandList.h"
 #include "RichEdit.h"
 #include "W2kMain.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,20 +38,7 @@ QObject *pendingWaits()
     return &owner;
 }
 
-// Runs `act` on the next modal window that opens (a dialog or a box).
-void onNextModal(std::function<void(QWidget *)> act)
-{
-    auto *poll = new QTimer(pendingWaits());
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start(10);
-}
+void onNextModal(std::function<void(QWidget *)> act) { testing::onNextModal(pendingWaits(), std::move(act)); }
 
 // Types a name into a file dialog and presses Return, as a user would.
 void typeNameAndAccept(QWidget *modal, const QString &name, int filter = -1)
@@ -103,11 +91,8 @@ private slots:
 
     void init()
     {
-        w = std::make_unique<Tscrivane>();
-        w->FormCreate();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w = testing::startedMainWindow();
+        QVERIFY(w != nullptr);
         editor()->setFocus();
     }
     void cleanup()

@@ -5,6 +5,7 @@
 #include "IdleWork.h"
 #include "RichEdit.h"
 #include "W2kMain.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,11 +57,8 @@ class TestFormatting : public QObject {
 private slots:
     void init()
     {
-        w = std::make_unique<Tscrivane>();
-        w->FormCreate();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w = testing::startedMainWindow();
+        QVERIFY(w != nullptr);
         editor()->setPlainText(QStringLiteral("Bonjour le monde"));
         editor()->selectAll();
     }

@@ -5,6 +5,7 @@
 #include "RichEditSearch.h"
 #include "SearchDialogs.h"
 #include "W2kMain.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,11 +62,8 @@ class TestSearch : public QObject {
 private slots:
     void init()
     {
-        w = std::make_unique<Tscrivane>();
-        w->FormCreate();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w = testing::startedMainWindow();
+        QVERIFY(w != nullptr);
         editor()->setFocus();
         editor()->setPlainText(QStringLiteral("Le chat et le Chat, le CHAT et le rat."));
         boxes.clear();

@@ -4,6 +4,7 @@
 #include "PrinterSettings.h"
 #include "RichEdit.h"
 #include "W2kMain.h"
+#include "WindowTest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -85,20 +86,7 @@ QString waitForNewPdf(const QStringList &before)
     return {};
 }
 
-// Runs `act` on the next modal window that opens.
-void onNextModal(QObject *owner, std::function<void(QWidget *)> act)
-{
-    auto *poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start(10);
-}
+using testing::onNextModal;
 
 QString lines(int count)
 {

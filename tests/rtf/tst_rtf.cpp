@@ -229,10 +229,12 @@ private slots:
         centred.alignment = Alignment::Centre;
         centred.bullet = true;
         centred.leftIndent = 200;
-        doc.paragraphs = {
-            Paragraph{centred, {Run{QStringLiteral("Gras {rouge}"), bold}, Run{QStringLiteral("\\ et € 😀 Ж"), rest}}},
-            Paragraph{ParaFormat{}, {}},
-            Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false}, {Run{QStringLiteral("fin\tici"), CharFormat{}}}}};
+        doc.paragraphs = {Paragraph{centred,
+                                    {Run{QStringLiteral("Gras {rouge}"), bold, std::nullopt},
+                                     Run{QStringLiteral("\\ et € 😀 Ж"), rest, std::nullopt}}},
+                          Paragraph{ParaFormat{}, {}},
+                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false},
+                                    {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt}}}};
         for (Run &run : doc.paragraphs[2].runs)
             run.format.font = QStringLiteral("Arial");
         doc.paragraphs[0].runs[1].format.font = QStringLiteral("Arial");
