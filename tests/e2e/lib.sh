@@ -6,8 +6,9 @@
 quit_from_menu() {
   local pid=$1 win=$2
   for _ in 1 2 3 4 5; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" alt+f 2>/dev/null
+    xdotool windowfocus "$win" 2>/dev/null
+    sleep 0.1
+    xdotool key alt+f 2>/dev/null
     sleep 0.4
     xdotool key q 2>/dev/null
     for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -29,4 +30,23 @@ wait_or_kill() {
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   return 124
+}
+
+# focus_window NAME: waits until a window of that title is mapped, gives it
+# the keyboard focus and checks that it has it; prints the window's id.
+# Without a window manager nobody else does this, and a busy machine maps
+# windows late.
+focus_window() {
+  local name=$1 win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
+    if [[ -n "$win" ]]; then
+      xdotool windowfocus "$win" 2>/dev/null
+      sleep 0.1
+      [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$win" ]] && break
+    fi
+    sleep 0.2
+  done
+  sleep 0.3
+  echo "$win"
 }

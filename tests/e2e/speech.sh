@@ -44,14 +44,13 @@ echo "-- reading two lines"
 # 1. Type two lines, press "Lire le texte" (Tab four times from the editor).
 SCRIVANE_SPEECH_LOG=$work/requests SCRIVANE_BOX_LOG=$work/boxes "$program" 2>/dev/null &
 pid=$!
-win=$(timeout 30 xdotool search --sync --name "Scrivane Edition 2006" | head -1)
-xdotool windowfocus --sync "$win"; sleep 0.5
+win=$(focus_window "Scrivane Edition 2006")
 xdotool type --delay 10 "Bonjour, je lis le texte."
 xdotool key Return
-xdotool type --delay 10 "Deuxième ligne."
+xdotool type --delay 10 "Deuxieme ligne."   # ASCII: xdotool remaps keys for others, which races on a busy machine
 xdotool key Tab Tab Tab Tab space
 for _ in $(seq 100); do [[ $(wc -l < "$work/requests" 2>/dev/null || echo 0) -ge 2 ]] && break; sleep 0.1; done
-check "two requests, in document order" diff <(printf 'Bonjour, je lis le texte.\nDeuxième ligne.\n') "$work/requests"
+check "two requests, in document order" diff <(printf 'Bonjour, je lis le texte.\nDeuxieme ligne.\n') "$work/requests"
 # Wait for speech to reach the sound file.
 for _ in $(seq 150); do [[ $(stat -c %s "$work/sound.wav" 2>/dev/null || echo 0) -gt 40000 ]] && break; sleep 0.1; done
 rms=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/sound.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
@@ -75,9 +74,9 @@ echo "-- no character file"
 SCRIVANE_CHARACTER_PATH=$work/nowhere SCRIVANE_BOX_LOG=$work/boxes3 SCRIVANE_PROBE=quit \
   timeout 30 "$program" > "$work/probe" 2>/dev/null &
 pid=$!
-box=$(timeout 30 xdotool search --sync --name "^Karvelo Scrivane 2006$" | head -1)
+box=$(focus_window "^Karvelo Scrivane 2006$")
 check "no main window behind the start-up box" test -z "$(xdotool search --onlyvisible --name 'Scrivane Edition 2006' 2>/dev/null)"
-xdotool windowfocus --sync "$box"; xdotool key --window "$box" Return
+xdotool key Return
 wait_or_kill $pid 30; rc=$?
 out=$(cat "$work/probe")
 echo "$out"

@@ -30,9 +30,7 @@ check "empty, untitled document" grep -q 'text-length=0 file="Sans titre"' <<<"$
 # 2. Quitting from the File menu with unsaved text asks nothing.
 SCRIVANE_BOX_LOG="$work/boxes2" timeout 30 "$program" 2>/dev/null &
 pid=$!
-win=$(timeout 30 xdotool search --sync --name "Scrivane Edition 2006" | head -1)
-xdotool windowfocus --sync "$win"
-sleep 0.3
+win=$(focus_window "Scrivane Edition 2006")
 xdotool type --window "$win" "texte perdu"
 quit_from_menu $pid "$win"; rc=$?
 check "quit with unsaved text ends with code 0" test "$rc" -eq 0
@@ -41,10 +39,9 @@ check "no box was shown on quitting" test ! -s "$work/boxes2"
 # 3. The speech component missing: the fatal box, no main window, code 1.
 SCRIVANE_AGENT_PLUGIN=/nonexistent/libscrivane_agent.so SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &
 pid=$!
-box=$(timeout 30 xdotool search --sync --name "Erreur d'application" | head -1)
+box=$(focus_window "Erreur d'application")
 check "no main window behind the fatal box" test -z "$(xdotool search --name 'Scrivane Edition 2006' 2>/dev/null)"
-xdotool windowfocus --sync "$box"
-xdotool key --window "$box" Return
+xdotool key Return
 wait_or_kill $pid 30; rc=$?
 check "fatal start-up ends with code 1" test "$rc" -eq 1
 check "fatal box text" grep -qE $'^Erreur d\'application\tException EComponentError dans le module scrivane dans [0-9A-F]{8}\\.\\\\r\\\\nClasse non enregistrée\\.\\\\r\\\\n$' "$work/boxes3"
