@@ -1,5 +1,6 @@
 #include "TAgent.h"
 
+#include "ErrorBox.h"
 #include "Exception.h"
 
 #include <QCoreApplication>
@@ -49,9 +50,7 @@ void TAgent::check(const agent::Result &result)
         return;
     QString text = result.description;
     text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
-    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('.')))
-        text.chop(1);
-    throw Exception(text);
+    throw Exception(withoutFinalBlanksAndStops(text));
 }
 
 void TAgent::setConnected(bool connected) { check(m_control->setConnected(connected)); }

@@ -19,6 +19,18 @@ QString withoutMark(const QString &caption, qsizetype mark)
 }
 } // namespace
 
+QString withoutAccessKeyMarks(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i; // a mark, or the first of "&&"
+        plain += caption.at(i);
+    }
+    return plain;
+}
+
 qsizetype accessKeyPosition(const QString &caption)
 {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {

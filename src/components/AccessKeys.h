@@ -13,6 +13,9 @@ namespace scrivane {
 /// first character of its caption whose capital is still free.
 QStringList assignAccessKeys(const QStringList &captions);
 
+/// The caption as read aloud: without its access-key marks ("&&" stays "&").
+QString withoutAccessKeyMarks(const QString &caption);
+
 /// The position of the marked character in a caption ("&&" is a literal "&"), or -1.
 qsizetype accessKeyPosition(const QString &caption);
 

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QWidget>
 
@@ -248,9 +247,7 @@ void CommandList::linkButton(QWidget *button, QAction *command)
     button->setToolTip(button->property("showHint").toBool() ? shortHint(hint) : QString());
     button->setToolTipDuration(2500);
     // Screen readers name a button after its command.
-    QString caption = command->text();
-    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    button->setAccessibleName(caption);
+    button->setAccessibleName(withoutAccessKeyMarks(command->text()));
     button->setAccessibleDescription(longHint(hint));
     tool->setCheckable(command->isCheckable());
 
@@ -281,8 +278,7 @@ void CommandList::linkControls()
     for (QMenu *menu : m_window->findChildren<QMenu *>()) {
         menu->menuAction()->setStatusTip(longHint(stringProperty(menu, HintProperty)));
         menu->setProperty("caption", menu->title());
-        QString name = menu->title();
-        menu->setAccessibleName(name.remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+        menu->setAccessibleName(withoutAccessKeyMarks(menu->title()));
         assignMenuAccessKeys(menu->actions());
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             refreshMenu(menu);

@@ -15,6 +15,13 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
+QString withoutFinalBlanksAndStops(QString message)
+{
+    while (!message.isEmpty() && (message.back().isSpace() || message.back() == QLatin1Char('.')))
+        message.chop(1);
+    return message;
+}
+
 void showErrorBox(const QString &message)
 {
     messageBox(QApplication::activeWindow(), QMessageBox::Critical, Application::title(), errorBoxText(message));

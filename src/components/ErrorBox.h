@@ -12,6 +12,10 @@ class Exception;
 /// the message's last character sorts after "." (a letter or a digit does).
 QString errorBoxText(const QString &message);
 
+/// A message from elsewhere (the system, a service) without its trailing
+/// blanks and full stops, ready for the box to end it itself.
+QString withoutFinalBlanksAndStops(QString message);
+
 /// Reports an error that no handler caught: a modal box captioned with the
 /// application title, a stop icon and one OK button. A SilentAbort shows nothing.
 void showErrorBox(const Exception &error);

@@ -1,5 +1,7 @@
 #include "FileErrors.h"
 
+#include "ErrorBox.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
@@ -34,9 +36,7 @@ QString systemErrorText(const QFileDevice &file, const QString &path)
         text = frenchErrno(saved);
     else
         text = file.errorString();
-    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return withoutFinalBlanksAndStops(text);
 }
 
 } // namespace scrivane

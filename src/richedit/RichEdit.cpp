@@ -157,13 +157,6 @@ QString RichEdit::line(int index) const
     return index >= 0 && index < all.size() ? all.at(index).left(MaxLineLength) : QString();
 }
 
-QString RichEdit::textWithCrLf() const
-{
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
 int RichEdit::textLength() const
 {
     // Each paragraph break counts as the two characters of CR LF.

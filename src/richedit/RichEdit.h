@@ -59,8 +59,7 @@ public:
     /// Line i without its break, cut to MaxLineLength characters.
     QString line(int index) const;
 
-    /// The whole text with CR LF between paragraphs.
-    QString textWithCrLf() const;
+    /// The text's length, a paragraph break counting as the two characters of CR LF.
     int textLength() const;
 
     StyleFlags selectionStyle() const;

@@ -39,12 +39,6 @@ QStringDecoder decoderForCodePage(int codePage)
     return decoder;
 }
 
-QString decodeCodePage(int codePage, const QByteArray &bytes)
-{
-    QStringDecoder decoder = decoderForCodePage(codePage);
-    return decoder.decode(bytes);
-}
-
 int codePageForCharset(int charset)
 {
     switch (charset) {

@@ -39,6 +39,24 @@ private slots:
         QFETCH(QStringList, keyed);
         QCOMPARE(assignAccessKeys(captions), keyed);
     }
+
+    void readAloud_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("mark") << "En&voyer"
+                              << "Envoyer";
+        QTest::newRow("literal ampersand") << "R&&D"
+                                           << "R&D";
+        QTest::newRow("none") << "Recherche"
+                              << "Recherche";
+    }
+    void readAloud()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, plain);
+        QCOMPARE(withoutAccessKeyMarks(caption), plain);
+    }
 };
 
 QTEST_MAIN(TestAccessKeys)
