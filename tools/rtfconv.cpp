@@ -15,31 +15,36 @@ namespace {
 // in LF, a bulleted one starts with "• ", line breaks inside one are LF too.
 class TextSink : public Sink {
 public:
+    void beginParagraph(int) override {}
     void text(const QString &text, const CharFormat &) override { m_paragraph += text; }
     void picture(const Picture &, const CharFormat &) override { m_paragraph += QChar(ObjectCharacter); }
-    void endParagraph(const ParaFormat &format) override
+    void endParagraph(const ParaFormat &format) override { end(format, '\n'); }
+    // Cells of a row are separated by tabs, the row ends the line.
+    void endCell(const ParaFormat &format) override { end(format, '\t'); }
+    void endRow(int, const QList<int> &) override
+    {
+        if (out.endsWith('\t'))
+            out.back() = '\n';
+    }
+    QByteArray out;
+
+private:
+    void end(const ParaFormat &format, char separator)
     {
         if (format.bullet)
             out += "\xe2\x80\xa2 ";
         m_paragraph.replace(QChar(0x2028), QLatin1Char('\n'));
         out += m_paragraph.toUtf8();
-        out += '\n';
+        out += separator;
         m_paragraph.clear();
     }
-    QByteArray out;
-
-private:
     QString m_paragraph;
 };
 
 QByteArray asText(const Document &document)
 {
     TextSink sink;
-    for (const Paragraph &p : document.paragraphs) {
-        for (const Run &run : p.runs)
-            sink.text(run.text, run.format);
-        sink.endParagraph(p.format);
-    }
+    replay(document, sink);
     return sink.out;
 }
 } // namespace

@@ -36,8 +36,16 @@ struct ParaFormat {
     int rightIndent = 0;
     int firstIndent = 0;
     bool bullet = false;
+    int tableLevel = 0; // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool operator==(const ParaFormat &) const = default;
 };
+
+/// The deepest table nesting kept; deeper paragraphs count as this deep.
+inline constexpr int MaxTableLevel = 16;
+
+/// What ends a paragraph: a paragraph mark, the end of a table cell, or the
+/// end of a cell that is the last one of its row.
+enum class ParagraphEnd { Mark, Cell, Row };
 
 /// A picture carried in the text: its file bytes as they came (PNG or JPEG)
 /// and the size it is shown at, in twips (0 when not given).
@@ -62,6 +70,8 @@ struct Run {
 struct Paragraph {
     ParaFormat format;
     QList<Run> runs;
+    ParagraphEnd end = ParagraphEnd::Mark;
+    QList<int> cellEdges; // for a row's end: the right edges of its cells, in twips
     bool operator==(const Paragraph &) const = default;
     QString text() const;
 };
@@ -71,7 +81,8 @@ struct Paragraph {
 struct Document {
     QList<Paragraph> paragraphs;
     bool operator==(const Document &) const = default;
-    QString plainText() const; // paragraphs joined with "\n"
+    /// Paragraphs joined with "\n", table cells with "\t".
+    QString plainText() const;
 };
 
 } // namespace scrivane::rtf

@@ -71,7 +71,8 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
                                    "atnid",
                                    "atnauthor",
                                    "fchars",
-                                   "lchars"})
+                                   "lchars",
+                                   "nonesttables"})
             add(w, K::Skipped);
         add("red", K::Red);
         add("green", K::Green);
@@ -94,14 +95,13 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
         add("ldblquote", K::Special, 0x201C);
         add("rdblquote", K::Special, 0x201D);
         add("tab", K::Special, u'\t');
-        add("cell", K::Special, u'\t');
         add("line", K::Special, 0x2028);
         add("emspace", K::Special, 0x2003);
         add("enspace", K::Special, 0x2002);
         add("qmspace", K::Special, 0x2005);
         add("zwj", K::Special, 0x200D);
         add("zwnj", K::Special, 0x200C);
-        for (std::string_view w : {"par", "page", "sect", "row"})
+        for (std::string_view w : {"par", "page", "sect"})
             add(w, K::ParagraphEnd);
         add("plain", K::Plain);
         add("fs", K::FontSize);
@@ -125,6 +125,15 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
         add("ls", K::ListBullet);
         add("pnlvlblt", K::BulletLevel);
         add("pnlvlbody", K::BulletLevel);
+        add("intbl", K::InTable);
+        add("itap", K::TableLevel);
+        add("trowd", K::RowDefaults);
+        add("cellx", K::CellEdge);
+        add("cell", K::Cell);
+        add("nestcell", K::NestedCell);
+        add("row", K::Row);
+        add("nestrow", K::NestedRow);
+        add("nesttableprops", K::NestedTableProperties);
         add("pngblip", K::PngBlip);
         add("jpegblip", K::JpegBlip);
         add("picwgoal", K::PictureWidthGoal);

@@ -56,6 +56,16 @@ enum class Keyword {
     FirstIndent,
     ListBullet,
     BulletLevel,
+    // tables
+    InTable,
+    TableLevel,
+    RowDefaults,
+    CellEdge,
+    Cell,
+    NestedCell,
+    Row,
+    NestedRow,
+    NestedTableProperties,
     // pictures
     PngBlip,
     JpegBlip,

@@ -22,7 +22,7 @@ Document readPlainText(const QByteArray &input)
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         Paragraph paragraph;
         if (!line.isEmpty())
-            paragraph.runs.append(Run{line, CharFormat{}});
+            paragraph.runs.append(Run{line, CharFormat{}, std::nullopt});
         document.paragraphs.append(paragraph);
     }
     return document;

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QVector>
+#include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace scrivane::rtf {
@@ -14,6 +16,7 @@ namespace scrivane::rtf {
 namespace {
 
 constexpr int MaxDepth = 10000;
+constexpr int MaxCellsPerRow = 1000; // far beyond any writer's limit
 
 enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture };
 
@@ -23,6 +26,8 @@ struct State {
     int fontNumber = -1;
     int colorIndex = 0;
     int uc = 1;
+    bool inTable = false; // \intbl
+    int tableDepth = 0;   // \itapN
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
 };
@@ -36,6 +41,12 @@ QString cleanFontName(const QString &name)
         if (c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x7F)
             clean += c;
     return clean.trimmed();
+}
+
+// A paragraph's table level from its \intbl and \itap.
+int tableLevelOf(const State &s)
+{
+    return std::min(s.tableDepth > 0 ? s.tableDepth : (s.inTable ? 1 : 0), MaxTableLevel);
 }
 
 struct Font {
@@ -55,7 +66,12 @@ private:
     QString decode(const QByteArray &bytes);
     void flushBytes();
     void appendText(const QString &text);
+    void beginParagraph();
+    ParaFormat finishParagraph();
     void endParagraph();
+    void endCell();
+    void endRow(bool nested);
+    QList<int> &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
     int currentCodePage() const;
     void applyCharFormat();
 
@@ -88,6 +104,16 @@ private:
     int m_fontEntryCodePage = 0;
     QString m_fontEntryName;
     std::optional<ParaFormat> m_finalParagraph;
+    // The table level of the paragraph being read, fixed by its first content;
+    // -1 before it has begun.
+    int m_paragraphLevel = -1;
+    struct End {
+        ParagraphEnd kind = ParagraphEnd::Mark;
+        int level = 0;
+    } m_lastEnd; // what ended the last paragraph
+    // Per table level, the cells' right edges of the last row defined there.
+    std::array<QList<int>, MaxTableLevel + 1> m_rowEdges;
+    int m_rowDefinitionLevel = 1;
 };
 
 int Reader::currentCodePage() const
@@ -137,6 +163,7 @@ void Reader::appendText(const QString &text)
     }
     if ((d != Destination::Text && d != Destination::FieldResult) || text.isEmpty())
         return;
+    beginParagraph();
     m_sink.text(text, state().chars);
 }
 
@@ -154,10 +181,68 @@ void Reader::textBytes(QByteArrayView bytes)
         m_pendingBytes += bytes.sliced(start);
 }
 
-void Reader::endParagraph()
+void Reader::beginParagraph()
+{
+    if (m_paragraphLevel >= 0)
+        return;
+    m_paragraphLevel = state().para.tableLevel;
+    m_sink.beginParagraph(m_paragraphLevel);
+}
+
+ParaFormat Reader::finishParagraph()
 {
     flushBytes();
-    m_sink.endParagraph(state().para);
+    beginParagraph();
+    ParaFormat format = state().para;
+    format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
+    m_paragraphLevel = -1;
+    return format;
+}
+
+void Reader::endParagraph()
+{
+    const ParaFormat format = finishParagraph();
+    m_sink.endParagraph(format);
+    m_lastEnd = {ParagraphEnd::Mark, format.tableLevel};
+}
+
+void Reader::endCell()
+{
+    flushBytes();
+    const int level = m_paragraphLevel >= 0 ? m_paragraphLevel : state().para.tableLevel;
+    if (level == 0) {
+        // A cell mark outside any table, as some writers leave: keep the cells apart.
+        appendText(QStringLiteral("\t"));
+        return;
+    }
+    const ParaFormat format = finishParagraph();
+    m_sink.endCell(format);
+    m_lastEnd = {ParagraphEnd::Cell, level};
+}
+
+void Reader::endRow(bool nested)
+{
+    flushBytes();
+    if (m_paragraphLevel > 0)
+        endCell(); // a row mark ends the cell it is in
+    if (m_paragraphLevel == 0 || m_lastEnd.level == 0) {
+        // Outside any table a row mark only ends the paragraph.
+        if (!nested)
+            endParagraph();
+        return;
+    }
+    const int level = !nested ? 1 : std::max(m_lastEnd.level, 2);
+    if (m_lastEnd.level < level || (m_lastEnd.kind == ParagraphEnd::Row && m_lastEnd.level == level))
+        return; // no cell of this level since its last row
+    if (m_lastEnd.kind != ParagraphEnd::Cell || m_lastEnd.level != level) {
+        // The row's last cell was left open (or holds a table that was): close it empty.
+        ParaFormat format;
+        format.tableLevel = level;
+        m_sink.beginParagraph(level);
+        m_sink.endCell(format);
+    }
+    m_sink.endRow(level, rowEdges(level));
+    m_lastEnd = {ParagraphEnd::Row, level};
 }
 
 void Reader::endPicture()
@@ -169,6 +254,7 @@ void Reader::endPicture()
         picture.type = m_pictureType;
         picture.widthTwips = static_cast<int>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100);
         picture.heightTwips = static_cast<int>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100);
+        beginParagraph();
         m_sink.picture(picture, state().chars);
     }
     m_pictureType.clear();
@@ -229,7 +315,8 @@ void Reader::controlWord(const Token &token)
         // Destinations we know keep their meaning; any other \* group is skipped whole.
         if (k == Keyword::ShapePicture)
             return; // the picture inside is the one to show
-        if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet) {
+        if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
+            k != Keyword::NestedTableProperties) {
             flushBytes();
             s.destination = Destination::Skip;
             return;
@@ -346,6 +433,26 @@ void Reader::controlWord(const Token &token)
         appendText(QString(QChar(info.character)));
         return;
     case Keyword::ParagraphEnd: endParagraph(); return;
+    case Keyword::Cell:
+    case Keyword::NestedCell: endCell(); return;
+    case Keyword::Row: endRow(false); return;
+    case Keyword::NestedRow: endRow(true); return;
+    case Keyword::InTable:
+        s.inTable = on;
+        s.para.tableLevel = tableLevelOf(s);
+        return;
+    case Keyword::TableLevel:
+        s.tableDepth = std::max(p, 0);
+        s.para.tableLevel = tableLevelOf(s);
+        return;
+    case Keyword::RowDefaults:
+        m_rowDefinitionLevel = std::max(s.para.tableLevel, 1);
+        rowEdges(m_rowDefinitionLevel).clear();
+        return;
+    case Keyword::CellEdge:
+        if (QList<int> &edges = rowEdges(m_rowDefinitionLevel); edges.size() < MaxCellsPerRow)
+            edges.append(p);
+        return;
     case Keyword::Unknown: return;
     default: break;
     }
@@ -373,7 +480,11 @@ void Reader::controlWord(const Token &token)
     case Keyword::Underline: s.chars.underline = on; break;
     case Keyword::UnderlineNone: s.chars.underline = false; break;
     case Keyword::StrikeOut: s.chars.strikeOut = on; break;
-    case Keyword::ParagraphDefault: s.para = ParaFormat{}; break;
+    case Keyword::ParagraphDefault:
+        s.para = ParaFormat{};
+        s.inTable = false;
+        s.tableDepth = 0;
+        break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
     case Keyword::AlignCentre: s.para.alignment = Alignment::Centre; break;
     case Keyword::AlignRight: s.para.alignment = Alignment::Right; break;
@@ -503,7 +614,14 @@ ReadError Reader::run()
     if (tokens.binaryOverrun())
         return ReadError::BinaryOverrun;
     flushBytes();
-    m_sink.endParagraph(m_finalParagraph.value_or(state().para));
+    // The document's last paragraph; when it holds nothing it stands outside any table.
+    if (m_paragraphLevel < 0) {
+        m_paragraphLevel = 0;
+        m_sink.beginParagraph(0);
+    }
+    ParaFormat last = m_finalParagraph.value_or(state().para);
+    last.tableLevel = m_paragraphLevel;
+    m_sink.endParagraph(last);
     return ReadError::None;
 }
 
@@ -540,10 +658,13 @@ QString Paragraph::text() const
 
 QString Document::plainText() const
 {
-    QStringList lines;
-    for (const Paragraph &p : paragraphs)
-        lines << p.text();
-    return lines.join(QLatin1Char('\n'));
+    QString text;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            text += paragraphs.at(i - 1).end == ParagraphEnd::Cell ? QLatin1Char('\t') : QLatin1Char('\n');
+        text += paragraphs.at(i).text();
+    }
+    return text;
 }
 
 } // namespace scrivane::rtf

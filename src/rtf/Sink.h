@@ -4,22 +4,35 @@
 
 namespace scrivane::rtf {
 
-/// What the reader hands its content to, in document order.
+/// What the reader hands its content to, in document order. Each paragraph is
+/// begun once, before its first content (or its end when it has none), with
+/// its table level; then come its text and pictures, then one of its ends.
 class Sink {
 public:
     virtual ~Sink() = default;
+    virtual void beginParagraph(int tableLevel) = 0;
     virtual void text(const QString &text, const CharFormat &format) = 0;
     virtual void picture(const Picture &picture, const CharFormat &format) = 0;
     /// Ends a paragraph; the last paragraph of the document is ended too.
     virtual void endParagraph(const ParaFormat &format) = 0;
+    /// Ends a paragraph that is the last one of a table cell.
+    virtual void endCell(const ParaFormat &format) = 0;
+    /// Ends the row of the table at this level, right after its last cell.
+    virtual void endRow(int tableLevel, const QList<int> &cellEdges) = 0;
 };
+
+/// Hands a whole document to a sink, as the reader would.
+void replay(const Document &document, Sink &sink);
 
 /// Collects the content into a Document.
 class DocumentSink : public Sink {
 public:
+    void beginParagraph(int) override {}
     void text(const QString &text, const CharFormat &format) override;
     void picture(const Picture &picture, const CharFormat &format) override;
     void endParagraph(const ParaFormat &format) override;
+    void endCell(const ParaFormat &format) override;
+    void endRow(int tableLevel, const QList<int> &cellEdges) override;
     Document take() { return std::move(m_document); }
 
 private:
@@ -30,12 +43,16 @@ private:
 /// Throws the content away, counting it (benchmarks of the reader alone).
 class CountingSink : public Sink {
 public:
+    void beginParagraph(int) override {}
     void text(const QString &text, const CharFormat &) override { characters += text.size(); }
     void picture(const Picture &, const CharFormat &) override { ++pictures; }
     void endParagraph(const ParaFormat &) override { ++paragraphs; }
+    void endCell(const ParaFormat &) override { ++paragraphs; }
+    void endRow(int, const QList<int> &) override { ++rows; }
     qsizetype characters = 0;
     qsizetype pictures = 0;
     qsizetype paragraphs = 0;
+    qsizetype rows = 0;
 };
 
 } // namespace scrivane::rtf

@@ -1,6 +1,7 @@
 #include "Writer.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -47,6 +48,9 @@ private:
     void text(QByteArray &out, const QString &text);
     void breakLongLine(QByteArray &out);
     void picture(QByteArray &out, const Picture &picture);
+    void rowDefinition(QByteArray &out, const QList<int> &cellEdges);
+    void paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last);
+    const Paragraph *endOfRow(qsizetype from) const;
 
     const Document &m_document;
     QStringList m_fonts;
@@ -125,6 +129,49 @@ void Writer::picture(QByteArray &out, const Picture &picture)
     m_lineStart = out.size();
 }
 
+void Writer::rowDefinition(QByteArray &out, const QList<int> &cellEdges)
+{
+    out += "\\trowd";
+    for (int edge : cellEdges)
+        word(out, "\\cellx", edge);
+}
+
+// The paragraph that ends the row of the outermost table which the paragraph
+// at `from` starts, if that row is ended.
+const Paragraph *Writer::endOfRow(qsizetype from) const
+{
+    for (qsizetype i = from; i < m_document.paragraphs.size(); ++i) {
+        const Paragraph &p = m_document.paragraphs.at(i);
+        if (p.format.tableLevel <= 0)
+            return nullptr;
+        if (p.format.tableLevel == 1 && p.end == ParagraphEnd::Row)
+            return &p;
+    }
+    return nullptr;
+}
+
+void Writer::paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last)
+{
+    switch (level == 0 ? ParagraphEnd::Mark : p.end) {
+    case ParagraphEnd::Mark:
+        if (!last)
+            out += "\\par\r\n";
+        return;
+    case ParagraphEnd::Cell: out += level <= 1 ? "\\cell\r\n" : "\\nestcell\r\n"; return;
+    case ParagraphEnd::Row:
+        if (level <= 1) {
+            out += "\\cell\\row\r\n";
+        } else {
+            // Nested rows as their properties group, with what readers without
+            // nested tables show instead.
+            out += "\\nestcell{\\*\\nesttableprops";
+            rowDefinition(out, p.cellEdges);
+            out += "\\nestrow}{\\nonesttables\\par}\r\n";
+        }
+        return;
+    }
+}
+
 QByteArray Writer::write()
 {
     // The body first, so that the tables hold exactly what it uses.
@@ -135,9 +182,24 @@ QByteArray Writer::write()
             estimate += run.text.size() + 32;
     body.reserve(estimate + estimate / 4);
     const qsizetype count = m_document.paragraphs.size();
+    bool inRow = false; // inside a row of an outermost table
     for (qsizetype i = 0; i < count; ++i) {
         const Paragraph &p = m_document.paragraphs.at(i);
+        const int level = std::clamp(p.format.tableLevel, 0, MaxTableLevel);
+        if (level == 0) {
+            inRow = false;
+        } else if (!inRow) {
+            inRow = true;
+            if (const Paragraph *rowEnd = endOfRow(i)) {
+                rowDefinition(body, rowEnd->cellEdges);
+                body += "\r\n";
+            }
+        }
         body += "\\pard";
+        if (level > 0)
+            body += "\\intbl";
+        if (level > 1)
+            word(body, "\\itap", level);
         switch (p.format.alignment) {
         case Alignment::Left: body += "\\ql"; break;
         case Alignment::Centre: body += "\\qc"; break;
@@ -176,8 +238,9 @@ QByteArray Writer::write()
             else
                 text(body, run.text);
         }
-        if (i + 1 < count)
-            body += "\\par\r\n";
+        paragraphEnd(body, p, level, i + 1 == count);
+        if (level == 1 && p.end == ParagraphEnd::Row)
+            inRow = false;
         m_lineStart = body.size();
     }
 

@@ -2,12 +2,15 @@
 #include "RichEdit.h"
 #include "RtfConversion.h"
 
+#include "DocumentShape.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 
 using namespace scrivane;
 
@@ -23,6 +26,7 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+QString corpusPath(const QString &name) { return qEnvironmentVariable("SCRIVANE_CORPUS") + QLatin1Char('/') + name; }
 } // namespace
 
 class TestRichEdit : public QObject {
@@ -87,6 +91,52 @@ private slots:
         RichEdit reopened;
         QVERIFY(reopened.loadFile(path("image.rtf")));
         QVERIFY(toRtfDocument(*reopened.document()) == loaded);
+    }
+
+    void tablesOpenAsTables()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(corpusPath(QStringLiteral("min-table-nested.rtf"))));
+        // Qt keeps a paragraph before a table that starts a document or a cell.
+        QCOMPARE(documentShape(toRtfDocument(*editor.document())),
+                 QStringLiteral("0/ 1/ 2Level two before/ 3Deep A| 3Deep B|| 2000 4000 3Deep C| 3Deep D|| 2000 4000 "
+                                "2Level two after|| 4000 1Outer after|| 5000 0Outside table/ 0/"));
+        QTextCursor c(editor.document());
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 3); // "Deep A"
+        QTextTable *deepest = c.currentTable();
+        QVERIFY(deepest != nullptr);
+        QCOMPARE(deepest->rows(), 2);
+        QCOMPARE(deepest->columns(), 2);
+        QCOMPARE(deepest->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("Deep D"));
+        const QList<QTextLength> widths = deepest->format().columnWidthConstraints();
+        QCOMPARE(widths.size(), 2);
+        QCOMPARE(widths.at(1), QTextLength(QTextLength::FixedLength, 2000 / 15.0));
+    }
+
+    // What was opened is saved and opened again as it was: a second save
+    // writes the same bytes.
+    void tablesSurviveSaveAndOpen_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"min-table-simple.rtf", "min-table-nested.rtf", "malformed-table-nested-itap.rtf",
+                                 "phprtflite-nested-tables.rtf", "word-table-nested.rtf", "wordpad-table.rtf",
+                                 "textedit-table.rtf", "lo6-table.rtf", "ooo3-japanese-table.rtf"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void tablesSurviveSaveAndOpen()
+    {
+        QFETCH(QString, file);
+        RichEdit editor;
+        QVERIFY(editor.loadFile(corpusPath(file)));
+        const rtf::Document opened = toRtfDocument(*editor.document());
+        editor.saveFile(path("table.rtf"));
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("table.rtf")));
+        const rtf::Document again = toRtfDocument(*reopened.document());
+        QCOMPARE(documentShape(again), documentShape(opened));
+        QVERIFY(again == opened);
+        reopened.saveFile(path("table2.rtf"));
+        QCOMPARE(readFile(path("table2.rtf")), readFile(path("table.rtf")));
     }
 
     void contentDecidesNotTheName()

@@ -2,6 +2,8 @@
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
+#include "DocumentShape.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -60,6 +62,7 @@ QString difference(const Document &a, const Document &b)
     }
     return {};
 }
+
 } // namespace
 
 class TestRtf : public QObject {
@@ -178,6 +181,66 @@ private slots:
         QCOMPARE(result.document.plainText(), text);
     }
 
+    void tables_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("two rows")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2500\\pard\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\cellx900\\cellx2500\\pard\\intbl c\\cell\\pard\\intbl d\\par e\\cell\\row"
+                          "\\pard apr\\'e8s}")
+            << "1a| 1b|| 1000 2500 1c| 1d/ 1e|| 900 2500 0après/";
+        QTest::newRow("row mark ends the open cell")
+            << QByteArray("{\\rtf1\\trowd\\cellx1\\intbl a\\cell b\\row}") << "1a| 1b|| 1 0/";
+        QTest::newRow("row mark closes a cell left open") << QByteArray("{\\rtf1\\intbl a\\par\\row}") << "1a/ 1|| 0/";
+        QTest::newRow("second row mark ignored") << QByteArray("{\\rtf1\\intbl a\\cell\\row\\row}") << "1a|| 0/";
+        QTest::newRow("cells without a table are tabs")
+            << QByteArray("{\\rtf1 a\\cell b\\cell\\row c}") << "0a\tb\t/ 0c/";
+        QTest::newRow("nested") << QByteArray(
+                                       "{\\rtf1\\trowd\\cellx5000\\pard\\intbl x\\par\\pard\\intbl\\itap2 y\\nestcell "
+                                       "{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables y\\par}"
+                                       "\\pard\\intbl\\itap1 z\\cell{\\trowd\\cellx5000\\row}}")
+                                << "1x/ 2y|| 2000 1z|| 5000 0/";
+        QTest::newRow("outer row ends an unclosed nested table")
+            << QByteArray("{\\rtf1\\intbl\\itap2 y\\nestcell\\row}") << "2y| 1|| 0/";
+        QTest::newRow("pard inside a cell keeps it in the table")
+            << QByteArray("{\\rtf1\\intbl a\\pard b\\cell\\row}") << "1ab|| 0/";
+        QTest::newRow("levels beyond the deepest kept")
+            << QByteArray("{\\rtf1\\intbl\\itap99 a\\nestcell}") << "16a| 0/";
+        QTest::newRow("document ends in a cell") << QByteArray("{\\rtf1\\intbl a}") << "1a/";
+    }
+    void tables()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, shape);
+        const ReadResult first = readRtf(rtf);
+        QVERIFY(first.ok());
+        QCOMPARE(documentShape(first.document), shape);
+        const ReadResult again = readRtf(writeRtf(first.document));
+        QCOMPARE(documentShape(again.document), shape);
+        QVERIFY(again.document == first.document);
+    }
+
+    void corpusTables_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("nested") << "min-table-nested.rtf"
+                                << "2Level two before/ 3Deep A| 3Deep B|| 2000 4000 3Deep C| 3Deep D|| 2000 4000 "
+                                   "2Level two after|| 4000 1Outer after|| 5000 0Outside table/ 0/";
+        QTest::newRow("skipped levels") << "malformed-table-nested-itap.rtf"
+                                        << "2Parent before/ 5Child at skipped level|| 4000 2Parent after|| 4000 "
+                                           "1Outer cell|| 5000 0/";
+    }
+    void corpusTables()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shape);
+        const ReadResult result = readRtf(corpusFile(file));
+        QVERIFY(result.ok());
+        QCOMPARE(documentShape(result.document), shape);
+    }
+
     // Faults the round-trip fuzzer found, kept as fixtures.
     void roundTrips_data()
     {
@@ -231,10 +294,14 @@ private slots:
         centred.leftIndent = 200;
         doc.paragraphs = {Paragraph{centred,
                                     {Run{QStringLiteral("Gras {rouge}"), bold, std::nullopt},
-                                     Run{QStringLiteral("\\ et € 😀 Ж"), rest, std::nullopt}}},
-                          Paragraph{ParaFormat{}, {}},
-                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false},
-                                    {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt}}}};
+                                     Run{QStringLiteral("\\ et € 😀 Ж"), rest, std::nullopt}},
+                                    ParagraphEnd::Mark,
+                                    {}},
+                          Paragraph{ParaFormat{}, {}, ParagraphEnd::Mark, {}},
+                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false, 0},
+                                    {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt}},
+                                    ParagraphEnd::Mark,
+                                    {}}};
         for (Run &run : doc.paragraphs[2].runs)
             run.format.font = QStringLiteral("Arial");
         doc.paragraphs[0].runs[1].format.font = QStringLiteral("Arial");

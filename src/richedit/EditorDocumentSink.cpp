@@ -1,0 +1,261 @@
+#include "EditorDocumentSink.h"
+
+#include "EditorDocumentFormats.h"
+#include "ParagraphIndents.h"
+
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+
+namespace scrivane {
+
+namespace {
+
+// Rows are added to a table being read by doubling, and the spare ones are
+// removed when it ends: adding them one by one costs time in the square of
+// the rows. Columns beyond the cap go into the last cell.
+constexpr int MaxColumns = 64;
+
+QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
+{
+    QTextBlockFormat format;
+    switch (p.alignment) {
+    case rtf::Alignment::Left: format.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    case rtf::Alignment::Centre: format.setAlignment(Qt::AlignHCenter); break;
+    case rtf::Alignment::Right: format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
+    }
+    setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
+    return format;
+}
+
+// Pictures keep their file bytes as the document's resource, so that saving
+// writes back exactly what was read.
+void insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Picture &picture)
+{
+    static int next = 0;
+    const QUrl name(QStringLiteral("rtfimage://%1").arg(++next));
+    target.addResource(QTextDocument::ImageResource, name, picture.data);
+    QTextImageFormat image;
+    image.setName(name.toString());
+    image.setProperty(PictureTypeProperty, QString::fromLatin1(picture.type));
+    QSize size(picture.widthTwips / 15, picture.heightTwips / 15);
+    if (size.isEmpty()) {
+        QImage decoded;
+        decoded.loadFromData(picture.data);
+        size = decoded.size();
+    }
+    if (size.isValid() && !size.isEmpty()) {
+        image.setWidth(picture.widthTwips > 0 ? picture.widthTwips / 15.0 : size.width());
+        image.setHeight(picture.heightTwips > 0 ? picture.heightTwips / 15.0 : size.height());
+    }
+    cursor.insertImage(image);
+}
+
+QTextTableFormat tableFormat()
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderCollapse(true);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(3);
+    return format;
+}
+
+// Fixed column widths from the cells' right edges, in twips from the left.
+QList<QTextLength> columnWidths(const QList<int> &cellEdges, int columns)
+{
+    QList<QTextLength> widths;
+    int left = 0;
+    for (int i = 0; i < columns; ++i) {
+        if (i < cellEdges.size()) {
+            const int width = std::max(cellEdges.at(i) - left, 1);
+            widths << QTextLength(QTextLength::FixedLength, width / TwipsPerPixel);
+            left = cellEdges.at(i);
+        } else {
+            widths << QTextLength();
+        }
+    }
+    return widths;
+}
+
+} // namespace
+
+QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({f.font.isEmpty() ? base.family() : f.font});
+    format.setFontPointSize(f.halfPoints / 2.0);
+    format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(f.italic);
+    format.setFontUnderline(f.underline);
+    format.setFontStrikeOut(f.strikeOut);
+    if (f.color)
+        format.setForeground(QColor(QRgb(0xFF000000u | *f.color)));
+    return format;
+}
+
+EditorDocumentSink::EditorDocumentSink(QTextDocument &target, const QFont &base)
+    : m_target(target), m_base(base), m_cursor(&target)
+{
+    m_target.setDefaultFont(base);
+    m_target.setUndoRedoEnabled(false); // loading is not an edit to undo
+    m_cursor.beginEditBlock();          // one change, not one per run
+}
+
+EditorDocumentSink::~EditorDocumentSink()
+{
+    while (!m_tables.empty())
+        closeTable();
+    m_cursor.endEditBlock();
+    m_target.setUndoRedoEnabled(true);
+}
+
+const QTextCharFormat &EditorDocumentSink::formatFor(const rtf::CharFormat &format)
+{
+    // Documents switch between a few formats: keep the last ones made.
+    for (const auto &[key, made] : m_formats)
+        if (key == format)
+            return made;
+    if (m_formats.size() >= 16)
+        m_formats.erase(m_formats.begin());
+    m_formats.emplace_back(format, toCharFormat(format, m_base));
+    return m_formats.back().second;
+}
+
+void EditorDocumentSink::openTable()
+{
+    // A table goes after the paragraph the cursor ends; Qt keeps a paragraph
+    // before and after it.
+    OpenTable open;
+    open.table = m_cursor.insertTable(1, 1, tableFormat());
+    m_tables.push_back(open);
+    m_blockUnused = true;
+    m_list = nullptr;
+}
+
+void EditorDocumentSink::closeTable()
+{
+    OpenTable open = m_tables.back();
+    m_tables.pop_back();
+    QTextTable *table = open.table;
+    const int rows = open.row + 1;
+    if (table->rows() > rows)
+        table->removeRows(rows, table->rows() - rows);
+    if (!open.cellEdges.isEmpty()) {
+        QTextTableFormat format = table->format();
+        format.setColumnWidthConstraints(columnWidths(open.cellEdges, table->columns()));
+        table->setFormat(format);
+    }
+    m_cursor = table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_blockUnused = true;
+    m_list = nullptr;
+}
+
+void EditorDocumentSink::enterCell(const OpenTable &open)
+{
+    m_cursor = open.table->cellAt(open.row, open.column).firstCursorPosition();
+    m_blockUnused = true;
+    m_list = nullptr;
+}
+
+void EditorDocumentSink::moveToNextCell(OpenTable &open)
+{
+    QTextTable *table = open.table;
+    if (open.rowEnded) {
+        ++open.row;
+        open.column = 0;
+        if (open.row >= table->rows())
+            table->appendRows(table->rows());
+        enterCell(open);
+    } else if (open.cellEnded && open.column + 1 < MaxColumns) {
+        ++open.column;
+        if (open.column >= table->columns())
+            table->appendColumns(1);
+        enterCell(open);
+    }
+    open.rowEnded = open.cellEnded = false;
+}
+
+void EditorDocumentSink::beginParagraph(int tableLevel)
+{
+    const size_t level = static_cast<size_t>(std::clamp(tableLevel, 0, rtf::MaxTableLevel));
+    while (m_tables.size() > level)
+        closeTable();
+    if (!m_tables.empty())
+        moveToNextCell(m_tables.back()); // content after a cell's end goes into the next cell
+    while (m_tables.size() < level)
+        openTable();
+    if (!m_blockUnused)
+        m_cursor.insertBlock();
+    m_blockUnused = false;
+    m_paragraphOpen = true;
+}
+
+void EditorDocumentSink::text(const QString &text, const rtf::CharFormat &format)
+{
+    if (!m_paragraphOpen)
+        beginParagraph(static_cast<int>(m_tables.size()));
+    m_cursor.insertText(text, formatFor(format));
+}
+
+void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &)
+{
+    if (!m_paragraphOpen)
+        beginParagraph(static_cast<int>(m_tables.size()));
+    insertPicture(m_target, m_cursor, picture);
+}
+
+void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
+{
+    if (!m_paragraphOpen)
+        beginParagraph(format.tableLevel);
+    m_cursor.setBlockFormat(toBlockFormat(format));
+    if (format.bullet) {
+        if (m_list == nullptr) {
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            bullets.setIndent(0);
+            m_list = m_cursor.createList(bullets);
+        } else {
+            m_list->add(m_cursor.block());
+        }
+    } else {
+        m_list = nullptr;
+    }
+    m_paragraphOpen = false;
+}
+
+void EditorDocumentSink::endCell(const rtf::ParaFormat &format)
+{
+    endParagraph(format);
+    if (!m_tables.empty())
+        m_tables.back().cellEnded = true;
+}
+
+void EditorDocumentSink::endRow(int tableLevel, const QList<int> &cellEdges)
+{
+    const size_t level = static_cast<size_t>(std::clamp(tableLevel, 0, rtf::MaxTableLevel));
+    if (level == 0 || m_tables.size() < level)
+        return;
+    while (m_tables.size() > level)
+        closeTable();
+    OpenTable &open = m_tables.back();
+    if (cellEdges.size() > open.cellEdges.size())
+        open.cellEdges = cellEdges;
+    open.rowEnded = true;
+}
+
+void fillTextDocument(QTextDocument &target, const rtf::Document &source, const QFont &base)
+{
+    EditorDocumentSink sink(target, base);
+    rtf::replay(source, sink);
+}
+
+} // namespace scrivane

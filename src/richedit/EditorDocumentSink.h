@@ -1,0 +1,62 @@
+#pragma once
+
+#include "rtf/Document.h"
+#include "rtf/Sink.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+class QTextTable;
+
+namespace scrivane {
+
+/// Builds the editor's document as the reader reads: the sink that the RTF
+/// reader fills when a file is opened. The document must be empty. Tables
+/// become the editor's tables, nested as they came.
+class EditorDocumentSink : public rtf::Sink {
+public:
+    EditorDocumentSink(QTextDocument &target, const QFont &base);
+    ~EditorDocumentSink() override;
+    void beginParagraph(int tableLevel) override;
+    void text(const QString &text, const rtf::CharFormat &format) override;
+    void picture(const rtf::Picture &picture, const rtf::CharFormat &format) override;
+    void endParagraph(const rtf::ParaFormat &format) override;
+    void endCell(const rtf::ParaFormat &format) override;
+    void endRow(int tableLevel, const QList<int> &cellEdges) override;
+
+private:
+    struct OpenTable {
+        QTextTable *table = nullptr;
+        int row = 0;
+        int column = 0;
+        bool cellEnded = false;
+        bool rowEnded = false;
+        QList<int> cellEdges; // of the row with the most cells
+    };
+    void openTable();
+    void closeTable();
+    void moveToNextCell(OpenTable &open);
+    void enterCell(const OpenTable &open);
+    const QTextCharFormat &formatFor(const rtf::CharFormat &format);
+
+    QTextDocument &m_target;
+    QFont m_base;
+    QTextCursor m_cursor;
+    QTextList *m_list = nullptr;
+    bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
+    bool m_paragraphOpen = false;
+    std::vector<OpenTable> m_tables; // from the outermost in
+    std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
+};
+
+QTextCharFormat toCharFormat(const rtf::CharFormat &format, const QFont &base);
+
+/// Fills an empty text document from an RTF document. Runs without a face name
+/// take the base font's.
+void fillTextDocument(QTextDocument &target, const rtf::Document &source, const QFont &base);
+
+} // namespace scrivane
