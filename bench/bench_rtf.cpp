@@ -107,7 +107,52 @@ void OpenInEditor(benchmark::State &state)
     }
 }
 
+// A table of three columns and the given number of rows, as word processors
+// write it.
+QByteArray tableRtf(qint64 rows)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (qint64 r = 0; r < rows; ++r) {
+        rtf += "\\trowd\\cellx2000\\cellx4000\\cellx6000\r\n";
+        for (int c = 0; c < 3; ++c)
+            rtf += "\\pard\\intbl Ligne " + QByteArray::number(r) + " colonne " + QByteArray::number(c) + "\\cell ";
+        rtf += "\\row\r\n";
+    }
+    return rtf + "\\pard fin}";
+}
+
+// Long tables load in time linear in their rows.
+void OpenTableInEditor(benchmark::State &state)
+{
+    const QByteArray bytes = tableRtf(state.range(0));
+    for (auto _ : state) {
+        QTextDocument doc;
+        {
+            EditorDocumentSink sink(doc, QFont(QStringLiteral("Arial"), 10));
+            rtf::readRtf(bytes, sink);
+        }
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void SaveTableFromEditor(benchmark::State &state)
+{
+    QTextDocument doc;
+    {
+        EditorDocumentSink sink(doc, QFont(QStringLiteral("Arial"), 10));
+        rtf::readRtf(tableRtf(state.range(0)), sink);
+    }
+    for (auto _ : state) {
+        const QByteArray out = rtf::writeRtf(toRtfDocument(doc));
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 constexpr qint64 KB = 1000;
+BENCHMARK(OpenTableInEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveTableFromEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenInEditor)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Tokenizer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReaderIntoNullSink)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);

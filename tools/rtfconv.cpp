@@ -21,7 +21,7 @@ public:
     void endParagraph(const ParaFormat &format) override { end(format, '\n'); }
     // Cells of a row are separated by tabs, the row ends the line.
     void endCell(const ParaFormat &format) override { end(format, '\t'); }
-    void endRow(int, const QList<int> &) override
+    void endRow(int, const CellEdges &) override
     {
         if (out.endsWith('\t'))
             out.back() = '\n';

@@ -15,9 +15,11 @@ namespace scrivane {
 
 namespace {
 
-// Rows are added to a table being read by doubling, and the spare ones are
-// removed when it ends: adding them one by one costs time in the square of
-// the rows. Columns beyond the cap go into the last cell.
+// Rows are added to a table being read in growing batches, and the spare ones
+// removed when it ends: Qt's table takes time in its number of rows to add
+// rows, and in the square of their number to remove them.
+constexpr int MaxRowBatch = 512;
+// Columns beyond this go into the last cell.
 constexpr int MaxColumns = 64;
 
 QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
@@ -68,15 +70,15 @@ QTextTableFormat tableFormat()
 }
 
 // Fixed column widths from the cells' right edges, in twips from the left.
-QList<QTextLength> columnWidths(const QList<int> &cellEdges, int columns)
+QList<QTextLength> columnWidths(const rtf::CellEdges &cellEdges, int columns)
 {
     QList<QTextLength> widths;
-    int left = 0;
-    for (int i = 0; i < columns; ++i) {
+    qint64 left = 0;
+    for (size_t i = 0; i < static_cast<size_t>(columns); ++i) {
         if (i < cellEdges.size()) {
-            const int width = std::max(cellEdges.at(i) - left, 1);
+            const qint64 width = std::max<qint64>(cellEdges[i] - left, 1);
             widths << QTextLength(QTextLength::FixedLength, width / TwipsPerPixel);
-            left = cellEdges.at(i);
+            left = cellEdges[i];
         } else {
             widths << QTextLength();
         }
@@ -147,7 +149,7 @@ void EditorDocumentSink::closeTable()
     const int rows = open.row + 1;
     if (table->rows() > rows)
         table->removeRows(rows, table->rows() - rows);
-    if (!open.cellEdges.isEmpty()) {
+    if (!open.cellEdges.empty()) {
         QTextTableFormat format = table->format();
         format.setColumnWidthConstraints(columnWidths(open.cellEdges, table->columns()));
         table->setFormat(format);
@@ -172,7 +174,7 @@ void EditorDocumentSink::moveToNextCell(OpenTable &open)
         ++open.row;
         open.column = 0;
         if (open.row >= table->rows())
-            table->appendRows(table->rows());
+            table->appendRows(std::min(table->rows(), MaxRowBatch));
         enterCell(open);
     } else if (open.cellEnded && open.column + 1 < MaxColumns) {
         ++open.column;
@@ -239,7 +241,7 @@ void EditorDocumentSink::endCell(const rtf::ParaFormat &format)
         m_tables.back().cellEnded = true;
 }
 
-void EditorDocumentSink::endRow(int tableLevel, const QList<int> &cellEdges)
+void EditorDocumentSink::endRow(int tableLevel, const rtf::CellEdges &cellEdges)
 {
     const size_t level = static_cast<size_t>(std::clamp(tableLevel, 0, rtf::MaxTableLevel));
     if (level == 0 || m_tables.size() < level)

@@ -26,7 +26,7 @@ public:
     void picture(const rtf::Picture &picture, const rtf::CharFormat &format) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;
-    void endRow(int tableLevel, const QList<int> &cellEdges) override;
+    void endRow(int tableLevel, const rtf::CellEdges &cellEdges) override;
 
 private:
     struct OpenTable {
@@ -35,7 +35,7 @@ private:
         int column = 0;
         bool cellEnded = false;
         bool rowEnded = false;
-        QList<int> cellEdges; // of the row with the most cells
+        rtf::CellEdges cellEdges; // of the row with the most cells
     };
     void openTable();
     void closeTable();

@@ -82,7 +82,7 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
 
 // The right edge of each column, in twips: fixed widths as they are, the rest
 // sharing what a page leaves them.
-QList<int> columnEdges(const QTextTable &table)
+rtf::CellEdges columnEdges(const QTextTable &table)
 {
     const int columns = table.columns();
     const QList<QTextLength> constraints = table.format().columnWidthConstraints();
@@ -100,11 +100,11 @@ QList<int> columnEdges(const QTextTable &table)
         fixed += widths.at(c);
     }
     const double share = free > 0 ? std::max(DefaultTableWidthTwips - fixed, 0.0) / free : 0;
-    QList<int> edges;
+    rtf::CellEdges edges;
     double right = 0;
     for (int c = 0; c < columns; ++c) {
         right += widths.at(c) > 0 ? widths.at(c) : std::max(share, 1.0);
-        edges << static_cast<int>(std::lround(right));
+        edges.push_back(static_cast<int>(std::lround(right)));
     }
     return edges;
 }
@@ -143,9 +143,9 @@ void DocumentReader::frame(const QTextFrame &frame, int level)
 
 void DocumentReader::table(const QTextTable &table, int level)
 {
-    const QList<int> edges = columnEdges(table);
+    const rtf::CellEdges edges = columnEdges(table);
     for (int r = 0; r < table.rows(); ++r) {
-        QList<int> rowEdges;
+        rtf::CellEdges rowEdges;
         for (int c = 0; c < table.columns(); ++c) {
             const QTextTableCell cell = table.cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
@@ -168,9 +168,9 @@ void DocumentReader::table(const QTextTable &table, int level)
                 m_document.paragraphs.append(empty);
             }
             m_document.paragraphs.back().end = rtf::ParagraphEnd::Cell;
-            rowEdges << edges.at(std::min(c + cell.columnSpan(), table.columns()) - 1);
+            rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
         }
-        if (!rowEdges.isEmpty()) {
+        if (!rowEdges.empty()) {
             m_document.paragraphs.back().end = rtf::ParagraphEnd::Row;
             m_document.paragraphs.back().cellEdges = rowEdges;
         }

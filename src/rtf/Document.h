@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <vector>
 
 namespace scrivane::rtf {
 
@@ -43,6 +44,9 @@ struct ParaFormat {
 /// The deepest table nesting kept; deeper paragraphs count as this deep.
 inline constexpr int MaxTableLevel = 16;
 
+/// The right edges of a table row's cells, in twips from the left.
+using CellEdges = std::vector<int>;
+
 /// What ends a paragraph: a paragraph mark, the end of a table cell, or the
 /// end of a cell that is the last one of its row.
 enum class ParagraphEnd { Mark, Cell, Row };
@@ -71,7 +75,7 @@ struct Paragraph {
     ParaFormat format;
     QList<Run> runs;
     ParagraphEnd end = ParagraphEnd::Mark;
-    QList<int> cellEdges; // for a row's end: the right edges of its cells, in twips
+    CellEdges cellEdges; // for a row's end
     bool operator==(const Paragraph &) const = default;
     QString text() const;
 };

@@ -71,7 +71,7 @@ private:
     void endParagraph();
     void endCell();
     void endRow(bool nested);
-    QList<int> &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
+    CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
     int currentCodePage() const;
     void applyCharFormat();
 
@@ -112,7 +112,7 @@ private:
         int level = 0;
     } m_lastEnd; // what ended the last paragraph
     // Per table level, the cells' right edges of the last row defined there.
-    std::array<QList<int>, MaxTableLevel + 1> m_rowEdges;
+    std::array<CellEdges, MaxTableLevel + 1> m_rowEdges;
     int m_rowDefinitionLevel = 1;
 };
 
@@ -450,8 +450,8 @@ void Reader::controlWord(const Token &token)
         rowEdges(m_rowDefinitionLevel).clear();
         return;
     case Keyword::CellEdge:
-        if (QList<int> &edges = rowEdges(m_rowDefinitionLevel); edges.size() < MaxCellsPerRow)
-            edges.append(p);
+        if (CellEdges &edges = rowEdges(m_rowDefinitionLevel); edges.size() < size_t{MaxCellsPerRow})
+            edges.push_back(p);
         return;
     case Keyword::Unknown: return;
     default: break;

@@ -50,7 +50,7 @@ void DocumentSink::endCell(const ParaFormat &format)
     m_document.paragraphs.back().end = ParagraphEnd::Cell;
 }
 
-void DocumentSink::endRow(int, const QList<int> &cellEdges)
+void DocumentSink::endRow(int, const CellEdges &cellEdges)
 {
     // A row ends right after its last cell.
     if (m_document.paragraphs.isEmpty())

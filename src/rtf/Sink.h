@@ -18,7 +18,7 @@ public:
     /// Ends a paragraph that is the last one of a table cell.
     virtual void endCell(const ParaFormat &format) = 0;
     /// Ends the row of the table at this level, right after its last cell.
-    virtual void endRow(int tableLevel, const QList<int> &cellEdges) = 0;
+    virtual void endRow(int tableLevel, const CellEdges &cellEdges) = 0;
 };
 
 /// Hands a whole document to a sink, as the reader would.
@@ -32,7 +32,7 @@ public:
     void picture(const Picture &picture, const CharFormat &format) override;
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
-    void endRow(int tableLevel, const QList<int> &cellEdges) override;
+    void endRow(int tableLevel, const CellEdges &cellEdges) override;
     Document take() { return std::move(m_document); }
 
 private:
@@ -48,7 +48,7 @@ public:
     void picture(const Picture &, const CharFormat &) override { ++pictures; }
     void endParagraph(const ParaFormat &) override { ++paragraphs; }
     void endCell(const ParaFormat &) override { ++paragraphs; }
-    void endRow(int, const QList<int> &) override { ++rows; }
+    void endRow(int, const CellEdges &) override { ++rows; }
     qsizetype characters = 0;
     qsizetype pictures = 0;
     qsizetype paragraphs = 0;

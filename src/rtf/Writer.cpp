@@ -48,7 +48,7 @@ private:
     void text(QByteArray &out, const QString &text);
     void breakLongLine(QByteArray &out);
     void picture(QByteArray &out, const Picture &picture);
-    void rowDefinition(QByteArray &out, const QList<int> &cellEdges);
+    void rowDefinition(QByteArray &out, const CellEdges &cellEdges);
     void paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last);
     const Paragraph *endOfRow(qsizetype from) const;
 
@@ -129,7 +129,7 @@ void Writer::picture(QByteArray &out, const Picture &picture)
     m_lineStart = out.size();
 }
 
-void Writer::rowDefinition(QByteArray &out, const QList<int> &cellEdges)
+void Writer::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
 {
     out += "\\trowd";
     for (int edge : cellEdges)
