@@ -39,6 +39,51 @@ QStringDecoder decoderForCodePage(int codePage)
     return decoder;
 }
 
+CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(codePage))
+{
+    switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 10001:
+    case 65001: return; // characters of more than one byte
+    default: break;
+    }
+    // Decoding each byte alone gives the table, if each makes one character.
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString one = m_decoder.decode(QByteArrayView(&byte, 1));
+        if (one.size() != 1)
+            return;
+        m_table[static_cast<size_t>(b)] = one.at(0).unicode();
+    }
+    m_singleByte = true;
+}
+
+void CodePageDecoder::decode(QByteArrayView bytes, QString &out)
+{
+    const qsizetype n = bytes.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n; ++i)
+        ascii &= static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (!ascii && !m_singleByte) {
+        out = m_decoder.decode(bytes);
+        return;
+    }
+    out.resize(n);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const auto *from = reinterpret_cast<const unsigned char *>(bytes.data());
+    if (ascii) {
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = from[i]; // the same in every code page RTF uses
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = m_table[from[i]];
+    }
+}
+
 int codePageForCharset(int charset)
 {
     switch (charset) {

@@ -3,11 +3,26 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <array>
 
 namespace scrivane::rtf {
 
 /// A decoder for a code page, Windows-1252 when the system cannot decode it.
 QStringDecoder decoderForCodePage(int codePage);
+
+/// Decodes text of one code page: single-byte code pages through a table of
+/// their 256 characters, the others through Qt's decoder.
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(int codePage);
+    /// Replaces `out` with the decoded bytes, reusing its storage.
+    void decode(QByteArrayView bytes, QString &out);
+
+private:
+    QStringDecoder m_decoder;
+    std::array<char16_t, 256> m_table{};
+    bool m_singleByte = false;
+};
 
 /// True when text in this code page can be decoded here.
 bool isKnownCodePage(int codePage);

@@ -1,18 +1,59 @@
 #include "Keywords.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 namespace scrivane::rtf {
 
 namespace {
 using K = Keyword;
 
-const std::unordered_map<std::string_view, KeywordInfo> &table()
+// Every control word passes through the lookup, so the table is a flat one
+// with open addressing and a cheap hash rather than a general map.
+std::uint32_t hashOf(std::string_view word)
 {
-    static const std::unordered_map<std::string_view, KeywordInfo> words = [] {
-        std::unordered_map<std::string_view, KeywordInfo> t;
-        auto add = [&t](std::string_view w, Keyword k, char16_t c = 0) { t.emplace(w, KeywordInfo{k, c}); };
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (const char c : word)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+class KeywordTable {
+public:
+    void add(std::string_view word, KeywordInfo info)
+    {
+        std::uint32_t i = hashOf(word) & Mask;
+        while (!m_slots[i].word.empty())
+            i = (i + 1) & Mask;
+        m_slots[i] = {word, info};
+    }
+    KeywordInfo find(std::string_view word) const
+    {
+        for (std::uint32_t i = hashOf(word) & Mask;; i = (i + 1) & Mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.word.empty())
+                return {};
+            if (slot.word == word)
+                return slot.info;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Size = 1024; // a few times the words, so probes stay short
+    static constexpr std::uint32_t Mask = Size - 1;
+    struct Slot {
+        std::string_view word;
+        KeywordInfo info;
+    };
+    std::array<Slot, Size> m_slots{};
+};
+
+const KeywordTable &table()
+{
+    static const KeywordTable words = [] {
+        KeywordTable t;
+        auto add = [&t](std::string_view w, Keyword k, char16_t c = 0) { t.add(w, KeywordInfo{k, c}); };
         add("fonttbl", K::FontTable);
         add("colortbl", K::ColorTable);
         add("fldrslt", K::FieldResult);
@@ -148,9 +189,7 @@ const std::unordered_map<std::string_view, KeywordInfo> &table()
 
 KeywordInfo keywordOf(QByteArrayView word)
 {
-    const auto &words = table();
-    const auto it = words.find(std::string_view(word.data(), static_cast<size_t>(word.size())));
-    return it == words.end() ? KeywordInfo{} : it->second;
+    return table().find(std::string_view(word.data(), static_cast<size_t>(word.size())));
 }
 
 } // namespace scrivane::rtf

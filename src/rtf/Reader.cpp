@@ -9,6 +9,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_map>
 
 namespace scrivane::rtf {
@@ -62,8 +63,10 @@ public:
 private:
     void controlWord(const Token &token);
     void controlSymbol(char symbol);
-    void textBytes(QByteArrayView bytes);
-    QString decode(const QByteArray &bytes);
+    // Bytes of text; `inInput` when they are a view into the input, which
+    // outlives them, rather than into a temporary.
+    void textBytes(QByteArrayView bytes, bool inInput = false);
+    const QString &decode(QByteArrayView bytes);
     void flushBytes();
     void appendText(const QString &text);
     void beginParagraph();
@@ -72,7 +75,7 @@ private:
     void endCell();
     void endRow(bool nested);
     CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
-    int currentCodePage() const;
+    int currentCodePage();
     void applyCharFormat();
 
     State &state() { return m_stack.back(); }
@@ -81,9 +84,12 @@ private:
     void endPicture();
 
     const QByteArray &m_input;
-    std::unordered_map<int, QStringDecoder> m_decoders;
+    std::unordered_map<int, CodePageDecoder> m_decoders;
+    int m_lastCodePage = -1;
+    CodePageDecoder *m_lastDecoder = nullptr;
+    QString m_decoded; // reused for each run of text
     Sink &m_sink;
-    QVector<State> m_stack;
+    std::vector<State> m_stack;
     // The picture being read: its type (empty when not one we show), size and data.
     QByteArray m_pictureType;
     QByteArray m_pictureHex;
@@ -92,8 +98,29 @@ private:
     int m_pictureHeightGoal = 0;
     int m_pictureScaleX = 100;
     int m_pictureScaleY = 100;
+    // Text bytes not yet decoded: a view into the input while they are one
+    // piece, copied once more pieces join them.
+    QByteArrayView m_pendingView;
     QByteArray m_pendingBytes;
+    bool m_pendingCopied = false;
     QHash<int, Font> m_fonts;
+    // The last font looked up: text switches between few fonts.
+    int m_cachedFontNumber = std::numeric_limits<int>::min();
+    const Font *m_cachedFont = nullptr;
+    const Font *font(int number)
+    {
+        if (number != m_cachedFontNumber) {
+            const auto it = m_fonts.constFind(number);
+            m_cachedFontNumber = number;
+            m_cachedFont = it != m_fonts.cend() ? &*it : nullptr;
+        }
+        return m_cachedFont;
+    }
+    void addFont(int number, const Font &font)
+    {
+        m_fonts.insert(number, font);
+        m_cachedFontNumber = std::numeric_limits<int>::min(); // the table may have moved
+    }
     int m_defaultFont = 0;
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
@@ -116,42 +143,40 @@ private:
     int m_rowDefinitionLevel = 1;
 };
 
-int Reader::currentCodePage() const
+int Reader::currentCodePage()
 {
-    const auto it = m_fonts.constFind(state().fontNumber >= 0 ? state().fontNumber : m_defaultFont);
-    if (it != m_fonts.cend() && it->codePage != 0)
-        return it->codePage;
+    const Font *f = font(state().fontNumber >= 0 ? state().fontNumber : m_defaultFont);
+    if (f != nullptr && f->codePage != 0)
+        return f->codePage;
     return m_documentCodePage;
 }
 
 void Reader::flushBytes()
 {
-    if (m_pendingBytes.isEmpty())
+    const QByteArrayView pending = m_pendingCopied ? QByteArrayView(m_pendingBytes) : m_pendingView;
+    if (pending.isEmpty())
         return;
-    const QString text = decode(m_pendingBytes);
-    m_pendingBytes.clear();
+    const QString &text = decode(pending);
+    m_pendingView = {};
+    m_pendingCopied = false;
     if (state().destination == Destination::FontEntry)
         m_fontEntryName += text;
     else
         appendText(text);
 }
 
-QString Reader::decode(const QByteArray &bytes)
+const QString &Reader::decode(QByteArrayView bytes)
 {
-    // Plain ASCII reads the same in every code page we meet in RTF.
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return QString::fromLatin1(bytes);
     const int codePage = currentCodePage();
-    auto it = m_decoders.find(codePage);
-    if (it == m_decoders.end())
-        it = m_decoders.emplace(codePage, decoderForCodePage(codePage)).first;
-    return it->second.decode(bytes);
+    if (codePage != m_lastCodePage) {
+        auto it = m_decoders.find(codePage);
+        if (it == m_decoders.end())
+            it = m_decoders.try_emplace(codePage, codePage).first;
+        m_lastCodePage = codePage;
+        m_lastDecoder = &it->second;
+    }
+    m_lastDecoder->decode(bytes, m_decoded);
+    return m_decoded;
 }
 
 void Reader::appendText(const QString &text)
@@ -167,7 +192,7 @@ void Reader::appendText(const QString &text)
     m_sink.text(text, state().chars);
 }
 
-void Reader::textBytes(QByteArrayView bytes)
+void Reader::textBytes(QByteArrayView bytes, bool inInput)
 {
     const Destination d = state().destination;
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText)
@@ -177,8 +202,19 @@ void Reader::textBytes(QByteArrayView bytes)
         ++start;
         --m_skipAfterUnicode;
     }
-    if (start < bytes.size())
-        m_pendingBytes += bytes.sliced(start);
+    if (start == bytes.size())
+        return;
+    bytes = bytes.sliced(start);
+    if (inInput && !m_pendingCopied && m_pendingView.isEmpty()) {
+        m_pendingView = bytes;
+        return;
+    }
+    if (!m_pendingCopied) {
+        m_pendingBytes.truncate(0); // keeps its storage for the next run
+        m_pendingBytes.append(m_pendingView);
+        m_pendingCopied = true;
+    }
+    m_pendingBytes.append(bytes);
 }
 
 void Reader::beginParagraph()
@@ -265,8 +301,11 @@ void Reader::endPicture()
 void Reader::applyCharFormat()
 {
     State &s = state();
-    const auto it = m_fonts.constFind(s.fontNumber >= 0 ? s.fontNumber : m_defaultFont);
-    s.chars.font = it != m_fonts.cend() ? it->name : QString();
+    const Font *f = font(s.fontNumber >= 0 ? s.fontNumber : m_defaultFont);
+    if (f == nullptr)
+        s.chars.font.clear();
+    else if (!s.chars.font.isSharedWith(f->name))
+        s.chars.font = f->name;
     s.chars.color = s.colorIndex > 0 && s.colorIndex < m_colors.size() ? m_colors.at(s.colorIndex) : std::nullopt;
 }
 
@@ -503,7 +542,7 @@ ReadError Reader::run()
         return ReadError::NotRtf;
     Tokenizer tokens(m_input, m_input.indexOf("{\\rtf"));
     m_stack.reserve(64);
-    m_stack.append(State{});
+    m_stack.push_back(State{});
     int depth = 0;
     bool started = false;
     for (;;) {
@@ -515,7 +554,7 @@ ReadError Reader::run()
             m_skipAfterUnicode = 0;
             if (++depth > MaxDepth)
                 return ReadError::TooDeep;
-            m_stack.append(m_stack.back());
+            m_stack.push_back(m_stack.back());
             m_stack.back().optionalNext = false;
             started = true;
             continue;
@@ -525,8 +564,8 @@ ReadError Reader::run()
             if (depth == 0)
                 continue; // surplus closing brace
             const Destination closing = state().destination;
-            if (closing == Destination::Picture && m_stack.at(m_stack.size() - 2).destination != Destination::Picture) {
-                m_stack.removeLast();
+            if (closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture) {
+                m_stack.pop_back();
                 --depth;
                 endPicture();
                 if (depth == 0 && started)
@@ -534,17 +573,17 @@ ReadError Reader::run()
                 continue;
             }
             if (closing == Destination::FontEntry &&
-                m_stack.at(m_stack.size() - 2).destination != Destination::FontEntry) {
+                m_stack[m_stack.size() - 2].destination != Destination::FontEntry) {
                 QString name = m_fontEntryName.trimmed();
                 if (name.endsWith(QLatin1Char(';')))
                     name.chop(1);
                 if (!name.trimmed().isEmpty()) // else the name was complete at its ";"
-                    m_fonts.insert(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
+                    addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                 m_fontEntryName.clear();
             }
             if (depth == 1)
                 m_finalParagraph = state().para; // the document's group is closing
-            m_stack.removeLast();
+            m_stack.pop_back();
             --depth;
             if (closing == Destination::FontTable || closing == Destination::FontEntry ||
                 closing == Destination::ColorTable)
@@ -593,16 +632,16 @@ ReadError Reader::run()
                     // A font table without groups: "\f0 Name;\f1 Other;"
                     m_fontEntryName.clear();
                 }
-                textBytes(token.word);
+                textBytes(token.word, true);
                 flushBytes();
                 if (state().destination == Destination::FontEntry && m_fontEntryName.contains(QLatin1Char(';'))) {
                     QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
-                    m_fonts.insert(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
+                    addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                     m_fontEntryName.clear();
                 }
                 continue;
             }
-            textBytes(token.word);
+            textBytes(token.word, true);
             continue;
         case Token::Kind::Binary:
             if (state().destination == Destination::Picture)
