@@ -123,9 +123,39 @@ private:
     void table(const QTextTable &table, int level);
     void block(const QTextBlock &block, int level);
 
+    // The document's character formats as RTF ones, by their index in the
+    // document: fragments share few formats, and converting one is costly.
+    struct KnownFormat {
+        bool known = false;
+        bool image = false;
+        rtf::CharFormat format;
+    };
+    const KnownFormat &formatAt(const QTextFragment &fragment);
+
     const QTextDocument &m_source;
     rtf::Document m_document;
+    std::vector<KnownFormat> m_formats;
+    KnownFormat m_unindexed;
 };
+
+const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment &fragment)
+{
+    const int index = fragment.charFormatIndex();
+    if (index < 0 || index > (1 << 20)) { // not an index Qt hands out: convert it each time
+        const QTextCharFormat format = fragment.charFormat();
+        m_unindexed = {true, format.isImageFormat(), fromCharFormat(format)};
+        return m_unindexed;
+    }
+    const auto i = static_cast<size_t>(index);
+    if (i >= m_formats.size())
+        m_formats.resize(i + 1);
+    KnownFormat &known = m_formats[i];
+    if (!known.known) {
+        const QTextCharFormat format = fragment.charFormat();
+        known = {true, format.isImageFormat(), fromCharFormat(format)};
+    }
+    return known;
+}
 
 void DocumentReader::frame(const QTextFrame &frame, int level)
 {
@@ -185,20 +215,19 @@ void DocumentReader::block(const QTextBlock &block, int level)
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        if (fragment.charFormat().isImageFormat()) {
+        const KnownFormat &known = formatAt(fragment);
+        if (known.image) {
             const QTextImageFormat image = fragment.charFormat().toImageFormat();
             // One object character per picture in the fragment.
-            for (qsizetype i = 0; i < fragment.text().size(); ++i)
+            for (int i = 0; i < fragment.length(); ++i)
                 if (std::optional<rtf::Picture> picture = pictureOf(m_source, image))
-                    paragraph.runs.append(
-                        rtf::Run{QString(QChar(rtf::ObjectCharacter)), fromCharFormat(fragment.charFormat()), picture});
+                    paragraph.runs.append(rtf::Run{QString(QChar(rtf::ObjectCharacter)), known.format, picture});
             continue;
         }
-        rtf::Run run{fragment.text(), fromCharFormat(fragment.charFormat()), std::nullopt};
-        if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == run.format)
-            paragraph.runs.back().text += run.text;
+        if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == known.format)
+            paragraph.runs.back().text += fragment.text();
         else
-            paragraph.runs.append(run);
+            paragraph.runs.append(rtf::Run{fragment.text(), known.format, std::nullopt});
     }
     m_document.paragraphs.append(paragraph);
 }

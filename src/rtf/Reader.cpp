@@ -22,7 +22,7 @@ constexpr int MaxCellsPerRow = 1000; // far beyond any writer's limit
 enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture };
 
 struct State {
-    CharFormat chars;
+    CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
     ParaFormat para;
     int fontNumber = -1;
     int colorIndex = 0;
@@ -120,7 +120,17 @@ private:
     {
         m_fonts.insert(number, font);
         m_cachedFontNumber = std::numeric_limits<int>::min(); // the table may have moved
+        m_textFormats = {};
     }
+    // The format handed out with text: the state's, with its face name. Text
+    // switches between a few formats, kept made.
+    const CharFormat &formatForText();
+    struct TextFormat {
+        int fontNumber = std::numeric_limits<int>::min();
+        CharFormat format;
+    };
+    std::array<TextFormat, 8> m_textFormats;
+    size_t m_nextTextFormat = 0;
     int m_defaultFont = 0;
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
@@ -189,7 +199,7 @@ void Reader::appendText(const QString &text)
     if ((d != Destination::Text && d != Destination::FieldResult) || text.isEmpty())
         return;
     beginParagraph();
-    m_sink.text(text, state().chars);
+    m_sink.text(text, formatForText());
 }
 
 void Reader::textBytes(QByteArrayView bytes, bool inInput)
@@ -291,7 +301,7 @@ void Reader::endPicture()
         picture.widthTwips = static_cast<int>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100);
         picture.heightTwips = static_cast<int>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100);
         beginParagraph();
-        m_sink.picture(picture, state().chars);
+        m_sink.picture(picture, formatForText());
     }
     m_pictureType.clear();
     m_pictureHex.clear();
@@ -301,12 +311,26 @@ void Reader::endPicture()
 void Reader::applyCharFormat()
 {
     State &s = state();
-    const Font *f = font(s.fontNumber >= 0 ? s.fontNumber : m_defaultFont);
-    if (f == nullptr)
-        s.chars.font.clear();
-    else if (!s.chars.font.isSharedWith(f->name))
-        s.chars.font = f->name;
     s.chars.color = s.colorIndex > 0 && s.colorIndex < m_colors.size() ? m_colors.at(s.colorIndex) : std::nullopt;
+}
+
+const CharFormat &Reader::formatForText()
+{
+    const CharFormat &c = state().chars;
+    const int number = state().fontNumber >= 0 ? state().fontNumber : m_defaultFont;
+    for (const TextFormat &made : m_textFormats) {
+        const CharFormat &t = made.format;
+        if (made.fontNumber == number && c.halfPoints == t.halfPoints && c.bold == t.bold && c.italic == t.italic &&
+            c.underline == t.underline && c.strikeOut == t.strikeOut && c.color == t.color)
+            return t;
+    }
+    TextFormat &made = m_textFormats[m_nextTextFormat];
+    m_nextTextFormat = (m_nextTextFormat + 1) % m_textFormats.size();
+    made.fontNumber = number;
+    made.format = c;
+    if (const Font *f = font(number))
+        made.format.font = f->name;
+    return made.format;
 }
 
 void Reader::controlSymbol(char symbol)

@@ -1,10 +1,19 @@
 #include "Tokenizer.h"
 
+#include <array>
 #include <limits>
 
 namespace scrivane::rtf {
 
 namespace {
+// The bytes that end a run of plain text.
+constexpr std::array<bool, 256> textEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\0'})
+        ends[c] = true;
+    return ends;
+}();
+
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 int hexValue(char c)
@@ -47,12 +56,8 @@ Token Tokenizer::next()
         }
         // A run of plain text up to the next special character.
         const qsizetype start = m_pos;
-        while (m_pos < m_size) {
-            const char d = m_data[m_pos];
-            if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n' || d == '\0')
-                break;
+        while (m_pos < m_size && !textEnds[static_cast<unsigned char>(m_data[m_pos])])
             ++m_pos;
-        }
         token.kind = Token::Kind::Text;
         token.word = QByteArrayView(m_data + start, m_pos - start);
         return token;

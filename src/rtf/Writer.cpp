@@ -46,7 +46,6 @@ private:
         return static_cast<int>(m_colors.size());
     }
     void text(QByteArray &out, const QString &text);
-    void breakLongLine(QByteArray &out);
     void picture(QByteArray &out, const Picture &picture);
     void rowDefinition(QByteArray &out, const CellEdges &cellEdges);
     void paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last);
@@ -58,15 +57,6 @@ private:
     QList<Rgb> m_colors;
     qsizetype m_lineStart = 0;
 };
-
-void Writer::breakLongLine(QByteArray &out)
-{
-    // Keep lines of moderate length; a line break in RTF is not text.
-    if (out.size() - m_lineStart > 200) {
-        out += "\r\n";
-        m_lineStart = out.size();
-    }
-}
 
 namespace {
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
@@ -91,27 +81,43 @@ void Writer::text(QByteArray &out, const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
     const auto &cp1252 = cp1252Bytes();
+    // Written straight into the array, grown once for the longest form each
+    // character can take ("\\u-12345?" and a line break).
+    constexpr qsizetype MostPerCharacter = 12;
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * MostPerCharacter);
+    char *const begin = out.data();
+    char *to = begin + start;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += static_cast<char>(u);
+        if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}') {
+            *to++ = static_cast<char>(u);
+        } else if (u == '\\' || u == '{' || u == '}') {
+            *to++ = '\\';
+            *to++ = static_cast<char>(u);
         } else if (u == '\t') {
-            out += "\\tab ";
+            to = std::copy_n("\\tab ", 5, to);
         } else if (u == 0x2028) {
-            out += "\\line ";
-        } else if (u >= 0x20 && u < 0x80) {
-            out += static_cast<char>(u);
+            to = std::copy_n("\\line ", 6, to);
         } else if (const unsigned char b = cp1252[u]; b != 0) {
-            const char escaped[4] = {'\\', '\'', hex[b >> 4], hex[b & 0xF]};
-            out.append(escaped, 4);
+            *to++ = '\\';
+            *to++ = '\'';
+            *to++ = hex[b >> 4];
+            *to++ = hex[b & 0xF];
         } else {
-            word(out, "\\u", static_cast<qint16>(u));
-            out += '?';
+            *to++ = '\\';
+            *to++ = 'u';
+            to = std::to_chars(to, to + 8, static_cast<qint16>(u)).ptr;
+            *to++ = '?';
         }
-        if (out.size() - m_lineStart > 200)
-            breakLongLine(out);
+        // Keep lines of moderate length; a line break in RTF is not text.
+        if (to - begin - m_lineStart > 200) {
+            *to++ = '\r';
+            *to++ = '\n';
+            m_lineStart = to - begin;
+        }
     }
+    out.truncate(to - begin);
 }
 
 void Writer::picture(QByteArray &out, const Picture &picture)
@@ -174,13 +180,40 @@ void Writer::paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool l
 
 QByteArray Writer::write()
 {
-    // The body first, so that the tables hold exactly what it uses.
-    QByteArray body;
-    qsizetype estimate = 0;
-    for (const Paragraph &p : m_document.paragraphs)
-        for (const Run &run : p.runs)
-            estimate += run.text.size() + 32;
-    body.reserve(estimate + estimate / 4);
+    // The font and colour tables come first and hold exactly what the body
+    // uses, in the order it uses them.
+    qsizetype estimate = 1024;
+    for (const Paragraph &p : m_document.paragraphs) {
+        estimate += 64;
+        for (const Run &run : p.runs) {
+            fontIndex(run.format.font);
+            colorIndex(run.format.color);
+            estimate +=
+                run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 + run.picture->data.size() / 32 : 0);
+        }
+    }
+    QByteArray out;
+    out.reserve(estimate + estimate / 4);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+        m_lineStart = 0;
+        QByteArray name;
+        text(name, m_fonts.at(i));
+        out += name + ";}";
+    }
+    out += "}\r\n";
+    if (!m_colors.isEmpty()) {
+        out += "{\\colortbl ;";
+        for (Rgb c : m_colors)
+            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
+                   "\\blue" + QByteArray::number(c & 0xFF) + ';';
+        out += "}\r\n";
+    }
+    out += "\\viewkind4\\uc1\r\n";
+
+    QByteArray &body = out;
+    m_lineStart = body.size();
     const qsizetype count = m_document.paragraphs.size();
     bool inRow = false; // inside a row of an outermost table
     for (qsizetype i = 0; i < count; ++i) {
@@ -244,23 +277,7 @@ QByteArray Writer::write()
         m_lineStart = body.size();
     }
 
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        m_lineStart = 0;
-        QByteArray name;
-        text(name, m_fonts.at(i));
-        out += name + ";}";
-    }
-    out += "}\r\n";
-    if (!m_colors.isEmpty()) {
-        out += "{\\colortbl ;";
-        for (Rgb c : m_colors)
-            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
-                   "\\blue" + QByteArray::number(c & 0xFF) + ';';
-        out += "}\r\n";
-    }
-    out += "\\viewkind4\\uc1\r\n" + body + "\r\n}\r\n";
+    out += "\r\n}\r\n";
     return out;
 }
 
