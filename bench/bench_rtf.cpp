@@ -86,11 +86,23 @@ void SaveFromEditor(benchmark::State &state)
     fillTextDocument(doc, rtf::readRtf(input(state.range(0))).document, QFont(QStringLiteral("Arial"), 10));
     qsizetype written = 0;
     for (auto _ : state) {
-        const QByteArray out = rtf::writeRtf(toRtfDocument(doc));
+        const QByteArray out = toRtf(doc, QStringLiteral("Arial"));
         written = out.size();
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * written);
+}
+
+// The first half of a save: the editor's document as an RTF document.
+void EditorToDocument(benchmark::State &state)
+{
+    QTextDocument doc;
+    fillTextDocument(doc, rtf::readRtf(input(state.range(0))).document, QFont(QStringLiteral("Arial"), 10));
+    for (auto _ : state) {
+        const rtf::Document converted = toRtfDocument(doc);
+        benchmark::DoNotOptimize(converted.paragraphs.size());
+    }
+    state.SetBytesProcessed(state.iterations() * input(state.range(0)).size());
 }
 
 // Opening a file in the editor, as the Open command does, to a document the
@@ -144,7 +156,7 @@ void SaveTableFromEditor(benchmark::State &state)
         rtf::readRtf(tableRtf(state.range(0)), sink);
     }
     for (auto _ : state) {
-        const QByteArray out = rtf::writeRtf(toRtfDocument(doc));
+        const QByteArray out = toRtf(doc, QStringLiteral("Arial"));
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -158,6 +170,7 @@ BENCHMARK(Tokenizer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(bench
 BENCHMARK(ReaderIntoNullSink)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Writer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorToDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 } // namespace
 

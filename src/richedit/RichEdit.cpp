@@ -107,12 +107,13 @@ bool RichEdit::loadFile(const QString &path)
 
 void RichEdit::saveFile(const QString &path, const std::function<bool(qint64)> &keepGoing)
 {
-    const rtf::Document content = toRtfDocument(*document());
-    const QString baseFont = font().family();
+    // The document belongs to the window's thread: it is turned into RTF
+    // here, and only the file is written apart.
+    const QByteArray content = toRtf(*document(), font().family());
     QString error;
     SafeWriteResult result = SafeWriteResult::Written;
     runInBackground(this, Str::Saving.arg(QFileInfo(path).fileName()), false,
-                    [&] { result = writeFileSafely(path, rtf::writeRtf(content, baseFont), &error, keepGoing); });
+                    [&] { result = writeFileSafely(path, content, &error, keepGoing); });
     if (result == SafeWriteResult::CannotCreate)
         throw Exception(Str::CannotCreateFile.arg(QDir::toNativeSeparators(path), error));
     if (result == SafeWriteResult::WriteFailed)

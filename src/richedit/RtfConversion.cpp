@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
+#include "rtf/Writer.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 
 namespace scrivane {
 
@@ -109,19 +111,27 @@ rtf::CellEdges columnEdges(const QTextTable &table)
     return edges;
 }
 
+// Reads the editor's document paragraph by paragraph, handing each one on
+// once it is known how it ends, with the cell edges of the outermost table
+// row it is in.
 class DocumentReader {
 public:
-    explicit DocumentReader(const QTextDocument &source) : m_source(source) {}
-    rtf::Document read()
+    using Consumer = std::function<void(const rtf::Paragraph &, const rtf::CellEdges *)>;
+    DocumentReader(const QTextDocument &source, Consumer consumer) : m_source(source), m_consumer(std::move(consumer))
+    {
+    }
+    void read()
     {
         frame(*m_source.rootFrame(), 0);
-        return std::move(m_document);
+        handOn();
     }
 
 private:
     void frame(const QTextFrame &frame, int level);
     void table(const QTextTable &table, int level);
     void block(const QTextBlock &block, int level);
+    void add(rtf::Paragraph paragraph);
+    void handOn();
 
     // The document's character formats as RTF ones, by their index in the
     // document: fragments share few formats, and converting one is costly.
@@ -133,10 +143,29 @@ private:
     const KnownFormat &formatAt(const QTextFragment &fragment);
 
     const QTextDocument &m_source;
-    rtf::Document m_document;
+    Consumer m_consumer;
+    std::optional<rtf::Paragraph> m_pending; // its end may still change
+    std::optional<rtf::CellEdges> m_pendingRowEdges;
+    std::optional<rtf::CellEdges> m_outerRowEdges; // of the outermost table row being read
+    qsizetype m_added = 0;
     std::vector<KnownFormat> m_formats;
     KnownFormat m_unindexed;
 };
+
+void DocumentReader::handOn()
+{
+    if (m_pending)
+        m_consumer(*m_pending, m_pendingRowEdges ? &*m_pendingRowEdges : nullptr);
+    m_pending.reset();
+}
+
+void DocumentReader::add(rtf::Paragraph paragraph)
+{
+    handOn();
+    m_pendingRowEdges = paragraph.format.tableLevel > 0 ? m_outerRowEdges : std::nullopt;
+    m_pending = std::move(paragraph);
+    ++m_added;
+}
 
 const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment &fragment)
 {
@@ -174,13 +203,21 @@ void DocumentReader::frame(const QTextFrame &frame, int level)
 void DocumentReader::table(const QTextTable &table, int level)
 {
     const rtf::CellEdges edges = columnEdges(table);
+    const int tableLevel = std::min(level, rtf::MaxTableLevel);
     for (int r = 0; r < table.rows(); ++r) {
         rtf::CellEdges rowEdges;
         for (int c = 0; c < table.columns(); ++c) {
             const QTextTableCell cell = table.cellAt(r, c);
+            if (cell.row() == r && cell.column() == c) // else covered by a merged cell
+                rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
+        }
+        if (level == 1)
+            m_outerRowEdges = rowEdges;
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
-                continue; // covered by a merged cell
-            const qsizetype before = m_document.paragraphs.size();
+                continue;
+            const qsizetype before = m_added;
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (const QTextFrame *child = it.currentFrame()) {
                     if (const auto *t = qobject_cast<const QTextTable *>(child))
@@ -191,20 +228,20 @@ void DocumentReader::table(const QTextTable &table, int level)
                     block(it.currentBlock(), level);
                 }
             }
-            if (m_document.paragraphs.size() == before ||
-                m_document.paragraphs.back().format.tableLevel != std::min(level, rtf::MaxTableLevel)) {
+            if (m_added == before || m_pending->format.tableLevel != tableLevel) {
                 rtf::Paragraph empty;
-                empty.format.tableLevel = std::min(level, rtf::MaxTableLevel);
-                m_document.paragraphs.append(empty);
+                empty.format.tableLevel = tableLevel;
+                add(std::move(empty));
             }
-            m_document.paragraphs.back().end = rtf::ParagraphEnd::Cell;
-            rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
+            m_pending->end = rtf::ParagraphEnd::Cell;
         }
         if (!rowEdges.empty()) {
-            m_document.paragraphs.back().end = rtf::ParagraphEnd::Row;
-            m_document.paragraphs.back().cellEdges = rowEdges;
+            m_pending->end = rtf::ParagraphEnd::Row;
+            m_pending->cellEdges = std::move(rowEdges);
         }
     }
+    if (level == 1)
+        m_outerRowEdges.reset();
 }
 
 void DocumentReader::block(const QTextBlock &block, int level)
@@ -229,11 +266,28 @@ void DocumentReader::block(const QTextBlock &block, int level)
         else
             paragraph.runs.append(rtf::Run{fragment.text(), known.format, std::nullopt});
     }
-    m_document.paragraphs.append(paragraph);
+    add(std::move(paragraph));
 }
 
 } // namespace
 
-rtf::Document toRtfDocument(const QTextDocument &source) { return DocumentReader(source).read(); }
+rtf::Document toRtfDocument(const QTextDocument &source)
+{
+    rtf::Document document;
+    document.paragraphs.reserve(source.blockCount());
+    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *) {
+        document.paragraphs.append(p);
+    }).read();
+    return document;
+}
+
+QByteArray toRtf(const QTextDocument &source, const QString &defaultFont)
+{
+    rtf::RtfWriter writer(defaultFont, source.characterCount() * 2);
+    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *rowEdges) {
+        writer.paragraph(p, writer.startsRow(p) ? rowEdges : nullptr);
+    }).read();
+    return writer.finish();
+}
 
 } // namespace scrivane

@@ -18,47 +18,6 @@ void word(QByteArray &out, const char *name, qint64 value)
     out.append(digits, end - digits);
 }
 
-class Writer {
-public:
-    Writer(const Document &document, const QString &defaultFont) : m_document(document) { fontIndex(defaultFont); }
-
-    QByteArray write();
-
-private:
-    int fontIndex(const QString &name)
-    {
-        if (m_lastFont >= 0 && m_fonts.at(m_lastFont) == name && (m_lastFont > 0 || !name.isEmpty()))
-            return m_lastFont;
-        const qsizetype i = m_fonts.indexOf(name, name.isEmpty() ? 1 : 0);
-        if (i >= 0)
-            return m_lastFont = static_cast<int>(i);
-        m_fonts << name;
-        return m_lastFont = static_cast<int>(m_fonts.size() - 1);
-    }
-    int colorIndex(const std::optional<Rgb> &color)
-    {
-        if (!color)
-            return 0;
-        const qsizetype i = m_colors.indexOf(*color);
-        if (i >= 0)
-            return static_cast<int>(i + 1);
-        m_colors << *color;
-        return static_cast<int>(m_colors.size());
-    }
-    void text(QByteArray &out, const QString &text);
-    void picture(QByteArray &out, const Picture &picture);
-    void rowDefinition(QByteArray &out, const CellEdges &cellEdges);
-    void paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last);
-    const Paragraph *endOfRow(qsizetype from) const;
-
-    const Document &m_document;
-    QStringList m_fonts;
-    int m_lastFont = -1;
-    QList<Rgb> m_colors;
-    qsizetype m_lineStart = 0;
-};
-
-namespace {
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -75,9 +34,37 @@ const std::array<unsigned char, 65536> &cp1252Bytes()
     }();
     return table;
 }
+
 } // namespace
 
-void Writer::text(QByteArray &out, const QString &text)
+struct RtfWriter::Tables {
+    QStringList fonts;
+    int lastFont = -1;
+    QList<Rgb> colors;
+
+    int fontIndex(const QString &name)
+    {
+        if (lastFont >= 0 && fonts.at(lastFont) == name && (lastFont > 0 || !name.isEmpty()))
+            return lastFont;
+        const qsizetype i = fonts.indexOf(name, name.isEmpty() ? 1 : 0);
+        if (i >= 0)
+            return lastFont = static_cast<int>(i);
+        fonts << name;
+        return lastFont = static_cast<int>(fonts.size() - 1);
+    }
+    int colorIndex(const std::optional<Rgb> &color)
+    {
+        if (!color)
+            return 0;
+        const qsizetype i = colors.indexOf(*color);
+        if (i >= 0)
+            return static_cast<int>(i + 1);
+        colors << *color;
+        return static_cast<int>(colors.size());
+    }
+};
+
+void RtfWriter::text(QByteArray &out, const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
     const auto &cp1252 = cp1252Bytes();
@@ -120,7 +107,7 @@ void Writer::text(QByteArray &out, const QString &text)
     out.truncate(to - begin);
 }
 
-void Writer::picture(QByteArray &out, const Picture &picture)
+void RtfWriter::picture(QByteArray &out, const Picture &picture)
 {
     out += "{\\pict\\" + (picture.type == "jpeg" ? QByteArray("jpegblip") : QByteArray("pngblip"));
     if (picture.widthTwips > 0)
@@ -135,7 +122,7 @@ void Writer::picture(QByteArray &out, const Picture &picture)
     m_lineStart = out.size();
 }
 
-void Writer::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
+void RtfWriter::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
 {
     out += "\\trowd";
     for (int edge : cellEdges)
@@ -144,24 +131,11 @@ void Writer::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
 
 // The paragraph that ends the row of the outermost table which the paragraph
 // at `from` starts, if that row is ended.
-const Paragraph *Writer::endOfRow(qsizetype from) const
-{
-    for (qsizetype i = from; i < m_document.paragraphs.size(); ++i) {
-        const Paragraph &p = m_document.paragraphs.at(i);
-        if (p.format.tableLevel <= 0)
-            return nullptr;
-        if (p.format.tableLevel == 1 && p.end == ParagraphEnd::Row)
-            return &p;
-    }
-    return nullptr;
-}
-
-void Writer::paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool last)
+void RtfWriter::paragraphEnd(QByteArray &out, const Paragraph &p, int level)
 {
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
     case ParagraphEnd::Mark:
-        if (!last)
-            out += "\\par\r\n";
+        m_parPending = true; // written when another paragraph follows
         return;
     case ParagraphEnd::Cell: out += level <= 1 ? "\\cell\r\n" : "\\nestcell\r\n"; return;
     case ParagraphEnd::Row:
@@ -178,114 +152,141 @@ void Writer::paragraphEnd(QByteArray &out, const Paragraph &p, int level, bool l
     }
 }
 
-QByteArray Writer::write()
+RtfWriter::RtfWriter(const QString &defaultFont, qsizetype sizeHint) : m_tables(std::make_unique<Tables>())
 {
-    // The font and colour tables come first and hold exactly what the body
-    // uses, in the order it uses them.
-    qsizetype estimate = 1024;
-    for (const Paragraph &p : m_document.paragraphs) {
-        estimate += 64;
-        for (const Run &run : p.runs) {
-            fontIndex(run.format.font);
-            colorIndex(run.format.color);
-            estimate +=
-                run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 + run.picture->data.size() / 32 : 0);
+    m_tables->fontIndex(defaultFont);
+    m_body.reserve(sizeHint + sizeHint / 4 + 1024);
+}
+
+RtfWriter::~RtfWriter() = default;
+
+bool RtfWriter::startsRow(const Paragraph &p) const { return p.format.tableLevel > 0 && !m_inRow; }
+
+void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
+{
+    QByteArray &body = m_body;
+    if (m_parPending) {
+        body += "\\par\r\n";
+        m_parPending = false;
+    }
+    m_lineStart = body.size();
+    const int level = std::clamp(p.format.tableLevel, 0, MaxTableLevel);
+    if (level == 0) {
+        m_inRow = false;
+    } else if (!m_inRow) {
+        m_inRow = true;
+        if (rowEdges != nullptr) {
+            rowDefinition(body, *rowEdges);
+            body += "\r\n";
         }
     }
-    QByteArray out;
-    out.reserve(estimate + estimate / 4);
-    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+    body += "\\pard";
+    if (level > 0)
+        body += "\\intbl";
+    if (level > 1)
+        word(body, "\\itap", level);
+    switch (p.format.alignment) {
+    case Alignment::Left: body += "\\ql"; break;
+    case Alignment::Centre: body += "\\qc"; break;
+    case Alignment::Right: body += "\\qr"; break;
+    case Alignment::Justify: body += "\\qj"; break;
+    }
+    if (p.format.leftIndent != 0)
+        word(body, "\\li", p.format.leftIndent);
+    if (p.format.rightIndent != 0)
+        word(body, "\\ri", p.format.rightIndent);
+    if (p.format.firstIndent != 0)
+        word(body, "\\fi", p.format.firstIndent);
+    if (p.format.bullet)
+        body += "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+    for (const Run &run : p.runs) {
+        const CharFormat &f = run.format;
+        // A run without a face name gets a table entry without a name, so
+        // that reading it back gives no face name again.
+        word(body, "\\plain\\f", m_tables->fontIndex(f.font));
+        word(body, "\\fs", f.halfPoints);
+        const int color = m_tables->colorIndex(f.color);
+        if (color != 0)
+            word(body, "\\cf", color);
+        if (f.bold)
+            body += "\\b";
+        if (f.italic)
+            body += "\\i";
+        if (f.underline)
+            body += "\\ul";
+        if (f.strikeOut)
+            body += "\\strike";
+        body += ' ';
+        m_lineStart = body.size() - 1;
+        if (run.picture)
+            picture(body, *run.picture);
+        else
+            text(body, run.text);
+    }
+    paragraphEnd(body, p, level);
+    if (level == 1 && p.end == ParagraphEnd::Row)
+        m_inRow = false;
+}
+
+QByteArray RtfWriter::finish()
+{
+    // The tables come first but hold exactly what the body used, in the
+    // order it used them.
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
+    for (qsizetype i = 0; i < m_tables->fonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
         m_lineStart = 0;
         QByteArray name;
-        text(name, m_fonts.at(i));
+        text(name, m_tables->fonts.at(i));
         out += name + ";}";
     }
     out += "}\r\n";
-    if (!m_colors.isEmpty()) {
+    if (!m_tables->colors.isEmpty()) {
         out += "{\\colortbl ;";
-        for (Rgb c : m_colors)
+        for (Rgb c : m_tables->colors)
             out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
                    "\\blue" + QByteArray::number(c & 0xFF) + ';';
         out += "}\r\n";
     }
     out += "\\viewkind4\\uc1\r\n";
-
-    QByteArray &body = out;
-    m_lineStart = body.size();
-    const qsizetype count = m_document.paragraphs.size();
-    bool inRow = false; // inside a row of an outermost table
-    for (qsizetype i = 0; i < count; ++i) {
-        const Paragraph &p = m_document.paragraphs.at(i);
-        const int level = std::clamp(p.format.tableLevel, 0, MaxTableLevel);
-        if (level == 0) {
-            inRow = false;
-        } else if (!inRow) {
-            inRow = true;
-            if (const Paragraph *rowEnd = endOfRow(i)) {
-                rowDefinition(body, rowEnd->cellEdges);
-                body += "\r\n";
-            }
-        }
-        body += "\\pard";
-        if (level > 0)
-            body += "\\intbl";
-        if (level > 1)
-            word(body, "\\itap", level);
-        switch (p.format.alignment) {
-        case Alignment::Left: body += "\\ql"; break;
-        case Alignment::Centre: body += "\\qc"; break;
-        case Alignment::Right: body += "\\qr"; break;
-        case Alignment::Justify: body += "\\qj"; break;
-        }
-        if (p.format.leftIndent != 0)
-            body += "\\li" + QByteArray::number(p.format.leftIndent);
-        if (p.format.rightIndent != 0)
-            body += "\\ri" + QByteArray::number(p.format.rightIndent);
-        if (p.format.firstIndent != 0)
-            body += "\\fi" + QByteArray::number(p.format.firstIndent);
-        if (p.format.bullet)
-            body += "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
-        for (const Run &run : p.runs) {
-            const CharFormat &f = run.format;
-            // A run without a face name gets a table entry without a name, so
-            // that reading it back gives no face name again.
-            word(body, "\\plain\\f", fontIndex(f.font));
-            word(body, "\\fs", f.halfPoints);
-            const int color = colorIndex(f.color);
-            if (color != 0)
-                word(body, "\\cf", color);
-            if (f.bold)
-                body += "\\b";
-            if (f.italic)
-                body += "\\i";
-            if (f.underline)
-                body += "\\ul";
-            if (f.strikeOut)
-                body += "\\strike";
-            body += ' ';
-            m_lineStart = body.size() - 1;
-            if (run.picture)
-                picture(body, *run.picture);
-            else
-                text(body, run.text);
-        }
-        paragraphEnd(body, p, level, i + 1 == count);
-        if (level == 1 && p.end == ParagraphEnd::Row)
-            inRow = false;
-        m_lineStart = body.size();
-    }
-
-    out += "\r\n}\r\n";
+    static constexpr char ending[] = "\r\n}\r\n";
+    out.reserve(out.size() + m_body.size() + qsizetype(sizeof ending));
+    out += m_body;
+    out += ending;
+    m_body.clear();
     return out;
 }
 
+namespace {
+// The paragraph that ends the row of the outermost table which the paragraph
+// at `from` starts, if that row is ended.
+const CellEdges *edgesOfRow(const Document &document, qsizetype from)
+{
+    for (qsizetype i = from; i < document.paragraphs.size(); ++i) {
+        const Paragraph &p = document.paragraphs.at(i);
+        if (p.format.tableLevel <= 0)
+            return nullptr;
+        if (p.format.tableLevel == 1 && p.end == ParagraphEnd::Row)
+            return &p.cellEdges;
+    }
+    return nullptr;
+}
 } // namespace
 
 QByteArray writeRtf(const Document &document, const QString &defaultFont)
 {
-    return Writer(document, defaultFont).write();
+    qsizetype estimate = 0;
+    for (const Paragraph &p : document.paragraphs) {
+        estimate += 64;
+        for (const Run &run : p.runs)
+            estimate += run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 : 0);
+    }
+    RtfWriter writer(defaultFont, estimate);
+    for (qsizetype i = 0; i < document.paragraphs.size(); ++i) {
+        const Paragraph &p = document.paragraphs.at(i);
+        writer.paragraph(p, writer.startsRow(p) ? edgesOfRow(document, i) : nullptr);
+    }
+    return writer.finish();
 }
 
 } // namespace scrivane::rtf

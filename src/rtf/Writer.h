@@ -3,6 +3,7 @@
 #include "Document.h"
 
 #include <QByteArray>
+#include <memory>
 
 namespace scrivane::rtf {
 
@@ -12,5 +13,36 @@ namespace scrivane::rtf {
 /// ASCII), anything else as \uN with a "?" fallback. Reading the result gives
 /// the same document back, and writing it again gives the same bytes.
 QByteArray writeRtf(const Document &document, const QString &defaultFont = QStringLiteral("Arial"));
+
+/// The same, a paragraph at a time, for documents that are not held whole.
+class RtfWriter {
+public:
+    explicit RtfWriter(const QString &defaultFont = QStringLiteral("Arial"), qsizetype sizeHint = 0);
+    ~RtfWriter();
+    RtfWriter(const RtfWriter &) = delete;
+    RtfWriter &operator=(const RtfWriter &) = delete;
+
+    /// True when the paragraph starts a row of an outermost table: the row's
+    /// cell edges should come with it.
+    bool startsRow(const Paragraph &p) const;
+    /// Writes the next paragraph; `rowEdges` are the cell edges of the row it
+    /// starts, if it starts one and they are known.
+    void paragraph(const Paragraph &p, const CellEdges *rowEdges = nullptr);
+    /// The whole file.
+    QByteArray finish();
+
+private:
+    struct Tables;
+    void text(QByteArray &out, const QString &text);
+    void picture(QByteArray &out, const Picture &picture);
+    static void rowDefinition(QByteArray &out, const CellEdges &cellEdges);
+    void paragraphEnd(QByteArray &out, const Paragraph &p, int level);
+
+    std::unique_ptr<Tables> m_tables;
+    QByteArray m_body;
+    qsizetype m_lineStart = 0;
+    bool m_inRow = false;      // inside a row of an outermost table
+    bool m_parPending = false; // a paragraph mark, written if another paragraph follows
+};
 
 } // namespace scrivane::rtf

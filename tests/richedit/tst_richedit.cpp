@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "rtf/Writer.h"
 
 #include "DocumentShape.h"
 
@@ -129,6 +130,8 @@ private slots:
         RichEdit editor;
         QVERIFY(editor.loadFile(corpusPath(file)));
         const rtf::Document opened = toRtfDocument(*editor.document());
+        // Saving streams the document; it writes what the whole document would.
+        QCOMPARE(toRtf(*editor.document(), editor.baseFontName()), rtf::writeRtf(opened, editor.baseFontName()));
         editor.saveFile(path("table.rtf"));
         RichEdit reopened;
         QVERIFY(reopened.loadFile(path("table.rtf")));
