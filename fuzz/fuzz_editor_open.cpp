@@ -1,5 +1,5 @@
-// Whatever the reader accepts builds an editor document without crashing, and
-// saving that document writes RTF that reads back.
+// Whatever the reader accepts builds an editor document without crashing;
+// saving that document, streamed or whole, writes the same RTF, which reads back.
 #include "RtfConversion.h"
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (rtf::readRtf(input, sink) != rtf::ReadError::None)
             return 0;
     }
-    const rtf::Document saved = toRtfDocument(document);
-    if (!rtf::readRtf(rtf::writeRtf(saved)).ok())
+    const QByteArray saved = toRtf(document, QStringLiteral("Arial"));
+    if (saved != rtf::writeRtf(toRtfDocument(document), QStringLiteral("Arial")) || !rtf::readRtf(saved).ok())
         std::abort();
     return 0;
 }
