@@ -72,7 +72,9 @@ int main(int argc, char *argv[])
     const QByteArray bytes = input.readAll();
     QByteArray out;
     if (to == QLatin1String("rtf")) {
-        out = writeRtf(readRtfOrPlainText(bytes));
+        // Written as it is read: the document is never held whole.
+        WriterSink sink(QStringLiteral("Arial"), bytes.size());
+        out = readRtf(bytes, sink) == ReadError::None ? sink.finish() : writeRtf(readPlainText(bytes));
     } else {
         TextSink sink;
         if (readRtf(bytes, sink) == ReadError::None)

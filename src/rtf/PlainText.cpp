@@ -1,6 +1,5 @@
 #include "PlainText.h"
 
-#include "Reader.h"
 
 #include <QStringDecoder>
 
@@ -26,14 +25,6 @@ Document readPlainText(const QByteArray &input)
         document.paragraphs.append(paragraph);
     }
     return document;
-}
-
-Document readRtfOrPlainText(const QByteArray &input, bool *wasRtf)
-{
-    ReadResult rtf = readRtf(input);
-    if (wasRtf != nullptr)
-        *wasRtf = rtf.ok();
-    return rtf.ok() ? std::move(rtf.document) : readPlainText(input);
 }
 
 } // namespace scrivane::rtf

@@ -11,8 +11,4 @@ namespace scrivane::rtf {
 /// end a line. A NUL byte shows as U+FFFD.
 Document readPlainText(const QByteArray &input);
 
-/// Reads a file's bytes as the editor opens them: RTF, or plain text when the
-/// RTF reading fails.
-Document readRtfOrPlainText(const QByteArray &input, bool *wasRtf = nullptr);
-
 } // namespace scrivane::rtf

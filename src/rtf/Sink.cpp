@@ -22,20 +22,27 @@ void replay(const Document &document, Sink &sink)
     }
 }
 
-void DocumentSink::text(const QString &text, const CharFormat &format)
+namespace {
+// Text joins the paragraph's last run when their formats are the same.
+void addText(Paragraph &paragraph, const QString &text, const CharFormat &format)
 {
     if (text.isEmpty())
         return;
-    if (!m_current.runs.isEmpty() && !m_current.runs.back().picture && m_current.runs.back().format == format)
-        m_current.runs.back().text += text;
+    if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == format)
+        paragraph.runs.back().text += text;
     else
-        m_current.runs.append(Run{text, format, std::nullopt});
+        paragraph.runs.append(Run{text, format, std::nullopt});
 }
 
-void DocumentSink::picture(const Picture &picture, const CharFormat &format)
+void addPicture(Paragraph &paragraph, const Picture &picture, const CharFormat &format)
 {
-    m_current.runs.append(Run{QString(QChar(ObjectCharacter)), format, picture});
+    paragraph.runs.append(Run{QString(QChar(ObjectCharacter)), format, picture});
 }
+} // namespace
+
+void DocumentSink::text(const QString &text, const CharFormat &format) { addText(m_current, text, format); }
+
+void DocumentSink::picture(const Picture &picture, const CharFormat &format) { addPicture(m_current, picture, format); }
 
 void DocumentSink::endParagraph(const ParaFormat &format)
 {
@@ -58,6 +65,57 @@ void DocumentSink::endRow(int, const CellEdges &cellEdges)
     Paragraph &last = m_document.paragraphs.back();
     last.end = ParagraphEnd::Row;
     last.cellEdges = cellEdges;
+}
+
+WriterSink::WriterSink(const QString &defaultFont, qsizetype sizeHint)
+    : m_writer(std::make_unique<RtfWriter>(defaultFont, sizeHint))
+{
+}
+
+WriterSink::~WriterSink() = default;
+
+void WriterSink::text(const QString &text, const CharFormat &format) { addText(m_current, text, format); }
+
+void WriterSink::picture(const Picture &picture, const CharFormat &format) { addPicture(m_current, picture, format); }
+
+void WriterSink::end(const ParaFormat &format, ParagraphEnd end)
+{
+    m_current.format = format;
+    m_current.end = end;
+    if (format.tableLevel <= 0) {
+        writeHeld(nullptr); // a row left open ends with its table
+        m_writer->paragraph(m_current);
+    } else {
+        m_held.append(std::move(m_current));
+    }
+    m_current = Paragraph{};
+}
+
+void WriterSink::endParagraph(const ParaFormat &format) { end(format, ParagraphEnd::Mark); }
+void WriterSink::endCell(const ParaFormat &format) { end(format, ParagraphEnd::Cell); }
+
+void WriterSink::endRow(int tableLevel, const CellEdges &cellEdges)
+{
+    if (m_held.isEmpty())
+        return;
+    Paragraph &last = m_held.back();
+    last.end = ParagraphEnd::Row;
+    last.cellEdges = cellEdges;
+    if (tableLevel == 1)
+        writeHeld(&cellEdges);
+}
+
+void WriterSink::writeHeld(const CellEdges *rowEdges)
+{
+    for (const Paragraph &p : std::as_const(m_held))
+        m_writer->paragraph(p, m_writer->startsRow(p) ? rowEdges : nullptr);
+    m_held.clear();
+}
+
+QByteArray WriterSink::finish()
+{
+    writeHeld(nullptr);
+    return m_writer->finish();
 }
 
 } // namespace scrivane::rtf

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Document.h"
+#include "Writer.h"
+
+#include <memory>
 
 namespace scrivane::rtf {
 
@@ -38,6 +41,29 @@ public:
 private:
     Document m_document;
     Paragraph m_current;
+};
+
+/// Writes what the reader reads out as RTF as it comes, holding back no more
+/// than a row of an outermost table (whose cell edges the writer wants at its
+/// start). Gives the same bytes as writing the whole document.
+class WriterSink : public Sink {
+public:
+    explicit WriterSink(const QString &defaultFont = QStringLiteral("Arial"), qsizetype sizeHint = 0);
+    ~WriterSink() override;
+    void beginParagraph(int) override {}
+    void text(const QString &text, const CharFormat &format) override;
+    void picture(const Picture &picture, const CharFormat &format) override;
+    void endParagraph(const ParaFormat &format) override;
+    void endCell(const ParaFormat &format) override;
+    void endRow(int tableLevel, const CellEdges &cellEdges) override;
+    QByteArray finish();
+
+private:
+    void end(const ParaFormat &format, ParagraphEnd end);
+    void writeHeld(const CellEdges *rowEdges);
+    std::unique_ptr<RtfWriter> m_writer;
+    Paragraph m_current;
+    QList<Paragraph> m_held; // paragraphs of a table row not ended yet
 };
 
 /// Throws the content away, counting it (benchmarks of the reader alone).

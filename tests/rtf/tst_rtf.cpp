@@ -1,5 +1,6 @@
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
+#include "rtf/Sink.h"
 #include "rtf/Writer.h"
 
 #include "DocumentShape.h"
@@ -88,6 +89,10 @@ private slots:
             QVERIFY2(second.document == first.document,
                      qPrintable(name + QLatin1String(": ") + difference(first.document, second.document)));
             QVERIFY2(writeRtf(second.document) == written, qPrintable(name));
+            // Writing as it is read gives the same bytes.
+            WriterSink streamed;
+            QCOMPARE(readRtf(bytes, streamed), ReadError::None);
+            QVERIFY2(streamed.finish() == written, qPrintable(name));
         }
         QVERIFY(read > files.size() / 2);
     }
