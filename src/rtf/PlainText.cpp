@@ -1,6 +1,5 @@
 #include "PlainText.h"
 
-
 #include <QStringDecoder>
 
 namespace scrivane::rtf {
