@@ -63,6 +63,10 @@ const KeywordTable &table()
         add("pn", K::OldBullet);
         add("pict", K::Picture);
         add("shppict", K::ShapePicture);
+        add("object", K::Object);
+        add("shp", K::Object);
+        add("result", K::ObjectResult);
+        add("shprslt", K::ObjectResult);
         for (std::string_view w : {"stylesheet",
                                    "info",
                                    "header",
@@ -75,9 +79,7 @@ const KeywordTable &table()
                                    "footerf",
                                    "footnote",
                                    "annotation",
-                                   "object",
                                    "objdata",
-                                   "shp",
                                    "shpinst",
                                    "nonshppict",
                                    "listtable",

@@ -16,6 +16,8 @@ enum class Keyword {
     OldBullet,
     Picture,
     ShapePicture,
+    Object, // an object or a shape: only its result is shown
+    ObjectResult,
     Skipped,
     // tables of the header
     Red,

@@ -19,7 +19,7 @@ namespace {
 constexpr int MaxDepth = 10000;
 constexpr int MaxCellsPerRow = 1000; // far beyond any writer's limit
 
-enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture };
+enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture, Object };
 
 struct State {
     CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
@@ -205,7 +205,8 @@ void Reader::appendText(const QString &text)
 void Reader::textBytes(QByteArrayView bytes, bool inInput)
 {
     const Destination d = state().destination;
-    if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText)
+    if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
+        d == Destination::Object)
         return;
     qsizetype start = 0;
     while (m_skipAfterUnicode > 0 && start < bytes.size()) {
@@ -386,7 +387,21 @@ void Reader::controlWord(const Token &token)
         }
     }
 
-    switch (k) {
+    if (s.destination == Destination::Skip)
+        return;
+    if (s.destination == Destination::Object) {
+        if (k == Keyword::ObjectResult)
+            s.destination = Destination::Text;
+        return;
+    }
+    // Destinations open only where text goes: a picture in a font table is
+    // no picture of the text.
+    const bool inText = s.destination == Destination::Text || s.destination == Destination::FieldResult;
+    switch (inText ? k : Keyword::Unknown) {
+    case Keyword::Object:
+        flushBytes();
+        s.destination = Destination::Object;
+        return;
     case Keyword::FontTable:
         flushBytes();
         s.destination = Destination::FontTable;

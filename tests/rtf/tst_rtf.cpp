@@ -175,6 +175,15 @@ private slots:
         QTest::newRow("special words") << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\~}")
                                        << QString::fromUtf8("—–•\u00A0");
         QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zzb}") << "azzb";
+        QTest::newRow("object shows its result")
+            << QByteArray("{\\rtf1 a{\\object\\objemb xyz{\\*\\objdata 0102}{\\result r\\'e9sultat}}b}")
+            << "arésultatb";
+        QTest::newRow("shape shows its result")
+            << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv v}}}{\\shprslt repli}}b}") << "areplib";
+        QTest::newRow("no picture from a skipped group or the font table")
+            << QByteArray(
+                   "{\\rtf1 a{\\*\\x {\\pict\\pngblip 89504e47}}b{\\fonttbl{\\f0 {\\pict\\pngblip 89504e47}X;}}c}")
+            << "abc";
         QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
     }
     void constructs()
