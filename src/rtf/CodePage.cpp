@@ -65,22 +65,24 @@ CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(co
 void CodePageDecoder::decode(QByteArrayView bytes, QString &out)
 {
     const qsizetype n = bytes.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < n; ++i)
-        ascii &= static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (!ascii && !m_singleByte) {
-        out = m_decoder.decode(bytes);
-        return;
+    const auto *from = reinterpret_cast<const unsigned char *>(bytes.data());
+    if (!m_singleByte) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < n; ++i)
+            ascii &= from[i] < 0x80;
+        if (!ascii) {
+            out = m_decoder.decode(bytes);
+            return;
+        }
     }
     out.resize(n);
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    const auto *from = reinterpret_cast<const unsigned char *>(bytes.data());
-    if (ascii) {
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = from[i]; // the same in every code page RTF uses
-    } else {
+    if (m_singleByte) {
         for (qsizetype i = 0; i < n; ++i)
             to[i] = m_table[from[i]];
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = from[i]; // ASCII reads the same in every code page RTF uses
     }
 }
 

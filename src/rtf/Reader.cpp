@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 namespace scrivane::rtf {
@@ -101,7 +102,7 @@ private:
     // Text bytes not yet decoded: a view into the input while they are one
     // piece, copied once more pieces join them.
     QByteArrayView m_pendingView;
-    QByteArray m_pendingBytes;
+    std::string m_pendingBytes;
     bool m_pendingCopied = false;
     QHash<int, Font> m_fonts;
     // The last font looked up: text switches between few fonts.
@@ -163,7 +164,8 @@ int Reader::currentCodePage()
 
 void Reader::flushBytes()
 {
-    const QByteArrayView pending = m_pendingCopied ? QByteArrayView(m_pendingBytes) : m_pendingView;
+    const QByteArrayView pending =
+        m_pendingCopied ? QByteArrayView(m_pendingBytes.data(), qsizetype(m_pendingBytes.size())) : m_pendingView;
     if (pending.isEmpty())
         return;
     const QString &text = decode(pending);
@@ -221,11 +223,13 @@ void Reader::textBytes(QByteArrayView bytes, bool inInput)
         return;
     }
     if (!m_pendingCopied) {
-        m_pendingBytes.truncate(0); // keeps its storage for the next run
-        m_pendingBytes.append(m_pendingView);
+        m_pendingBytes.assign(m_pendingView.data(), size_t(m_pendingView.size())); // keeps its storage
         m_pendingCopied = true;
     }
-    m_pendingBytes.append(bytes);
+    if (bytes.size() == 1)
+        m_pendingBytes.push_back(bytes.front());
+    else
+        m_pendingBytes.append(bytes.data(), size_t(bytes.size()));
 }
 
 void Reader::beginParagraph()

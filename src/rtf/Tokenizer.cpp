@@ -124,7 +124,7 @@ Token Tokenizer::controlWord()
     }
     if (m_pos < m_size && m_data[m_pos] == ' ')
         ++m_pos; // the delimiting space belongs to the word
-    if (token.word == "bin" && token.hasParameter && token.parameter > 0) {
+    if (token.hasParameter && token.parameter > 0 && token.word.size() == 3 && token.word == "bin") {
         const qsizetype length = token.parameter;
         if (length > m_size - m_pos) {
             m_binaryOverrun = true;
