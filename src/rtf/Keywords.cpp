@@ -19,6 +19,15 @@ std::uint32_t hashOf(std::string_view word)
     return h;
 }
 
+// Control words are short: a loop beats a call to memcmp.
+bool sameChars(std::string_view a, std::string_view b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 class KeywordTable {
 public:
     void add(std::string_view word, KeywordInfo info)
@@ -34,7 +43,7 @@ public:
             const Slot &slot = m_slots[i];
             if (slot.word.empty())
                 return {};
-            if (slot.word == word)
+            if (slot.word.size() == word.size() && sameChars(slot.word, word))
                 return slot.info;
         }
     }
