@@ -283,7 +283,7 @@ rtf::Document toRtfDocument(const QTextDocument &source)
 
 QByteArray toRtf(const QTextDocument &source, const QString &defaultFont)
 {
-    rtf::RtfWriter writer(defaultFont, source.characterCount() * 2);
+    rtf::RtfWriter writer(defaultFont, qsizetype{source.characterCount()} * 2);
     DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *rowEdges) {
         writer.paragraph(p, writer.startsRow(p) ? rowEdges : nullptr);
     }).read();
