@@ -18,7 +18,8 @@ namespace scrivane::rtf {
 namespace {
 
 constexpr int MaxDepth = 10000;
-constexpr int MaxCellsPerRow = 1000; // far beyond any writer's limit
+constexpr int MaxCellsPerRow = 1000;        // far beyond any writer's limit
+constexpr int MaxPictureTwips = 31680 * 20; // 22 feet, the largest page Word knows
 
 enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture, Object };
 
@@ -303,8 +304,11 @@ void Reader::endPicture()
         Picture picture;
         picture.data = std::move(data);
         picture.type = m_pictureType;
-        picture.widthTwips = static_cast<int>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100);
-        picture.heightTwips = static_cast<int>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100);
+        // Scaled, the size stays within what a goal may say, so that it reads back the same.
+        picture.widthTwips =
+            static_cast<int>(std::min<qint64>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100, MaxPictureTwips));
+        picture.heightTwips =
+            static_cast<int>(std::min<qint64>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100, MaxPictureTwips));
         beginParagraph();
         m_sink.picture(picture, formatForText());
     }
@@ -447,8 +451,8 @@ void Reader::controlWord(const Token &token)
         switch (k) {
         case Keyword::PngBlip: m_pictureType = "png"; break;
         case Keyword::JpegBlip: m_pictureType = "jpeg"; break;
-        case Keyword::PictureWidthGoal: m_pictureWidthGoal = std::clamp(p, 0, 31680 * 20); break;
-        case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(p, 0, 31680 * 20); break;
+        case Keyword::PictureWidthGoal: m_pictureWidthGoal = std::clamp(p, 0, MaxPictureTwips); break;
+        case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::PictureScaleX: m_pictureScaleX = std::clamp(p, 1, 1000); break;
         case Keyword::PictureScaleY: m_pictureScaleY = std::clamp(p, 1, 1000); break;
         default: break;

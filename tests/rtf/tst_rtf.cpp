@@ -262,6 +262,8 @@ private slots:
         QTest::newRow("tab and line in a font name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\tab B\\line C;}}\\f0 x}");
         QTest::newRow("bytes that decode to nothing")
             << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 S;}}\\f0 a{\\b \\'81}\\i b}");
+        QTest::newRow("picture scaled beyond the largest size")
+            << QByteArray("{\\rtf1{\\pict\\pngblip\\picscalex101\\picwgoal633600 89504e47}}");
         QTest::newRow("picture between runs") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
     }
     void roundTrips()
