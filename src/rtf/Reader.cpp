@@ -6,7 +6,6 @@
 #include "Tokenizer.h"
 
 #include <QHash>
-#include <QVector>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -77,8 +76,9 @@ private:
     void endCell();
     void endRow(bool nested);
     CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
+    int currentFontNumber() const { return state().fontNumber >= 0 ? state().fontNumber : m_defaultFont; }
     int currentCodePage();
-    void applyCharFormat();
+    void applyColor();
 
     State &state() { return m_stack.back(); }
     const State &state() const { return m_stack.back(); }
@@ -157,7 +157,7 @@ private:
 
 int Reader::currentCodePage()
 {
-    const Font *f = font(state().fontNumber >= 0 ? state().fontNumber : m_defaultFont);
+    const Font *f = font(currentFontNumber());
     if (f != nullptr && f->codePage != 0)
         return f->codePage;
     return m_documentCodePage;
@@ -172,10 +172,7 @@ void Reader::flushBytes()
     const QString &text = decode(pending);
     m_pendingView = {};
     m_pendingCopied = false;
-    if (state().destination == Destination::FontEntry)
-        m_fontEntryName += text;
-    else
-        appendText(text);
+    appendText(text);
 }
 
 const QString &Reader::decode(QByteArrayView bytes)
@@ -317,7 +314,7 @@ void Reader::endPicture()
     m_pictureBinary.clear();
 }
 
-void Reader::applyCharFormat()
+void Reader::applyColor()
 {
     State &s = state();
     s.chars.color = s.colorIndex > 0 && s.colorIndex < m_colors.size() ? m_colors.at(s.colorIndex) : std::nullopt;
@@ -326,7 +323,7 @@ void Reader::applyCharFormat()
 const CharFormat &Reader::formatForText()
 {
     const CharFormat &c = state().chars;
-    const int number = state().fontNumber >= 0 ? state().fontNumber : m_defaultFont;
+    const int number = currentFontNumber();
     for (const TextFormat &made : m_textFormats) {
         const CharFormat &t = made.format;
         if (made.fontNumber == number && c.halfPoints == t.halfPoints && c.bold == t.bold && c.italic == t.italic &&
@@ -502,8 +499,8 @@ void Reader::controlWord(const Token &token)
         }
         return;
     }
-    if (s.destination == Destination::Skip || s.destination == Destination::BulletText) {
-        if (s.destination == Destination::BulletText && k == Keyword::BulletLevel)
+    if (s.destination == Destination::BulletText) {
+        if (k == Keyword::BulletLevel)
             s.para.bullet = true;
         return;
     }
@@ -550,16 +547,12 @@ void Reader::controlWord(const Token &token)
         s.chars = CharFormat{};
         s.fontNumber = -1;
         s.colorIndex = 0;
-        applyCharFormat();
         break;
-    case Keyword::Font:
-        s.fontNumber = p;
-        applyCharFormat();
-        break;
+    case Keyword::Font: s.fontNumber = p; break;
     case Keyword::FontSize: s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24; break;
     case Keyword::ColorIndex:
         s.colorIndex = p;
-        applyCharFormat();
+        applyColor();
         break;
     case Keyword::Bold: s.chars.bold = on; break;
     case Keyword::Italic: s.chars.italic = on; break;
@@ -632,9 +625,8 @@ ReadError Reader::run()
                 m_finalParagraph = state().para; // the document's group is closing
             m_stack.pop_back();
             --depth;
-            if (closing == Destination::FontTable || closing == Destination::FontEntry ||
-                closing == Destination::ColorTable)
-                applyCharFormat();
+            if (closing == Destination::ColorTable)
+                applyColor(); // the colour index may have been given before the table
             if (depth == 0 && started)
                 break; // the end of the document; anything after it is junk
             continue;
