@@ -111,9 +111,9 @@ void RtfWriter::picture(QByteArray &out, const Picture &picture)
 {
     out += "{\\pict\\" + (picture.type == "jpeg" ? QByteArray("jpegblip") : QByteArray("pngblip"));
     if (picture.widthTwips > 0)
-        out += "\\picwgoal" + QByteArray::number(picture.widthTwips);
+        word(out, "\\picwgoal", picture.widthTwips);
     if (picture.heightTwips > 0)
-        out += "\\pichgoal" + QByteArray::number(picture.heightTwips);
+        word(out, "\\pichgoal", picture.heightTwips);
     out += "\r\n";
     const QByteArray hex = picture.data.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128)
@@ -129,8 +129,6 @@ void RtfWriter::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
         word(out, "\\cellx", edge);
 }
 
-// The paragraph that ends the row of the outermost table which the paragraph
-// at `from` starts, if that row is ended.
 void RtfWriter::paragraphEnd(QByteArray &out, const Paragraph &p, int level)
 {
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
@@ -234,7 +232,8 @@ QByteArray RtfWriter::finish()
     // order it used them.
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
     for (qsizetype i = 0; i < m_tables->fonts.size(); ++i) {
-        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+        word(out, "{\\f", i);
+        out += "\\fnil\\fcharset0 ";
         m_lineStart = 0;
         QByteArray name;
         text(name, m_tables->fonts.at(i));
@@ -243,9 +242,12 @@ QByteArray RtfWriter::finish()
     out += "}\r\n";
     if (!m_tables->colors.isEmpty()) {
         out += "{\\colortbl ;";
-        for (Rgb c : m_tables->colors)
-            out += "\\red" + QByteArray::number((c >> 16) & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
-                   "\\blue" + QByteArray::number(c & 0xFF) + ';';
+        for (Rgb c : m_tables->colors) {
+            word(out, "\\red", (c >> 16) & 0xFF);
+            word(out, "\\green", (c >> 8) & 0xFF);
+            word(out, "\\blue", c & 0xFF);
+            out += ';';
+        }
         out += "}\r\n";
     }
     out += "\\viewkind4\\uc1\r\n";
