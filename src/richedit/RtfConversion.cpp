@@ -258,13 +258,10 @@ void DocumentReader::block(const QTextBlock &block, int level)
             // One object character per picture in the fragment.
             for (int i = 0; i < fragment.length(); ++i)
                 if (std::optional<rtf::Picture> picture = pictureOf(m_source, image))
-                    paragraph.runs.append(rtf::Run{QString(QChar(rtf::ObjectCharacter)), known.format, picture});
+                    paragraph.addPicture(*picture, known.format);
             continue;
         }
-        if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == known.format)
-            paragraph.runs.back().text += fragment.text();
-        else
-            paragraph.runs.append(rtf::Run{fragment.text(), known.format, std::nullopt});
+        paragraph.addText(fragment.text(), known.format);
     }
     add(std::move(paragraph));
 }

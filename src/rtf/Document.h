@@ -78,6 +78,9 @@ struct Paragraph {
     CellEdges cellEdges; // for a row's end
     bool operator==(const Paragraph &) const = default;
     QString text() const;
+    /// Adds text at the end, joining the last run when its format is the same.
+    void addText(const QString &text, const CharFormat &format);
+    void addPicture(const Picture &picture, const CharFormat &format);
 };
 
 /// A document as RTF carries it: paragraphs of formatted runs. There is always

@@ -19,8 +19,7 @@ Document readPlainText(const QByteArray &input)
     Document document;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         Paragraph paragraph;
-        if (!line.isEmpty())
-            paragraph.runs.append(Run{line, CharFormat{}, std::nullopt});
+        paragraph.addText(line, CharFormat{});
         document.paragraphs.append(paragraph);
     }
     return document;

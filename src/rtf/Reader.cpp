@@ -726,23 +726,4 @@ ReadResult readRtf(const QByteArray &input)
     return result;
 }
 
-QString Paragraph::text() const
-{
-    QString t;
-    for (const Run &run : runs)
-        t += run.text;
-    return t;
-}
-
-QString Document::plainText() const
-{
-    QString text;
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            text += paragraphs.at(i - 1).end == ParagraphEnd::Cell ? QLatin1Char('\t') : QLatin1Char('\n');
-        text += paragraphs.at(i).text();
-    }
-    return text;
-}
-
 } // namespace scrivane::rtf

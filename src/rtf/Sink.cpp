@@ -22,27 +22,9 @@ void replay(const Document &document, Sink &sink)
     }
 }
 
-namespace {
-// Text joins the paragraph's last run when their formats are the same.
-void addText(Paragraph &paragraph, const QString &text, const CharFormat &format)
-{
-    if (text.isEmpty())
-        return;
-    if (!paragraph.runs.isEmpty() && !paragraph.runs.back().picture && paragraph.runs.back().format == format)
-        paragraph.runs.back().text += text;
-    else
-        paragraph.runs.append(Run{text, format, std::nullopt});
-}
+void DocumentSink::text(const QString &text, const CharFormat &format) { m_current.addText(text, format); }
 
-void addPicture(Paragraph &paragraph, const Picture &picture, const CharFormat &format)
-{
-    paragraph.runs.append(Run{QString(QChar(ObjectCharacter)), format, picture});
-}
-} // namespace
-
-void DocumentSink::text(const QString &text, const CharFormat &format) { addText(m_current, text, format); }
-
-void DocumentSink::picture(const Picture &picture, const CharFormat &format) { addPicture(m_current, picture, format); }
+void DocumentSink::picture(const Picture &picture, const CharFormat &format) { m_current.addPicture(picture, format); }
 
 void DocumentSink::endParagraph(const ParaFormat &format)
 {
@@ -74,9 +56,9 @@ WriterSink::WriterSink(const QString &defaultFont, qsizetype sizeHint)
 
 WriterSink::~WriterSink() = default;
 
-void WriterSink::text(const QString &text, const CharFormat &format) { addText(m_current, text, format); }
+void WriterSink::text(const QString &text, const CharFormat &format) { m_current.addText(text, format); }
 
-void WriterSink::picture(const Picture &picture, const CharFormat &format) { addPicture(m_current, picture, format); }
+void WriterSink::picture(const Picture &picture, const CharFormat &format) { m_current.addPicture(picture, format); }
 
 void WriterSink::end(const ParaFormat &format, ParagraphEnd end)
 {
