@@ -122,12 +122,13 @@ public:
     }
     void read()
     {
-        frame(*m_source.rootFrame(), 0);
+        contents(m_source.rootFrame()->begin(), 0);
         handOn();
     }
 
 private:
-    void frame(const QTextFrame &frame, int level);
+    // The blocks and frames from `it` on: a table's contents one level deeper.
+    void contents(QTextFrame::iterator it, int level);
     void table(const QTextTable &table, int level);
     void block(const QTextBlock &block, int level);
     void add(rtf::Paragraph paragraph);
@@ -186,14 +187,14 @@ const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment 
     return known;
 }
 
-void DocumentReader::frame(const QTextFrame &frame, int level)
+void DocumentReader::contents(QTextFrame::iterator it, int level)
 {
-    for (auto it = frame.begin(); !it.atEnd(); ++it) {
+    for (; !it.atEnd(); ++it) {
         if (const QTextFrame *child = it.currentFrame()) {
             if (const auto *t = qobject_cast<const QTextTable *>(child))
                 table(*t, level + 1);
             else
-                this->frame(*child, level); // a plain frame adds no level
+                contents(child->begin(), level); // a plain frame adds no level
         } else {
             block(it.currentBlock(), level);
         }
@@ -218,16 +219,7 @@ void DocumentReader::table(const QTextTable &table, int level)
             if (cell.row() != r || cell.column() != c)
                 continue;
             const qsizetype before = m_added;
-            for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                if (const QTextFrame *child = it.currentFrame()) {
-                    if (const auto *t = qobject_cast<const QTextTable *>(child))
-                        this->table(*t, level + 1);
-                    else
-                        frame(*child, level);
-                } else {
-                    block(it.currentBlock(), level);
-                }
-            }
+            contents(cell.begin(), level);
             if (m_added == before || m_pending->format.tableLevel != tableLevel) {
                 rtf::Paragraph empty;
                 empty.format.tableLevel = tableLevel;
