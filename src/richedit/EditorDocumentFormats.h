@@ -10,7 +10,7 @@ namespace scrivane {
 /// On a picture: "png" or "jpeg", the type of the file bytes kept as its resource.
 inline constexpr int PictureTypeProperty = QTextFormat::UserProperty + 10;
 
-/// Screen pixels of a table column per twip: RTF measures cells in twips.
+/// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
 inline constexpr double TwipsPerPixel = 15.0;
 
 /// The width a table without fixed column widths is written at: the text width

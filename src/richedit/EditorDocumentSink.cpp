@@ -45,15 +45,16 @@ void insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Pictur
     QTextImageFormat image;
     image.setName(name.toString());
     image.setProperty(PictureTypeProperty, QString::fromLatin1(picture.type));
-    QSize size(picture.widthTwips / 15, picture.heightTwips / 15);
+    QSize size(static_cast<int>(picture.widthTwips / TwipsPerPixel),
+               static_cast<int>(picture.heightTwips / TwipsPerPixel));
     if (size.isEmpty()) {
         QImage decoded;
         decoded.loadFromData(picture.data);
         size = decoded.size();
     }
     if (size.isValid() && !size.isEmpty()) {
-        image.setWidth(picture.widthTwips > 0 ? picture.widthTwips / 15.0 : size.width());
-        image.setHeight(picture.heightTwips > 0 ? picture.heightTwips / 15.0 : size.height());
+        image.setWidth(picture.widthTwips > 0 ? picture.widthTwips / TwipsPerPixel : size.width());
+        image.setHeight(picture.heightTwips > 0 ? picture.heightTwips / TwipsPerPixel : size.height());
     }
     cursor.insertImage(image);
 }
@@ -219,18 +220,7 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     if (!m_paragraphOpen)
         beginParagraph(format.tableLevel);
     m_cursor.setBlockFormat(toBlockFormat(format));
-    if (format.bullet) {
-        if (m_list == nullptr) {
-            QTextListFormat bullets;
-            bullets.setStyle(QTextListFormat::ListDisc);
-            bullets.setIndent(0);
-            m_list = m_cursor.createList(bullets);
-        } else {
-            m_list->add(m_cursor.block());
-        }
-    } else {
-        m_list = nullptr;
-    }
+    m_list = format.bullet ? addToBulletList(m_cursor, m_list) : nullptr;
     m_paragraphOpen = false;
 }
 

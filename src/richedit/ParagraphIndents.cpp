@@ -1,5 +1,9 @@
 #include "ParagraphIndents.h"
 
+#include "EditorDocumentFormats.h"
+
+#include <QTextCursor>
+#include <QTextList>
 #include <cmath>
 
 namespace scrivane {
@@ -7,7 +11,6 @@ namespace scrivane {
 namespace {
 constexpr int LeftTwips = QTextFormat::UserProperty + 1;
 constexpr int FirstTwips = QTextFormat::UserProperty + 2;
-constexpr double TwipsPerPixel = 15.0; // at 96 pixels per inch
 } // namespace
 
 ParagraphIndents indentsOf(const QTextBlockFormat &format)
@@ -30,6 +33,18 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
     // bulleted paragraph starts at the left indent on every line.
     format.setLeftMargin(std::max(0, indents.left) / TwipsPerPixel);
     format.setTextIndent(bulleted ? 0.0 : indents.first / TwipsPerPixel);
+}
+
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list)
+{
+    if (list != nullptr) {
+        list->add(cursor.block());
+        return list;
+    }
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(0); // the paragraph's own indents place it
+    return cursor.createList(bullets);
 }
 
 } // namespace scrivane

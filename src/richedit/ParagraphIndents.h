@@ -2,6 +2,9 @@
 
 #include <QTextBlockFormat>
 
+class QTextCursor;
+class QTextList;
+
 namespace scrivane {
 
 /// A paragraph's indents as the document keeps them, in twentieths of a
@@ -17,5 +20,9 @@ struct ParagraphIndents {
 
 ParagraphIndents indentsOf(const QTextBlockFormat &format);
 void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool bulleted);
+
+/// Puts the cursor's paragraph in `list`, or in a new bullet list when there
+/// is none yet; returns the list it is in.
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list);
 
 } // namespace scrivane

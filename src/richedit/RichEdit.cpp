@@ -278,14 +278,7 @@ void RichEdit::setParagraphNumbering(Numbering numbering)
     forEachTouchedBlock([&](const QTextBlock &block) {
         QTextCursor cursor(block);
         if (numbering == Numbering::Bullet && block.textList() == nullptr) {
-            if (list == nullptr) {
-                QTextListFormat bullets;
-                bullets.setStyle(QTextListFormat::ListDisc);
-                bullets.setIndent(0);
-                list = cursor.createList(bullets);
-            } else {
-                list->add(block);
-            }
+            list = addToBulletList(cursor, list);
         } else if (numbering == Numbering::None) {
             if (QTextList *l = block.textList())
                 l->remove(block);
