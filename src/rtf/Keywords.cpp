@@ -9,15 +9,12 @@ namespace scrivane::rtf {
 namespace {
 using K = Keyword;
 
+constexpr std::uint32_t SlotBits = 10;
+
 // Every control word passes through the lookup, so the table is a flat one
-// with open addressing and a cheap hash rather than a general map.
-std::uint32_t hashOf(std::string_view word)
-{
-    std::uint32_t h = 2166136261u; // FNV-1a
-    for (const char c : word)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
+// with open addressing rather than a general map. The tokenizer has made the
+// hash; a multiplication spreads it over the slots.
+std::uint32_t slotOf(std::uint32_t hash) { return (hash * 2654435761u) >> (32 - SlotBits); }
 
 // Control words are short: a loop beats a call to memcmp.
 bool sameChars(std::string_view a, std::string_view b)
@@ -32,27 +29,29 @@ class KeywordTable {
 public:
     void add(std::string_view word, KeywordInfo info)
     {
-        std::uint32_t i = hashOf(word) & Mask;
+        const std::uint32_t hash = keywordHash(QByteArrayView(word.data(), qsizetype(word.size())));
+        std::uint32_t i = slotOf(hash);
         while (!m_slots[i].word.empty())
             i = (i + 1) & Mask;
-        m_slots[i] = {word, info};
+        m_slots[i] = {word, hash, info};
     }
-    KeywordInfo find(std::string_view word) const
+    KeywordInfo find(std::string_view word, std::uint32_t hash) const
     {
-        for (std::uint32_t i = hashOf(word) & Mask;; i = (i + 1) & Mask) {
+        for (std::uint32_t i = slotOf(hash);; i = (i + 1) & Mask) {
             const Slot &slot = m_slots[i];
             if (slot.word.empty())
                 return {};
-            if (slot.word.size() == word.size() && sameChars(slot.word, word))
+            if (slot.hash == hash && slot.word.size() == word.size() && sameChars(slot.word, word))
                 return slot.info;
         }
     }
 
 private:
-    static constexpr std::uint32_t Size = 1024; // a few times the words, so probes stay short
+    static constexpr std::uint32_t Size = 1u << SlotBits; // a few times the words, so probes stay short
     static constexpr std::uint32_t Mask = Size - 1;
     struct Slot {
         std::string_view word;
+        std::uint32_t hash = 0;
         KeywordInfo info;
     };
     std::array<Slot, Size> m_slots{};
@@ -198,9 +197,9 @@ const KeywordTable &table()
 }
 } // namespace
 
-KeywordInfo keywordOf(QByteArrayView word)
+KeywordInfo keywordOf(QByteArrayView word, std::uint32_t hash)
 {
-    return table().find(std::string_view(word.data(), static_cast<size_t>(word.size())));
+    return table().find(std::string_view(word.data(), static_cast<size_t>(word.size())), hash);
 }
 
 } // namespace scrivane::rtf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <cstdint>
 
 namespace scrivane::rtf {
 
@@ -82,7 +83,22 @@ struct KeywordInfo {
     char16_t character = 0; // for Special: the character it stands for
 };
 
-/// Looks a control word up in the keyword table.
-KeywordInfo keywordOf(QByteArrayView word);
+/// A control word's hash, built a letter at a time as the tokenizer reads it.
+constexpr std::uint32_t KeywordHashStart = 5381;
+constexpr std::uint32_t keywordHashStep(std::uint32_t hash, char letter)
+{
+    return hash * 33 + static_cast<unsigned char>(letter);
+}
+inline std::uint32_t keywordHash(QByteArrayView word)
+{
+    std::uint32_t hash = KeywordHashStart;
+    for (const char c : word)
+        hash = keywordHashStep(hash, c);
+    return hash;
+}
+
+/// Looks a control word up in the keyword table, by its keywordHash().
+KeywordInfo keywordOf(QByteArrayView word, std::uint32_t hash);
+inline KeywordInfo keywordOf(QByteArrayView word) { return keywordOf(word, keywordHash(word)); }
 
 } // namespace scrivane::rtf

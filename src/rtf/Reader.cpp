@@ -367,7 +367,7 @@ void Reader::controlSymbol(char symbol)
 
 void Reader::controlWord(const Token &token)
 {
-    const KeywordInfo info = keywordOf(token.word);
+    const KeywordInfo info = keywordOf(token.bytes, token.hash);
     const Keyword k = info.keyword;
     const int p = token.parameter;
     const bool on = !token.hasParameter || p != 0;
@@ -645,18 +645,18 @@ ReadError Reader::run()
                 continue;
             }
             {
-                const char byte = static_cast<char>(token.byte);
+                const char byte = token.symbol;
                 textBytes(QByteArrayView(&byte, 1));
             }
             continue;
         case Token::Kind::Text:
             if (state().destination == Destination::Picture) {
                 if (m_pictureHex.size() < (qsizetype(256) << 20))
-                    m_pictureHex += token.word;
+                    m_pictureHex += token.bytes;
                 continue;
             }
             if (state().destination == Destination::ColorTable) {
-                for (char c : token.word) {
+                for (char c : token.bytes) {
                     if (c == ';') {
                         m_colors.append(m_colorSet ? std::optional<Rgb>(makeRgb(m_red, m_green, m_blue))
                                                    : std::nullopt);
@@ -671,7 +671,7 @@ ReadError Reader::run()
                     // A font table without groups: "\f0 Name;\f1 Other;"
                     m_fontEntryName.clear();
                 }
-                textBytes(token.word, true);
+                textBytes(token.bytes, true);
                 flushBytes();
                 if (state().destination == Destination::FontEntry && m_fontEntryName.contains(QLatin1Char(';'))) {
                     QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
@@ -680,11 +680,11 @@ ReadError Reader::run()
                 }
                 continue;
             }
-            textBytes(token.word, true);
+            textBytes(token.bytes, true);
             continue;
         case Token::Kind::Binary:
             if (state().destination == Destination::Picture)
-                m_pictureBinary += token.binary;
+                m_pictureBinary += token.bytes;
             continue; // anywhere else, data skipped with its group
         }
         break;

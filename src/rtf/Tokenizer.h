@@ -1,39 +1,180 @@
 #pragma once
 
+#include "Keywords.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
 
 namespace scrivane::rtf {
 
 /// One piece of RTF as the tokenizer splits it.
 struct Token {
-    enum class Kind { GroupStart, GroupEnd, ControlWord, ControlSymbol, Text, HexByte, Binary, End };
+    enum class Kind : std::uint8_t { GroupStart, GroupEnd, ControlWord, ControlSymbol, Text, HexByte, Binary, End };
     Kind kind = Kind::End;
-    QByteArrayView word; // control word (without "\"), or the text run: a view into the input
-    int parameter = 0;   // control word parameter, clamped to 32 bits
     bool hasParameter = false;
-    char symbol = 0;        // control symbol
-    unsigned char byte = 0; // \'hh
-    QByteArrayView binary;  // \binN data, a view into the input
+    char symbol = 0;        // control symbol, or the byte of \'hh
+    int parameter = 0;      // control word parameter, clamped to 32 bits
+    std::uint32_t hash = 0; // of the control word, for keywordOf()
+    // The control word (without "\"), the run of text or the \binN data: a
+    // view into the input.
+    QByteArrayView bytes;
 };
 
 /// Splits RTF bytes into groups, control words, symbols, hex bytes, binary
 /// data and text. It never fails: malformed pieces come out as text, and a
 /// \bin longer than the input ends the input (reported by binaryOverrun()).
+/// Every byte of a file passes through here, so it lives in this header
+/// where the reader's loop can take it in.
 class Tokenizer {
 public:
-    explicit Tokenizer(const QByteArray &input, qsizetype start = 0);
+    explicit Tokenizer(const QByteArray &input, qsizetype start = 0)
+        : m_data(input.constData()), m_size(input.size()), m_pos(start)
+    {
+    }
 
     Token next();
     bool binaryOverrun() const { return m_binaryOverrun; }
     qsizetype position() const { return m_pos; }
 
 private:
-    Token controlWord();
+    void controlWord(Token &token);
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos;
     bool m_binaryOverrun = false;
 };
+
+namespace tokens {
+enum Class : std::uint8_t { TextByte, Open, Close, Backslash, Ignored };
+// What each byte starts: text runs end at any byte that is not TextByte.
+constexpr std::array<Class, 256> classes = [] {
+    std::array<Class, 256> c{};
+    c['{'] = Open;
+    c['}'] = Close;
+    c['\\'] = Backslash;
+    c['\r'] = c['\n'] = c['\0'] = Ignored; // line breaks in the file are not text
+    return c;
+}();
+inline Class classOf(char c) { return classes[static_cast<unsigned char>(c)]; }
+inline bool isLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    const auto lower = static_cast<unsigned char>((c | 0x20) - 'a');
+    return lower < 6 ? lower + 10 : -1;
+}
+constexpr int MaxWordLength = 32;
+} // namespace tokens
+
+inline Token Tokenizer::next()
+{
+    Token token;
+    while (m_pos < m_size) {
+        switch (tokens::classOf(m_data[m_pos])) {
+        case tokens::Open:
+            ++m_pos;
+            token.kind = Token::Kind::GroupStart;
+            return token;
+        case tokens::Close:
+            ++m_pos;
+            token.kind = Token::Kind::GroupEnd;
+            return token;
+        case tokens::Backslash: controlWord(token); return token;
+        case tokens::Ignored: ++m_pos; continue;
+        case tokens::TextByte: {
+            const qsizetype start = m_pos++;
+            while (m_pos < m_size && tokens::classOf(m_data[m_pos]) == tokens::TextByte)
+                ++m_pos;
+            token.kind = Token::Kind::Text;
+            token.bytes = QByteArrayView(m_data + start, m_pos - start);
+            return token;
+        }
+        }
+    }
+    token.kind = Token::Kind::End;
+    return token;
+}
+
+inline void Tokenizer::controlWord(Token &token)
+{
+    ++m_pos; // the backslash
+    if (m_pos >= m_size) {
+        token.kind = Token::Kind::End;
+        return;
+    }
+    const char c = m_data[m_pos];
+    if (!tokens::isLetter(c)) {
+        ++m_pos;
+        if (c == '\'') {
+            const int high = m_pos < m_size ? tokens::hexValue(m_data[m_pos]) : -1;
+            const int low = m_pos + 1 < m_size ? tokens::hexValue(m_data[m_pos + 1]) : -1;
+            if (high >= 0 && low >= 0) {
+                m_pos += 2;
+                token.kind = Token::Kind::HexByte;
+                token.symbol = static_cast<char>(high * 16 + low);
+                return;
+            }
+            // Bad hex digits: read what can be read, drop the escape.
+            token.kind = Token::Kind::Text;
+            return;
+        }
+        if (c == '\r' || c == '\n') {
+            token.kind = Token::Kind::ControlWord; // "\" + line break means \par
+            token.bytes = "par";
+            token.hash = keywordHash(token.bytes);
+            return;
+        }
+        token.kind = Token::Kind::ControlSymbol;
+        token.symbol = c;
+        return;
+    }
+    const qsizetype start = m_pos;
+    const qsizetype end = std::min(m_size, start + tokens::MaxWordLength);
+    std::uint32_t hash = KeywordHashStart;
+    do
+        hash = keywordHashStep(hash, m_data[m_pos++]);
+    while (m_pos < end && tokens::isLetter(m_data[m_pos]));
+    token.kind = Token::Kind::ControlWord;
+    token.bytes = QByteArrayView(m_data + start, m_pos - start);
+    token.hash = hash;
+    bool negative = false;
+    if (m_pos + 1 < m_size && m_data[m_pos] == '-' && tokens::isDigit(m_data[m_pos + 1])) {
+        negative = true;
+        ++m_pos;
+    }
+    if (m_pos < m_size && tokens::isDigit(m_data[m_pos])) {
+        qint64 value = 0;
+        do {
+            if (value < (qint64(1) << 40))
+                value = value * 10 + (m_data[m_pos] - '0');
+            ++m_pos;
+        } while (m_pos < m_size && tokens::isDigit(m_data[m_pos]));
+        if (negative)
+            value = -value;
+        value = std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        token.parameter = static_cast<int>(value);
+        token.hasParameter = true;
+    }
+    if (m_pos < m_size && m_data[m_pos] == ' ')
+        ++m_pos; // the delimiting space belongs to the word
+    if (token.bytes.size() == 3 && token.hasParameter && token.parameter > 0 && token.bytes == "bin") {
+        const qsizetype length = token.parameter;
+        if (length > m_size - m_pos) {
+            m_binaryOverrun = true;
+            m_pos = m_size;
+            token.kind = Token::Kind::End;
+            return;
+        }
+        token.kind = Token::Kind::Binary;
+        token.bytes = QByteArrayView(m_data + m_pos, length);
+        m_pos += length;
+    }
+}
 
 } // namespace scrivane::rtf
