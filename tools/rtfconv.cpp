@@ -16,7 +16,7 @@ namespace {
 class TextSink : public Sink {
 public:
     void beginParagraph(int) override {}
-    void text(const QString &text, const CharFormat &) override { m_paragraph += text; }
+    void text(QStringView text, const CharFormat &) override { m_paragraph += text; }
     void picture(const Picture &, const CharFormat &) override { m_paragraph += QChar(ObjectCharacter); }
     void endParagraph(const ParaFormat &format) override { end(format, '\n'); }
     // Cells of a row are separated by tabs, the row ends the line.

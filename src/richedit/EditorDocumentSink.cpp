@@ -201,11 +201,11 @@ void EditorDocumentSink::beginParagraph(int tableLevel)
     m_paragraphOpen = true;
 }
 
-void EditorDocumentSink::text(const QString &text, const rtf::CharFormat &format)
+void EditorDocumentSink::text(QStringView text, const rtf::CharFormat &format)
 {
     if (!m_paragraphOpen)
         beginParagraph(static_cast<int>(m_tables.size()));
-    m_cursor.insertText(text, formatFor(format));
+    m_cursor.insertText(text.toString(), formatFor(format));
 }
 
 void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &)

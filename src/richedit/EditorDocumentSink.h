@@ -22,7 +22,7 @@ public:
     EditorDocumentSink(QTextDocument &target, const QFont &base);
     ~EditorDocumentSink() override;
     void beginParagraph(int tableLevel) override;
-    void text(const QString &text, const rtf::CharFormat &format) override;
+    void text(QStringView text, const rtf::CharFormat &format) override;
     void picture(const rtf::Picture &picture, const rtf::CharFormat &format) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;

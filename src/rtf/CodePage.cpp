@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace scrivane::rtf {
 
@@ -62,28 +63,18 @@ CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(co
     m_singleByte = true;
 }
 
-void CodePageDecoder::decode(QByteArrayView bytes, QString &out)
+QString CodePageDecoder::decode(QByteArrayView bytes)
 {
-    const qsizetype n = bytes.size();
-    const auto *from = reinterpret_cast<const unsigned char *>(bytes.data());
-    if (!m_singleByte) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < n; ++i)
-            ascii &= from[i] < 0x80;
-        if (!ascii) {
-            out = m_decoder.decode(bytes);
-            return;
-        }
-    }
-    out.resize(n);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    if (m_singleByte) {
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = m_table[from[i]];
-    } else {
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = from[i]; // ASCII reads the same in every code page RTF uses
-    }
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0; });
+    if (!m_singleByte && !ascii)
+        return m_decoder.decode(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto *to = reinterpret_cast<char16_t *>(out.data());
+    if (m_singleByte)
+        std::transform(bytes.begin(), bytes.end(), to, [this](char byte) { return character(byte); });
+    else
+        std::copy(bytes.begin(), bytes.end(), to); // ASCII reads the same in every code page RTF uses
+    return out;
 }
 
 int codePageForCharset(int charset)

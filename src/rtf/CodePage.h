@@ -15,8 +15,11 @@ QStringDecoder decoderForCodePage(int codePage);
 class CodePageDecoder {
 public:
     explicit CodePageDecoder(int codePage);
-    /// Replaces `out` with the decoded bytes, reusing its storage.
-    void decode(QByteArrayView bytes, QString &out);
+    /// True when each byte makes one character, given by character().
+    bool isSingleByte() const { return m_singleByte; }
+    char16_t character(char byte) const { return m_table[static_cast<unsigned char>(byte)]; }
+    /// Decodes bytes of any code page.
+    QString decode(QByteArrayView bytes);
 
 private:
     QStringDecoder m_decoder;

@@ -2,15 +2,20 @@
 
 namespace scrivane::rtf {
 
-void Paragraph::addText(const QString &text, const CharFormat &format)
+namespace {
+// Adding a QString to a new run shares it rather than copying.
+template <typename Text> void addTo(QList<Run> &runs, const Text &text, const CharFormat &format)
 {
     if (text.isEmpty())
         return;
-    if (!runs.isEmpty() && !runs.back().picture && runs.back().format == format)
-        runs.back().text += text;
-    else
-        runs.append(Run{text, format, std::nullopt});
+    if (runs.isEmpty() || runs.back().picture || !(runs.back().format == format))
+        runs.append(Run{QString(), format, std::nullopt});
+    runs.back().text += text;
 }
+} // namespace
+
+void Paragraph::addText(const QString &text, const CharFormat &format) { addTo(runs, text, format); }
+void Paragraph::addText(QStringView text, const CharFormat &format) { addTo(runs, text, format); }
 
 void Paragraph::addPicture(const Picture &picture, const CharFormat &format)
 {

@@ -80,6 +80,7 @@ struct Paragraph {
     QString text() const;
     /// Adds text at the end, joining the last run when its format is the same.
     void addText(const QString &text, const CharFormat &format);
+    void addText(QStringView text, const CharFormat &format);
     void addPicture(const Picture &picture, const CharFormat &format);
 };
 

@@ -1,205 +1,147 @@
 #include "Keywords.h"
 
-#include <array>
-#include <cstdint>
-#include <string_view>
-
 namespace scrivane::rtf {
 
 namespace {
 using K = Keyword;
 
-constexpr std::uint32_t SlotBits = 10;
-
-// Every control word passes through the lookup, so the table is a flat one
-// with open addressing rather than a general map. The tokenizer has made the
-// hash; a multiplication spreads it over the slots.
-std::uint32_t slotOf(std::uint32_t hash) { return (hash * 2654435761u) >> (32 - SlotBits); }
-
-// Control words are short: a loop beats a call to memcmp.
-bool sameChars(std::string_view a, std::string_view b)
+constexpr KeywordTable buildTable()
 {
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-class KeywordTable {
-public:
-    void add(std::string_view word, KeywordInfo info)
-    {
-        const std::uint32_t hash = keywordHash(QByteArrayView(word.data(), qsizetype(word.size())));
-        std::uint32_t i = slotOf(hash);
-        while (!m_slots[i].word.empty())
-            i = (i + 1) & Mask;
-        m_slots[i] = {word, hash, info};
-    }
-    KeywordInfo find(std::string_view word, std::uint32_t hash) const
-    {
-        for (std::uint32_t i = slotOf(hash);; i = (i + 1) & Mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.word.empty())
-                return {};
-            if (slot.hash == hash && slot.word.size() == word.size() && sameChars(slot.word, word))
-                return slot.info;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t Size = 1u << SlotBits; // a few times the words, so probes stay short
-    static constexpr std::uint32_t Mask = Size - 1;
-    struct Slot {
-        std::string_view word;
-        std::uint32_t hash = 0;
-        KeywordInfo info;
-    };
-    std::array<Slot, Size> m_slots{};
-};
-
-const KeywordTable &table()
-{
-    static const KeywordTable words = [] {
-        KeywordTable t;
-        auto add = [&t](std::string_view w, Keyword k, char16_t c = 0) { t.add(w, KeywordInfo{k, c}); };
-        add("fonttbl", K::FontTable);
-        add("colortbl", K::ColorTable);
-        add("fldrslt", K::FieldResult);
-        add("fldinst", K::FieldInstruction);
-        add("pntext", K::BulletText);
-        add("listtext", K::BulletText);
-        add("pn", K::OldBullet);
-        add("pict", K::Picture);
-        add("shppict", K::ShapePicture);
-        add("object", K::Object);
-        add("shp", K::Object);
-        add("result", K::ObjectResult);
-        add("shprslt", K::ObjectResult);
-        for (std::string_view w : {"stylesheet",
-                                   "info",
-                                   "header",
-                                   "footer",
-                                   "headerl",
-                                   "headerr",
-                                   "headerf",
-                                   "footerl",
-                                   "footerr",
-                                   "footerf",
-                                   "footnote",
-                                   "annotation",
-                                   "objdata",
-                                   "shpinst",
-                                   "nonshppict",
-                                   "listtable",
-                                   "listoverridetable",
-                                   "revtbl",
-                                   "rsidtbl",
-                                   "generator",
-                                   "xmlnstbl",
-                                   "themedata",
-                                   "colorschememapping",
-                                   "latentstyles",
-                                   "datastore",
-                                   "filetbl",
-                                   "bkmkstart",
-                                   "bkmkend",
-                                   "template",
-                                   "company",
-                                   "author",
-                                   "title",
-                                   "operator",
-                                   "doccomm",
-                                   "keywords",
-                                   "subject",
-                                   "mmathPr",
-                                   "background",
-                                   "pgdsctbl",
-                                   "userprops",
-                                   "docvar",
-                                   "txe",
-                                   "xe",
-                                   "tc",
-                                   "atnid",
-                                   "atnauthor",
-                                   "fchars",
-                                   "lchars",
-                                   "nonesttables"})
-            add(w, K::Skipped);
-        add("red", K::Red);
-        add("green", K::Green);
-        add("blue", K::Blue);
-        add("f", K::Font);
-        add("fcharset", K::FontCharset);
-        add("cpg", K::CodePageOfFont);
-        add("deff", K::DefaultFont);
-        add("ansicpg", K::AnsiCodePage);
-        add("mac", K::Mac);
-        add("pc", K::Pc);
-        add("pca", K::Pca);
-        add("uc", K::UnicodeSkip);
-        add("u", K::Unicode);
-        add("emdash", K::Special, 0x2014);
-        add("endash", K::Special, 0x2013);
-        add("bullet", K::Special, 0x2022);
-        add("lquote", K::Special, 0x2018);
-        add("rquote", K::Special, 0x2019);
-        add("ldblquote", K::Special, 0x201C);
-        add("rdblquote", K::Special, 0x201D);
-        add("tab", K::Special, u'\t');
-        add("line", K::Special, 0x2028);
-        add("emspace", K::Special, 0x2003);
-        add("enspace", K::Special, 0x2002);
-        add("qmspace", K::Special, 0x2005);
-        add("zwj", K::Special, 0x200D);
-        add("zwnj", K::Special, 0x200C);
-        for (std::string_view w : {"par", "page", "sect"})
-            add(w, K::ParagraphEnd);
-        add("plain", K::Plain);
-        add("fs", K::FontSize);
-        add("cf", K::ColorIndex);
-        add("b", K::Bold);
-        add("i", K::Italic);
-        for (std::string_view w :
-             {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave", "uldouble"})
-            add(w, K::Underline);
-        add("ulnone", K::UnderlineNone);
-        add("strike", K::StrikeOut);
-        add("striked", K::StrikeOut);
-        add("pard", K::ParagraphDefault);
-        add("ql", K::AlignLeft);
-        add("qc", K::AlignCentre);
-        add("qr", K::AlignRight);
-        add("qj", K::AlignJustify);
-        add("li", K::LeftIndent);
-        add("ri", K::RightIndent);
-        add("fi", K::FirstIndent);
-        add("ls", K::ListBullet);
-        add("pnlvlblt", K::BulletLevel);
-        add("pnlvlbody", K::BulletLevel);
-        add("intbl", K::InTable);
-        add("itap", K::TableLevel);
-        add("trowd", K::RowDefaults);
-        add("cellx", K::CellEdge);
-        add("cell", K::Cell);
-        add("nestcell", K::NestedCell);
-        add("row", K::Row);
-        add("nestrow", K::NestedRow);
-        add("nesttableprops", K::NestedTableProperties);
-        add("pngblip", K::PngBlip);
-        add("jpegblip", K::JpegBlip);
-        add("picwgoal", K::PictureWidthGoal);
-        add("pichgoal", K::PictureHeightGoal);
-        add("picscalex", K::PictureScaleX);
-        add("picscaley", K::PictureScaleY);
-        return t;
-    }();
-    return words;
+    KeywordTable t;
+    auto add = [&t](std::string_view w, Keyword k, char16_t c = 0) { t.add(w, KeywordInfo{k, c}); };
+    add("fonttbl", K::FontTable);
+    add("colortbl", K::ColorTable);
+    add("fldrslt", K::FieldResult);
+    add("fldinst", K::FieldInstruction);
+    add("pntext", K::BulletText);
+    add("listtext", K::BulletText);
+    add("pn", K::OldBullet);
+    add("pict", K::Picture);
+    add("shppict", K::ShapePicture);
+    add("object", K::Object);
+    add("shp", K::Object);
+    add("result", K::ObjectResult);
+    add("shprslt", K::ObjectResult);
+    for (std::string_view w : {"stylesheet",
+                               "info",
+                               "header",
+                               "footer",
+                               "headerl",
+                               "headerr",
+                               "headerf",
+                               "footerl",
+                               "footerr",
+                               "footerf",
+                               "footnote",
+                               "annotation",
+                               "objdata",
+                               "shpinst",
+                               "nonshppict",
+                               "listtable",
+                               "listoverridetable",
+                               "revtbl",
+                               "rsidtbl",
+                               "generator",
+                               "xmlnstbl",
+                               "themedata",
+                               "colorschememapping",
+                               "latentstyles",
+                               "datastore",
+                               "filetbl",
+                               "bkmkstart",
+                               "bkmkend",
+                               "template",
+                               "company",
+                               "author",
+                               "title",
+                               "operator",
+                               "doccomm",
+                               "keywords",
+                               "subject",
+                               "mmathPr",
+                               "background",
+                               "pgdsctbl",
+                               "userprops",
+                               "docvar",
+                               "txe",
+                               "xe",
+                               "tc",
+                               "atnid",
+                               "atnauthor",
+                               "fchars",
+                               "lchars",
+                               "nonesttables"})
+        add(w, K::Skipped);
+    add("red", K::Red);
+    add("green", K::Green);
+    add("blue", K::Blue);
+    add("f", K::Font);
+    add("fcharset", K::FontCharset);
+    add("cpg", K::CodePageOfFont);
+    add("deff", K::DefaultFont);
+    add("ansicpg", K::AnsiCodePage);
+    add("mac", K::Mac);
+    add("pc", K::Pc);
+    add("pca", K::Pca);
+    add("uc", K::UnicodeSkip);
+    add("u", K::Unicode);
+    add("emdash", K::Special, 0x2014);
+    add("endash", K::Special, 0x2013);
+    add("bullet", K::Special, 0x2022);
+    add("lquote", K::Special, 0x2018);
+    add("rquote", K::Special, 0x2019);
+    add("ldblquote", K::Special, 0x201C);
+    add("rdblquote", K::Special, 0x201D);
+    add("tab", K::Special, u'\t');
+    add("line", K::Special, 0x2028);
+    add("emspace", K::Special, 0x2003);
+    add("enspace", K::Special, 0x2002);
+    add("qmspace", K::Special, 0x2005);
+    add("zwj", K::Special, 0x200D);
+    add("zwnj", K::Special, 0x200C);
+    for (std::string_view w : {"par", "page", "sect"})
+        add(w, K::ParagraphEnd);
+    add("plain", K::Plain);
+    add("fs", K::FontSize);
+    add("cf", K::ColorIndex);
+    add("b", K::Bold);
+    add("i", K::Italic);
+    for (std::string_view w :
+         {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave", "uldouble"})
+        add(w, K::Underline);
+    add("ulnone", K::UnderlineNone);
+    add("strike", K::StrikeOut);
+    add("striked", K::StrikeOut);
+    add("pard", K::ParagraphDefault);
+    add("ql", K::AlignLeft);
+    add("qc", K::AlignCentre);
+    add("qr", K::AlignRight);
+    add("qj", K::AlignJustify);
+    add("li", K::LeftIndent);
+    add("ri", K::RightIndent);
+    add("fi", K::FirstIndent);
+    add("ls", K::ListBullet);
+    add("pnlvlblt", K::BulletLevel);
+    add("pnlvlbody", K::BulletLevel);
+    add("intbl", K::InTable);
+    add("itap", K::TableLevel);
+    add("trowd", K::RowDefaults);
+    add("cellx", K::CellEdge);
+    add("cell", K::Cell);
+    add("nestcell", K::NestedCell);
+    add("row", K::Row);
+    add("nestrow", K::NestedRow);
+    add("nesttableprops", K::NestedTableProperties);
+    add("pngblip", K::PngBlip);
+    add("jpegblip", K::JpegBlip);
+    add("picwgoal", K::PictureWidthGoal);
+    add("pichgoal", K::PictureHeightGoal);
+    add("picscalex", K::PictureScaleX);
+    add("picscaley", K::PictureScaleY);
+    return t;
 }
 } // namespace
 
-KeywordInfo keywordOf(QByteArrayView word, std::uint32_t hash)
-{
-    return table().find(std::string_view(word.data(), static_cast<size_t>(word.size())), hash);
-}
+constinit const KeywordTable keywordTable = buildTable();
 
 } // namespace scrivane::rtf

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace scrivane::rtf {
 
@@ -89,7 +91,7 @@ constexpr std::uint32_t keywordHashStep(std::uint32_t hash, char letter)
 {
     return hash * 33 + static_cast<unsigned char>(letter);
 }
-inline std::uint32_t keywordHash(QByteArrayView word)
+constexpr std::uint32_t keywordHash(std::string_view word)
 {
     std::uint32_t hash = KeywordHashStart;
     for (const char c : word)
@@ -97,8 +99,60 @@ inline std::uint32_t keywordHash(QByteArrayView word)
     return hash;
 }
 
+/// The control words the reader knows. Every control word passes through the
+/// lookup, so it is a flat table with open addressing, filled when the
+/// program is compiled; the tokenizer has made the hash.
+class KeywordTable {
+public:
+    constexpr void add(std::string_view word, KeywordInfo info)
+    {
+        const std::uint32_t hash = keywordHash(word);
+        std::uint32_t i = slotOf(hash);
+        while (!m_slots[i].word.empty())
+            i = (i + 1) & Mask;
+        m_slots[i] = {word, hash, info};
+    }
+    KeywordInfo find(QByteArrayView word, std::uint32_t hash) const
+    {
+        for (std::uint32_t i = slotOf(hash);; i = (i + 1) & Mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.word.empty())
+                return {};
+            if (slot.hash == hash && sameWord(slot.word, word))
+                return slot.info;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t SlotBits = 10; // a few times the words, so probes stay short
+    static constexpr std::uint32_t Mask = (1u << SlotBits) - 1;
+    // A multiplication spreads the hash over the slots.
+    static constexpr std::uint32_t slotOf(std::uint32_t hash) { return (hash * 2654435761u) >> (32 - SlotBits); }
+    // Control words are short: a loop beats a call to memcmp.
+    static bool sameWord(std::string_view a, QByteArrayView b)
+    {
+        if (qsizetype(a.size()) != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[qsizetype(i)])
+                return false;
+        return true;
+    }
+    struct Slot {
+        std::string_view word;
+        std::uint32_t hash = 0;
+        KeywordInfo info;
+    };
+    std::array<Slot, Mask + 1> m_slots{};
+};
+
+extern const KeywordTable keywordTable;
+
 /// Looks a control word up in the keyword table, by its keywordHash().
-KeywordInfo keywordOf(QByteArrayView word, std::uint32_t hash);
-inline KeywordInfo keywordOf(QByteArrayView word) { return keywordOf(word, keywordHash(word)); }
+inline KeywordInfo keywordOf(QByteArrayView word, std::uint32_t hash) { return keywordTable.find(word, hash); }
+inline KeywordInfo keywordOf(QByteArrayView word)
+{
+    return keywordOf(word, keywordHash(std::string_view(word.data(), size_t(word.size()))));
+}
 
 } // namespace scrivane::rtf

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,7 @@ struct State {
     CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
     ParaFormat para;
     int fontNumber = -1;
+    CodePageDecoder *decoder = nullptr; // for the font's code page, found when text first needs it
     int colorIndex = 0;
     int uc = 1;
     bool inTable = false; // \intbl
@@ -56,6 +58,43 @@ struct Font {
     int codePage = 0;
 };
 
+// Where text read in a destination goes: to the document, or into a font's name.
+bool takesText(Destination d)
+{
+    return d == Destination::Text || d == Destination::FieldResult || d == Destination::FontEntry;
+}
+
+// UTF-16 text that keeps its storage from one run to the next.
+class TextBuffer {
+public:
+    /// Makes room for n more code units at the end and returns where they go.
+    char16_t *extend(qsizetype n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        char16_t *end = m_data.get() + m_size;
+        m_size += n;
+        return end;
+    }
+    void append(QStringView text) { std::copy_n(text.utf16(), text.size(), extend(text.size())); }
+    QStringView view() const { return {m_data.get(), m_size}; }
+    bool isEmpty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+
+private:
+    void grow(qsizetype needed)
+    {
+        const qsizetype capacity = std::max({needed, 2 * m_capacity, qsizetype(1024)});
+        auto data = std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(capacity));
+        std::copy_n(m_data.get(), m_size, data.get());
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+    std::unique_ptr<char16_t[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
 class Reader {
 public:
     Reader(const QByteArray &input, Sink &sink) : m_input(input), m_sink(sink) {}
@@ -64,12 +103,20 @@ public:
 private:
     void controlWord(const Token &token);
     void controlSymbol(char symbol);
-    // Bytes of text; `inInput` when they are a view into the input, which
-    // outlives them, rather than into a temporary.
-    void textBytes(QByteArrayView bytes, bool inInput = false);
-    const QString &decode(QByteArrayView bytes);
-    void flushBytes();
-    void appendText(const QString &text);
+    void textRun(QByteArrayView bytes);
+    void textBytes(QByteArrayView bytes);
+    void appendCharacter(char16_t c);
+    void decodePendingBytes();
+    // Hands on the text read so far, before anything that changes its format,
+    // its code page or where it goes.
+    void flushBytes()
+    {
+        if (m_textDecoder != nullptr || !m_text.isEmpty())
+            handOnText();
+    }
+    void handOnText();
+    void appendText(QStringView text);
+    CodePageDecoder &decoderFor(int codePage);
     void beginParagraph();
     ParaFormat finishParagraph();
     void endParagraph();
@@ -78,6 +125,11 @@ private:
     CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
     int currentFontNumber() const { return state().fontNumber >= 0 ? state().fontNumber : m_defaultFont; }
     int currentCodePage();
+    void setDocumentCodePage(int codePage)
+    {
+        m_documentCodePage = codePage;
+        fontsChanged();
+    }
     void applyColor();
 
     State &state() { return m_stack.back(); }
@@ -89,7 +141,13 @@ private:
     std::unordered_map<int, CodePageDecoder> m_decoders;
     int m_lastCodePage = -1;
     CodePageDecoder *m_lastDecoder = nullptr;
-    QString m_decoded; // reused for each run of text
+    // The text read and not yet handed on, all in one format and code page:
+    // that of its first bytes (m_textDecoder). Bytes of a single-byte code
+    // page are decoded as they come; the others wait in m_pendingBytes until
+    // their characters are complete.
+    TextBuffer m_text;
+    CodePageDecoder *m_textDecoder = nullptr;
+    std::string m_pendingBytes;
     Sink &m_sink;
     std::vector<State> m_stack;
     // The picture being read: its type (empty when not one we show), size and data.
@@ -100,11 +158,6 @@ private:
     int m_pictureHeightGoal = 0;
     int m_pictureScaleX = 100;
     int m_pictureScaleY = 100;
-    // Text bytes not yet decoded: a view into the input while they are one
-    // piece, copied once more pieces join them.
-    QByteArrayView m_pendingView;
-    std::string m_pendingBytes;
-    bool m_pendingCopied = false;
     QHash<int, Font> m_fonts;
     // The last font looked up: text switches between few fonts.
     int m_cachedFontNumber = std::numeric_limits<int>::min();
@@ -121,8 +174,15 @@ private:
     void addFont(int number, const Font &font)
     {
         m_fonts.insert(number, font);
+        fontsChanged();
+    }
+    // What was found from the fonts and code pages is to be found again.
+    void fontsChanged()
+    {
         m_cachedFontNumber = std::numeric_limits<int>::min(); // the table may have moved
         m_textFormats = {};
+        for (State &s : m_stack)
+            s.decoder = nullptr;
     }
     // The format handed out with text: the state's, with its face name. Text
     // switches between a few formats, kept made.
@@ -163,21 +223,8 @@ int Reader::currentCodePage()
     return m_documentCodePage;
 }
 
-void Reader::flushBytes()
+CodePageDecoder &Reader::decoderFor(int codePage)
 {
-    const QByteArrayView pending =
-        m_pendingCopied ? QByteArrayView(m_pendingBytes.data(), qsizetype(m_pendingBytes.size())) : m_pendingView;
-    if (pending.isEmpty())
-        return;
-    const QString &text = decode(pending);
-    m_pendingView = {};
-    m_pendingCopied = false;
-    appendText(text);
-}
-
-const QString &Reader::decode(QByteArrayView bytes)
-{
-    const int codePage = currentCodePage();
     if (codePage != m_lastCodePage) {
         auto it = m_decoders.find(codePage);
         if (it == m_decoders.end())
@@ -185,11 +232,26 @@ const QString &Reader::decode(QByteArrayView bytes)
         m_lastCodePage = codePage;
         m_lastDecoder = &it->second;
     }
-    m_lastDecoder->decode(bytes, m_decoded);
-    return m_decoded;
+    return *m_lastDecoder;
 }
 
-void Reader::appendText(const QString &text)
+void Reader::decodePendingBytes()
+{
+    if (m_pendingBytes.empty())
+        return;
+    m_text.append(m_textDecoder->decode(QByteArrayView(m_pendingBytes.data(), qsizetype(m_pendingBytes.size()))));
+    m_pendingBytes.clear();
+}
+
+void Reader::handOnText()
+{
+    decodePendingBytes();
+    appendText(m_text.view());
+    m_text.clear();
+    m_textDecoder = nullptr;
+}
+
+void Reader::appendText(QStringView text)
 {
     const Destination d = state().destination;
     if (d == Destination::FontEntry) {
@@ -202,7 +264,15 @@ void Reader::appendText(const QString &text)
     m_sink.text(text, formatForText());
 }
 
-void Reader::textBytes(QByteArrayView bytes, bool inInput)
+void Reader::appendCharacter(char16_t c)
+{
+    if (!takesText(state().destination))
+        return;
+    decodePendingBytes(); // they come before it
+    *m_text.extend(1) = c;
+}
+
+void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
@@ -213,21 +283,58 @@ void Reader::textBytes(QByteArrayView bytes, bool inInput)
         ++start;
         --m_skipAfterUnicode;
     }
-    if (start == bytes.size())
+    if (start == bytes.size() || !takesText(d))
         return;
     bytes = bytes.sliced(start);
-    if (inInput && !m_pendingCopied && m_pendingView.isEmpty()) {
-        m_pendingView = bytes;
-        return;
+    if (m_textDecoder == nullptr) {
+        State &s = state();
+        if (s.decoder == nullptr)
+            s.decoder = &decoderFor(currentCodePage());
+        m_textDecoder = s.decoder;
     }
-    if (!m_pendingCopied) {
-        m_pendingBytes.assign(m_pendingView.data(), size_t(m_pendingView.size())); // keeps its storage
-        m_pendingCopied = true;
-    }
-    if (bytes.size() == 1)
-        m_pendingBytes.push_back(bytes.front());
-    else
+    if (m_textDecoder->isSingleByte()) {
+        const CodePageDecoder &decoder = *m_textDecoder;
+        std::transform(bytes.begin(), bytes.end(), m_text.extend(bytes.size()),
+                       [&decoder](char byte) { return decoder.character(byte); });
+    } else {
         m_pendingBytes.append(bytes.data(), size_t(bytes.size()));
+    }
+}
+
+void Reader::textRun(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case Destination::Text:
+    case Destination::FieldResult: textBytes(bytes); return;
+    case Destination::Picture:
+        if (m_pictureHex.size() < (qsizetype(256) << 20))
+            m_pictureHex += bytes;
+        return;
+    case Destination::ColorTable:
+        for (char c : bytes) {
+            if (c == ';') {
+                m_colors.append(m_colorSet ? std::optional<Rgb>(makeRgb(m_red, m_green, m_blue)) : std::nullopt);
+                m_red = m_green = m_blue = 0;
+                m_colorSet = false;
+            }
+        }
+        return;
+    case Destination::FontTable:
+        m_fontEntryName.clear(); // a font table without groups: "\f0 Name;\f1 Other;"
+        return;
+    case Destination::FontEntry:
+        textBytes(bytes);
+        flushBytes();
+        if (m_fontEntryName.contains(QLatin1Char(';'))) {
+            QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
+            addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
+            m_fontEntryName.clear();
+        }
+        return;
+    case Destination::Skip:
+    case Destination::BulletText:
+    case Destination::Object: return;
+    }
 }
 
 void Reader::beginParagraph()
@@ -261,7 +368,7 @@ void Reader::endCell()
     const int level = m_paragraphLevel >= 0 ? m_paragraphLevel : state().para.tableLevel;
     if (level == 0) {
         // A cell mark outside any table, as some writers leave: keep the cells apart.
-        appendText(QStringLiteral("\t"));
+        appendCharacter(u'\t');
         return;
     }
     const ParaFormat format = finishParagraph();
@@ -345,22 +452,13 @@ void Reader::controlSymbol(char symbol)
     case '\\':
     case '{':
     case '}': textBytes(QByteArrayView(&symbol, 1)); return;
-    case '~':
-        flushBytes();
-        appendText(QString(QChar(0x00A0)));
-        return;
-    case '_':
-        flushBytes();
-        appendText(QString(QChar(0x2011)));
-        return;
+    case '~': appendCharacter(0x00A0); return;
+    case '_': appendCharacter(0x2011); return;
     case '-': return; // optional hyphen: not shown
     case '*': state().optionalNext = true; return;
     case '|':
     case ':': return;
-    case '\t':
-        flushBytes();
-        appendText(QStringLiteral("\t"));
-        return;
+    case '\t': appendCharacter(u'\t'); return;
     default: return;
     }
 }
@@ -466,9 +564,8 @@ void Reader::controlWord(const Token &token)
         return;
     }
     if (k == Keyword::Unicode) {
-        flushBytes();
         const int code = p < 0 ? p + 65536 : p;
-        appendText(QString(QChar(static_cast<char16_t>(code & 0xFFFF))));
+        appendCharacter(static_cast<char16_t>(code & 0xFFFF));
         m_skipAfterUnicode = s.uc;
         return;
     }
@@ -506,15 +603,15 @@ void Reader::controlWord(const Token &token)
     }
 
     switch (k) {
-    case Keyword::AnsiCodePage: m_documentCodePage = isKnownCodePage(p) ? p : 1252; return;
-    case Keyword::Mac: m_documentCodePage = 10000; return;
-    case Keyword::Pc: m_documentCodePage = 437; return;
-    case Keyword::Pca: m_documentCodePage = 850; return;
-    case Keyword::DefaultFont: m_defaultFont = p; return;
-    case Keyword::Special:
-        flushBytes();
-        appendText(QString(QChar(info.character)));
+    case Keyword::AnsiCodePage: setDocumentCodePage(isKnownCodePage(p) ? p : 1252); return;
+    case Keyword::Mac: setDocumentCodePage(10000); return;
+    case Keyword::Pc: setDocumentCodePage(437); return;
+    case Keyword::Pca: setDocumentCodePage(850); return;
+    case Keyword::DefaultFont:
+        m_defaultFont = p;
+        fontsChanged();
         return;
+    case Keyword::Special: appendCharacter(info.character); return;
     case Keyword::ParagraphEnd: endParagraph(); return;
     case Keyword::Cell:
     case Keyword::NestedCell: endCell(); return;
@@ -546,9 +643,13 @@ void Reader::controlWord(const Token &token)
     case Keyword::Plain:
         s.chars = CharFormat{};
         s.fontNumber = -1;
+        s.decoder = nullptr;
         s.colorIndex = 0;
         break;
-    case Keyword::Font: s.fontNumber = p; break;
+    case Keyword::Font:
+        s.fontNumber = p;
+        s.decoder = nullptr;
+        break;
     case Keyword::FontSize: s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24; break;
     case Keyword::ColorIndex:
         s.colorIndex = p;
@@ -585,8 +686,9 @@ ReadError Reader::run()
     m_stack.push_back(State{});
     int depth = 0;
     bool started = false;
+    Token token;
     for (;;) {
-        const Token token = tokens.next();
+        tokens.next(token);
         switch (token.kind) {
         case Token::Kind::End: break;
         case Token::Kind::GroupStart:
@@ -649,39 +751,7 @@ ReadError Reader::run()
                 textBytes(QByteArrayView(&byte, 1));
             }
             continue;
-        case Token::Kind::Text:
-            if (state().destination == Destination::Picture) {
-                if (m_pictureHex.size() < (qsizetype(256) << 20))
-                    m_pictureHex += token.bytes;
-                continue;
-            }
-            if (state().destination == Destination::ColorTable) {
-                for (char c : token.bytes) {
-                    if (c == ';') {
-                        m_colors.append(m_colorSet ? std::optional<Rgb>(makeRgb(m_red, m_green, m_blue))
-                                                   : std::nullopt);
-                        m_red = m_green = m_blue = 0;
-                        m_colorSet = false;
-                    }
-                }
-                continue;
-            }
-            if (state().destination == Destination::FontEntry || state().destination == Destination::FontTable) {
-                if (state().destination == Destination::FontTable) {
-                    // A font table without groups: "\f0 Name;\f1 Other;"
-                    m_fontEntryName.clear();
-                }
-                textBytes(token.bytes, true);
-                flushBytes();
-                if (state().destination == Destination::FontEntry && m_fontEntryName.contains(QLatin1Char(';'))) {
-                    QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
-                    addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
-                    m_fontEntryName.clear();
-                }
-                continue;
-            }
-            textBytes(token.bytes, true);
-            continue;
+        case Token::Kind::Text: textRun(token.bytes); continue;
         case Token::Kind::Binary:
             if (state().destination == Destination::Picture)
                 m_pictureBinary += token.bytes;

@@ -22,7 +22,7 @@ void replay(const Document &document, Sink &sink)
     }
 }
 
-void DocumentSink::text(const QString &text, const CharFormat &format) { m_current.addText(text, format); }
+void DocumentSink::text(QStringView text, const CharFormat &format) { m_current.addText(text, format); }
 
 void DocumentSink::picture(const Picture &picture, const CharFormat &format) { m_current.addPicture(picture, format); }
 
@@ -56,7 +56,7 @@ WriterSink::WriterSink(const QString &defaultFont, qsizetype sizeHint)
 
 WriterSink::~WriterSink() = default;
 
-void WriterSink::text(const QString &text, const CharFormat &format) { m_current.addText(text, format); }
+void WriterSink::text(QStringView text, const CharFormat &format) { m_current.addText(text, format); }
 
 void WriterSink::picture(const Picture &picture, const CharFormat &format) { m_current.addPicture(picture, format); }
 

@@ -14,7 +14,8 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual void beginParagraph(int tableLevel) = 0;
-    virtual void text(const QString &text, const CharFormat &format) = 0;
+    /// A run of text; the view is valid during the call only.
+    virtual void text(QStringView text, const CharFormat &format) = 0;
     virtual void picture(const Picture &picture, const CharFormat &format) = 0;
     /// Ends a paragraph; the last paragraph of the document is ended too.
     virtual void endParagraph(const ParaFormat &format) = 0;
@@ -31,7 +32,7 @@ void replay(const Document &document, Sink &sink);
 class DocumentSink : public Sink {
 public:
     void beginParagraph(int) override {}
-    void text(const QString &text, const CharFormat &format) override;
+    void text(QStringView text, const CharFormat &format) override;
     void picture(const Picture &picture, const CharFormat &format) override;
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
@@ -51,7 +52,7 @@ public:
     explicit WriterSink(const QString &defaultFont = QStringLiteral("Arial"), qsizetype sizeHint = 0);
     ~WriterSink() override;
     void beginParagraph(int) override {}
-    void text(const QString &text, const CharFormat &format) override;
+    void text(QStringView text, const CharFormat &format) override;
     void picture(const Picture &picture, const CharFormat &format) override;
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
@@ -70,7 +71,7 @@ private:
 class CountingSink : public Sink {
 public:
     void beginParagraph(int) override {}
-    void text(const QString &text, const CharFormat &) override { characters += text.size(); }
+    void text(QStringView text, const CharFormat &) override { characters += text.size(); }
     void picture(const Picture &, const CharFormat &) override { ++pictures; }
     void endParagraph(const ParaFormat &) override { ++paragraphs; }
     void endCell(const ParaFormat &) override { ++paragraphs; }

@@ -28,20 +28,31 @@ struct Token {
 /// data and text. It never fails: malformed pieces come out as text, and a
 /// \bin longer than the input ends the input (reported by binaryOverrun()).
 /// Every byte of a file passes through here, so it lives in this header
-/// where the reader's loop can take it in.
+/// where the reader's loop can take it in, and its loops stop at the NUL
+/// that ends a QByteArray's data rather than counting.
 class Tokenizer {
 public:
     explicit Tokenizer(const QByteArray &input, qsizetype start = 0)
-        : m_data(input.constData()), m_size(input.size()), m_pos(start)
+        // Raw data (no storage of its own) may have no NUL after it: copy it.
+        : m_input(input.capacity() > 0 || input.isEmpty() ? input : QByteArray(input.constData(), input.size())),
+          m_data(m_input.constData()), m_size(m_input.size()), m_pos(start)
     {
     }
 
-    Token next();
+    /// The next token; the fields its kind does not use keep old values.
+    void next(Token &token);
+    Token next()
+    {
+        Token token;
+        next(token);
+        return token;
+    }
     bool binaryOverrun() const { return m_binaryOverrun; }
     qsizetype position() const { return m_pos; }
 
 private:
     void controlWord(Token &token);
+    const QByteArray m_input;
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos;
@@ -72,33 +83,36 @@ inline int hexValue(char c)
 constexpr int MaxWordLength = 32;
 } // namespace tokens
 
-inline Token Tokenizer::next()
+inline void Tokenizer::next(Token &token)
 {
-    Token token;
-    while (m_pos < m_size) {
+    for (;;) {
         switch (tokens::classOf(m_data[m_pos])) {
         case tokens::Open:
             ++m_pos;
             token.kind = Token::Kind::GroupStart;
-            return token;
+            return;
         case tokens::Close:
             ++m_pos;
             token.kind = Token::Kind::GroupEnd;
-            return token;
-        case tokens::Backslash: controlWord(token); return token;
-        case tokens::Ignored: ++m_pos; continue;
+            return;
+        case tokens::Backslash: controlWord(token); return;
+        case tokens::Ignored:
+            if (m_pos >= m_size) {
+                token.kind = Token::Kind::End;
+                return;
+            }
+            ++m_pos;
+            continue;
         case tokens::TextByte: {
             const qsizetype start = m_pos++;
-            while (m_pos < m_size && tokens::classOf(m_data[m_pos]) == tokens::TextByte)
+            while (tokens::classOf(m_data[m_pos]) == tokens::TextByte)
                 ++m_pos;
             token.kind = Token::Kind::Text;
             token.bytes = QByteArrayView(m_data + start, m_pos - start);
-            return token;
+            return;
         }
         }
     }
-    token.kind = Token::Kind::End;
-    return token;
 }
 
 inline void Tokenizer::controlWord(Token &token)
@@ -112,9 +126,9 @@ inline void Tokenizer::controlWord(Token &token)
     if (!tokens::isLetter(c)) {
         ++m_pos;
         if (c == '\'') {
-            const int high = m_pos < m_size ? tokens::hexValue(m_data[m_pos]) : -1;
-            const int low = m_pos + 1 < m_size ? tokens::hexValue(m_data[m_pos + 1]) : -1;
-            if (high >= 0 && low >= 0) {
+            const int high = tokens::hexValue(m_data[m_pos]);
+            const int low = high >= 0 ? tokens::hexValue(m_data[m_pos + 1]) : -1;
+            if (low >= 0) {
                 m_pos += 2;
                 token.kind = Token::Kind::HexByte;
                 token.symbol = static_cast<char>(high * 16 + low);
@@ -122,12 +136,15 @@ inline void Tokenizer::controlWord(Token &token)
             }
             // Bad hex digits: read what can be read, drop the escape.
             token.kind = Token::Kind::Text;
+            token.bytes = {};
             return;
         }
         if (c == '\r' || c == '\n') {
             token.kind = Token::Kind::ControlWord; // "\" + line break means \par
             token.bytes = "par";
-            token.hash = keywordHash(token.bytes);
+            token.hash = keywordHash("par");
+            token.hasParameter = false;
+            token.parameter = 0;
             return;
         }
         token.kind = Token::Kind::ControlSymbol;
@@ -135,7 +152,7 @@ inline void Tokenizer::controlWord(Token &token)
         return;
     }
     const qsizetype start = m_pos;
-    const qsizetype end = std::min(m_size, start + tokens::MaxWordLength);
+    const qsizetype end = start + tokens::MaxWordLength;
     std::uint32_t hash = KeywordHashStart;
     do
         hash = keywordHashStep(hash, m_data[m_pos++]);
@@ -143,25 +160,24 @@ inline void Tokenizer::controlWord(Token &token)
     token.kind = Token::Kind::ControlWord;
     token.bytes = QByteArrayView(m_data + start, m_pos - start);
     token.hash = hash;
-    bool negative = false;
-    if (m_pos + 1 < m_size && m_data[m_pos] == '-' && tokens::isDigit(m_data[m_pos + 1])) {
-        negative = true;
-        ++m_pos;
-    }
-    if (m_pos < m_size && tokens::isDigit(m_data[m_pos])) {
+    token.hasParameter = false;
+    token.parameter = 0;
+    const bool negative = m_data[m_pos] == '-' && tokens::isDigit(m_data[m_pos + 1]);
+    m_pos += negative;
+    if (tokens::isDigit(m_data[m_pos])) {
         qint64 value = 0;
         do {
             if (value < (qint64(1) << 40))
                 value = value * 10 + (m_data[m_pos] - '0');
             ++m_pos;
-        } while (m_pos < m_size && tokens::isDigit(m_data[m_pos]));
+        } while (tokens::isDigit(m_data[m_pos]));
         if (negative)
             value = -value;
         value = std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         token.parameter = static_cast<int>(value);
         token.hasParameter = true;
     }
-    if (m_pos < m_size && m_data[m_pos] == ' ')
+    if (m_data[m_pos] == ' ')
         ++m_pos; // the delimiting space belongs to the word
     if (token.bytes.size() == 3 && token.hasParameter && token.parameter > 0 && token.bytes == "bin") {
         const qsizetype length = token.parameter;
