@@ -193,6 +193,11 @@ private slots:
         const ReadResult result = readRtf(rtf);
         QVERIFY(result.ok());
         QCOMPARE(result.document.plainText(), text);
+        // Bytes held as raw data have no NUL after them: reading stops at their end all the same.
+        const QByteArray followed = rtf + "zz";
+        const ReadResult raw = readRtf(QByteArray::fromRawData(followed.constData(), rtf.size()));
+        QVERIFY(raw.ok());
+        QCOMPARE(raw.document.plainText(), text);
     }
 
     void tables_data()
