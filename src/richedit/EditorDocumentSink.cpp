@@ -205,7 +205,8 @@ void EditorDocumentSink::text(QStringView text, const rtf::CharFormat &format)
 {
     if (!m_paragraphOpen)
         beginParagraph(static_cast<int>(m_tables.size()));
-    m_cursor.insertText(text.toString(), formatFor(format));
+    m_runText.setUnicode(text.data(), text.size());
+    m_cursor.insertText(m_runText, formatFor(format));
 }
 
 void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &)

@@ -46,6 +46,7 @@ private:
     QTextDocument &m_target;
     QFont m_base;
     QTextCursor m_cursor;
+    QString m_runText; // keeps its storage from one run of text to the next
     QTextList *m_list = nullptr;
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     bool m_paragraphOpen = false;

@@ -19,58 +19,38 @@ constexpr KeywordTable buildTable()
     add("pict", K::Picture);
     add("shppict", K::ShapePicture);
     add("object", K::Object);
-    add("shp", K::Object);
+    add("do", K::Object); // a drawing object: only its text box is shown
     add("result", K::ObjectResult);
-    add("shprslt", K::ObjectResult);
-    for (std::string_view w : {"stylesheet",
-                               "info",
-                               "header",
-                               "footer",
-                               "headerl",
-                               "headerr",
-                               "headerf",
-                               "footerl",
-                               "footerr",
-                               "footerf",
-                               "footnote",
-                               "annotation",
-                               "objdata",
-                               "shpinst",
-                               "nonshppict",
-                               "listtable",
-                               "listoverridetable",
-                               "revtbl",
-                               "rsidtbl",
-                               "generator",
-                               "xmlnstbl",
-                               "themedata",
-                               "colorschememapping",
-                               "latentstyles",
-                               "datastore",
-                               "filetbl",
-                               "bkmkstart",
-                               "bkmkend",
-                               "template",
-                               "company",
-                               "author",
-                               "title",
-                               "operator",
-                               "doccomm",
-                               "keywords",
-                               "subject",
-                               "mmathPr",
-                               "background",
-                               "pgdsctbl",
-                               "userprops",
-                               "docvar",
-                               "txe",
-                               "xe",
-                               "tc",
-                               "atnid",
-                               "atnauthor",
-                               "fchars",
-                               "lchars",
-                               "nonesttables"})
+    add("dptxbxtext", K::ObjectResult);
+    add("shp", K::Shape);
+    add("shpgrp", K::Shape);
+    add("shpinst", K::ShapeInstructions);
+    add("shptxt", K::ShapeText);
+    add("shprslt", K::ShapeResult);
+    for (std::string_view w : {"stylesheet",   "info",
+                               "header",       "footer",
+                               "headerl",      "headerr",
+                               "headerf",      "footerl",
+                               "footerr",      "footerf",
+                               "footnote",     "annotation",
+                               "objdata",      "nonshppict",
+                               "listtable",    "listoverridetable",
+                               "revtbl",       "rsidtbl",
+                               "generator",    "xmlnstbl",
+                               "themedata",    "colorschememapping",
+                               "latentstyles", "datastore",
+                               "filetbl",      "bkmkstart",
+                               "bkmkend",      "template",
+                               "company",      "author",
+                               "title",        "operator",
+                               "doccomm",      "keywords",
+                               "subject",      "mmathPr",
+                               "background",   "pgdsctbl",
+                               "userprops",    "docvar",
+                               "txe",          "xe",
+                               "tc",           "atnid",
+                               "atnauthor",    "fchars",
+                               "lchars",       "nonesttables"})
         add(w, K::Skipped);
     add("red", K::Red);
     add("green", K::Green);

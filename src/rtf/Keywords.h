@@ -19,8 +19,12 @@ enum class Keyword {
     OldBullet,
     Picture,
     ShapePicture,
-    Object, // an object or a shape: only its result is shown
+    Object, // an object or a drawing: only its result is shown
     ObjectResult,
+    Shape,             // a shape or a group of shapes: its text box, else its result is shown
+    ShapeInstructions, // a shape's properties, holding its text box
+    ShapeText,
+    ShapeResult,
     Skipped,
     // tables of the header
     Red,

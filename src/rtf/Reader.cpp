@@ -102,6 +102,8 @@ public:
 
 private:
     void controlWord(const Token &token);
+    void objectWord(Keyword k);
+    void openShape();
     void controlSymbol(char symbol);
     void textRun(QByteArrayView bytes);
     void textBytes(QByteArrayView bytes);
@@ -212,6 +214,13 @@ private:
     } m_lastEnd; // what ended the last paragraph
     // Per table level, the cells' right edges of the last row defined there.
     std::array<CellEdges, MaxTableLevel + 1> m_rowEdges;
+    // The shapes being read, innermost last: the depth of each one's group
+    // and whether its text box was shown.
+    struct OpenShape {
+        size_t depth = 0;
+        bool textShown = false;
+    };
+    std::vector<OpenShape> m_shapes;
     int m_rowDefinitionLevel = 1;
 };
 
@@ -463,6 +472,33 @@ void Reader::controlSymbol(char symbol)
     }
 }
 
+void Reader::openShape()
+{
+    const size_t depth = m_stack.size();
+    if (m_shapes.empty() || m_shapes.back().depth != depth)
+        m_shapes.push_back({depth, false});
+}
+
+void Reader::objectWord(Keyword k)
+{
+    State &s = state();
+    switch (k) {
+    case Keyword::ObjectResult: s.destination = Destination::Text; return;
+    case Keyword::Shape: openShape(); return; // a shape of a group
+    case Keyword::ShapeText:
+        // A text box; the result of its shape, and of the groups around it,
+        // draws the same text again.
+        for (OpenShape &shape : m_shapes)
+            shape.textShown = true;
+        s.destination = Destination::Text;
+        return;
+    case Keyword::ShapeResult:
+        s.destination = !m_shapes.empty() && m_shapes.back().textShown ? Destination::Skip : Destination::Text;
+        return;
+    default: return;
+    }
+}
+
 void Reader::controlWord(const Token &token)
 {
     const KeywordInfo info = keywordOf(token.bytes, token.hash);
@@ -483,7 +519,7 @@ void Reader::controlWord(const Token &token)
         if (k == Keyword::ShapePicture)
             return; // the picture inside is the one to show
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
-            k != Keyword::NestedTableProperties) {
+            k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions) {
             flushBytes();
             s.destination = Destination::Skip;
             return;
@@ -493,8 +529,7 @@ void Reader::controlWord(const Token &token)
     if (s.destination == Destination::Skip)
         return;
     if (s.destination == Destination::Object) {
-        if (k == Keyword::ObjectResult)
-            s.destination = Destination::Text;
+        objectWord(k);
         return;
     }
     // Destinations open only where text goes: a picture in a font table is
@@ -502,8 +537,14 @@ void Reader::controlWord(const Token &token)
     const bool inText = s.destination == Destination::Text || s.destination == Destination::FieldResult;
     switch (inText ? k : Keyword::Unknown) {
     case Keyword::Object:
+    case Keyword::ShapeInstructions:
         flushBytes();
         s.destination = Destination::Object;
+        return;
+    case Keyword::Shape:
+        flushBytes();
+        s.destination = Destination::Object;
+        openShape();
         return;
     case Keyword::FontTable:
         flushBytes();
@@ -726,6 +767,8 @@ ReadError Reader::run()
             if (depth == 1)
                 m_finalParagraph = state().para; // the document's group is closing
             m_stack.pop_back();
+            while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size())
+                m_shapes.pop_back();
             --depth;
             if (closing == Destination::ColorTable)
                 applyColor(); // the colour index may have been given before the table

@@ -111,6 +111,8 @@ private slots:
                                         << "年 abc 念";
         QTest::newRow("table cells") << "min-table-simple.rtf"
                                      << "A \tB \tC \tD";
+        QTest::newRow("text box") << "word-various-link-footnote-table.rtf"
+                                  << "Here is a text box\n";
     }
     void corpusTexts()
     {
@@ -118,7 +120,7 @@ private slots:
         QFETCH(QString, contains);
         const ReadResult result = readRtf(corpusFile(file));
         QVERIFY(result.ok());
-        QVERIFY2(result.document.plainText().contains(contains), qPrintable(result.document.plainText()));
+        QVERIFY2(result.document.plainText().count(contains) == 1, qPrintable(result.document.plainText()));
     }
 
     void pictures_data()
@@ -184,6 +186,16 @@ private slots:
             << QByteArray(
                    "{\\rtf1 a{\\*\\x {\\pict\\pngblip 89504e47}}b{\\fonttbl{\\f0 {\\pict\\pngblip 89504e47}X;}}c}")
             << "abc";
+        QTest::newRow("text box shown once, not again from its shape's result")
+            << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv v}}{\\shptxt bo\\'eete\\par}}"
+                          "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext bo\\'eete\\par}}}}b}")
+            << QString::fromUtf8("aboîte\nb");
+        QTest::newRow("text box of a shape in a group")
+            << QByteArray("{\\rtf1 {\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt "
+                          "x}}}}{\\shprslt{\\*\\do{\\dptxbxtext x}}}}}")
+            << "x";
+        QTest::newRow("drawing object's text box")
+            << QByteArray("{\\rtf1 a{\\*\\do\\dobxpage{\\dptxbxtext x}\\dpx5}b}") << "axb";
         QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
     }
     void constructs()
