@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Raw data, as the fuzzer's buffer has no NUL after it.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     scrivane::rtf::CountingSink sink;
     if (scrivane::rtf::readRtf(bytes, sink) != scrivane::rtf::ReadError::None)
         (void)scrivane::rtf::readPlainText(bytes);
