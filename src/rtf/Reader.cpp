@@ -20,6 +20,7 @@ namespace {
 constexpr int MaxDepth = 10000;
 constexpr int MaxCellsPerRow = 1000;        // far beyond any writer's limit
 constexpr int MaxPictureTwips = 31680 * 20; // 22 feet, the largest page Word knows
+constexpr qsizetype LongRun = qsizetype(1) << 16;
 
 enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture, Object };
 
@@ -79,6 +80,7 @@ public:
     void append(QStringView text) { std::copy_n(text.utf16(), text.size(), extend(text.size())); }
     QStringView view() const { return {m_data.get(), m_size}; }
     bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const { return m_size; }
     void clear() { m_size = 0; }
 
 private:
@@ -305,6 +307,10 @@ void Reader::textBytes(QByteArrayView bytes)
         const CodePageDecoder &decoder = *m_textDecoder;
         std::transform(bytes.begin(), bytes.end(), m_text.extend(bytes.size()),
                        [&decoder](char byte) { return decoder.character(byte); });
+        // A long run goes on in pieces, which the sink joins, rather than
+        // growing the buffer; it ends here in a whole character.
+        if (m_text.size() >= LongRun)
+            handOnText();
     } else {
         m_pendingBytes.append(bytes.data(), size_t(bytes.size()));
     }

@@ -196,6 +196,9 @@ private slots:
             << "x";
         QTest::newRow("drawing object's text box")
             << QByteArray("{\\rtf1 a{\\*\\do\\dobxpage{\\dptxbxtext x}\\dpx5}b}") << "axb";
+        QTest::newRow("a run longer than the reader holds at once")
+            << "{\\rtf1 " + QByteArray(200000, 'a') + "\\u233?" + QByteArray(100000, 'b') + "}"
+            << QString(200000, u'a') + u'\u00e9' + QString(100000, u'b');
         QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
     }
     void constructs()
