@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string_view>
 
 namespace scrivane::rtf {
 
@@ -17,6 +18,30 @@ void word(QByteArray &out, const char *name, qint64 value)
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end - digits);
 }
+
+// The control words that open a paragraph or a run, gathered on the stack and
+// added to the output at once: appending to a QByteArray piece by piece costs
+// more than the words themselves.
+class Words {
+public:
+    Words &operator<<(std::string_view text)
+    {
+        m_end = std::copy(text.begin(), text.end(), m_end);
+        return *this;
+    }
+    void add(std::string_view name, int value)
+    {
+        *this << name;
+        m_end = std::to_chars(m_end, m_end + MaxDigits, value).ptr;
+    }
+    void appendTo(QByteArray &out) const { out.append(m_data.data(), m_end - m_data.data()); }
+
+private:
+    static constexpr int MaxDigits = 11;
+    // Enough for every word a paragraph or a run opens with.
+    std::array<char, 512> m_data;
+    char *m_end = m_data.data();
+};
 
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
@@ -178,43 +203,47 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
             body += "\r\n";
         }
     }
-    body += "\\pard";
+    Words opening;
+    opening << "\\pard";
     if (level > 0)
-        body += "\\intbl";
+        opening << "\\intbl";
     if (level > 1)
-        word(body, "\\itap", level);
+        opening.add("\\itap", level);
     switch (p.format.alignment) {
-    case Alignment::Left: body += "\\ql"; break;
-    case Alignment::Centre: body += "\\qc"; break;
-    case Alignment::Right: body += "\\qr"; break;
-    case Alignment::Justify: body += "\\qj"; break;
+    case Alignment::Left: opening << "\\ql"; break;
+    case Alignment::Centre: opening << "\\qc"; break;
+    case Alignment::Right: opening << "\\qr"; break;
+    case Alignment::Justify: opening << "\\qj"; break;
     }
     if (p.format.leftIndent != 0)
-        word(body, "\\li", p.format.leftIndent);
+        opening.add("\\li", p.format.leftIndent);
     if (p.format.rightIndent != 0)
-        word(body, "\\ri", p.format.rightIndent);
+        opening.add("\\ri", p.format.rightIndent);
     if (p.format.firstIndent != 0)
-        word(body, "\\fi", p.format.firstIndent);
+        opening.add("\\fi", p.format.firstIndent);
     if (p.format.bullet)
-        body += "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+        opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+    opening.appendTo(body);
     for (const Run &run : p.runs) {
         const CharFormat &f = run.format;
         // A run without a face name gets a table entry without a name, so
         // that reading it back gives no face name again.
-        word(body, "\\plain\\f", m_tables->fontIndex(f.font));
-        word(body, "\\fs", f.halfPoints);
+        Words words;
+        words.add("\\plain\\f", m_tables->fontIndex(f.font));
+        words.add("\\fs", f.halfPoints);
         const int color = m_tables->colorIndex(f.color);
         if (color != 0)
-            word(body, "\\cf", color);
+            words.add("\\cf", color);
         if (f.bold)
-            body += "\\b";
+            words << "\\b";
         if (f.italic)
-            body += "\\i";
+            words << "\\i";
         if (f.underline)
-            body += "\\ul";
+            words << "\\ul";
         if (f.strikeOut)
-            body += "\\strike";
-        body += ' ';
+            words << "\\strike";
+        words << " ";
+        words.appendTo(body);
         m_lineStart = body.size() - 1;
         if (run.picture)
             picture(body, *run.picture);
