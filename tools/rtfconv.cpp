@@ -69,19 +69,37 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
         return 1;
     }
-    const QByteArray bytes = input.readAll();
+    // As the notepad opens a file: RTF read a piece at a time (a pipe whole),
+    // else the whole file again as plain text.
+    QByteArray bytes;
+    const auto readAsRtf = [&](Sink &sink) {
+        if (!input.isSequential())
+            return readRtf(input, sink) == ReadError::None;
+        bytes = input.readAll();
+        return readRtf(bytes, sink) == ReadError::None;
+    };
     QByteArray out;
+    bool rtf = false;
     if (to == QLatin1String("rtf")) {
         // Written as it is read: the document is never held whole.
-        WriterSink sink(QStringLiteral("Arial"), bytes.size());
-        out = readRtf(bytes, sink) == ReadError::None ? sink.finish() : writeRtf(readPlainText(bytes));
+        WriterSink sink(QStringLiteral("Arial"), input.size());
+        rtf = readAsRtf(sink);
+        if (rtf)
+            out = sink.finish();
     } else {
         TextSink sink;
-        if (readRtf(bytes, sink) == ReadError::None)
+        rtf = readAsRtf(sink);
+        if (rtf)
             out = std::move(sink.out);
-        else
-            out = asText(readPlainText(bytes));
     }
+    if (!rtf && !input.isSequential() && input.seek(0))
+        bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
+        return 1;
+    }
+    if (!rtf)
+        out = to == QLatin1String("rtf") ? writeRtf(readPlainText(bytes)) : asText(readPlainText(bytes));
     QFile output;
     const bool toStdout = args.size() < 2 || args.at(1) == QLatin1String("-");
     if (toStdout ? !output.open(stdout, QIODevice::WriteOnly)

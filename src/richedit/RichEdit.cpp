@@ -72,16 +72,33 @@ bool RichEdit::loadFile(const QString &path)
     const QFont base = font();
     std::unique_ptr<QTextDocument> loaded;
     const bool finished = runInBackground(this, Str::Loading.arg(QFileInfo(path).fileName()), true, [&] {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw Exception(Str::LoadStreamError);
+        const auto readAll = [&file] {
+            QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw Exception(Str::LoadStreamError);
+            return bytes;
+        };
         auto document = std::make_unique<QTextDocument>();
         bool rtf = false;
+        QByteArray bytes; // the whole file, when it is to be read as text
         {
             EditorDocumentSink sink(*document, base);
-            rtf = rtf::readRtf(bytes, sink) == rtf::ReadError::None;
+            if (file.isSequential()) {
+                bytes = readAll(); // a pipe cannot be read twice
+                rtf = rtf::readRtf(bytes, sink) == rtf::ReadError::None;
+            } else {
+                // Read a piece at a time, the file is never held whole beside its document.
+                rtf = rtf::readRtf(file, sink) == rtf::ReadError::None;
+                if (file.error() != QFileDevice::NoError)
+                    throw Exception(Str::LoadStreamError);
+            }
         }
         if (!rtf) {
+            if (!file.isSequential()) {
+                if (!file.seek(0))
+                    throw Exception(Str::LoadStreamError);
+                bytes = readAll();
+            }
             document = std::make_unique<QTextDocument>();
             fillTextDocument(*document, rtf::readPlainText(bytes), base);
         }

@@ -99,7 +99,7 @@ private:
 
 class Reader {
 public:
-    Reader(const QByteArray &input, Sink &sink) : m_input(input), m_sink(sink) {}
+    Reader(Tokenizer &tokens, Sink &sink) : m_tokens(tokens), m_sink(sink) {}
     ReadError run();
 
 private:
@@ -141,7 +141,7 @@ private:
 
     void endPicture();
 
-    const QByteArray &m_input;
+    Tokenizer &m_tokens;
     std::unordered_map<int, CodePageDecoder> m_decoders;
     int m_lastCodePage = -1;
     CodePageDecoder *m_lastDecoder = nullptr;
@@ -726,16 +726,15 @@ void Reader::controlWord(const Token &token)
 
 ReadError Reader::run()
 {
-    if (!looksLikeRtf(m_input))
+    if (!m_tokens.startsLikeRtf())
         return ReadError::NotRtf;
-    Tokenizer tokens(m_input, m_input.indexOf("{\\rtf"));
     m_stack.reserve(64);
     m_stack.push_back(State{});
     int depth = 0;
     bool started = false;
     Token token;
     for (;;) {
-        tokens.next(token);
+        m_tokens.next(token);
         switch (token.kind) {
         case Token::Kind::End: break;
         case Token::Kind::GroupStart:
@@ -808,7 +807,7 @@ ReadError Reader::run()
         }
         break;
     }
-    if (tokens.binaryOverrun())
+    if (m_tokens.binaryOverrun())
         return ReadError::BinaryOverrun;
     flushBytes();
     // The document's last paragraph; when it holds nothing it stands outside any table.
@@ -824,16 +823,17 @@ ReadError Reader::run()
 
 } // namespace
 
-bool looksLikeRtf(const QByteArray &input)
+ReadError readRtf(const QByteArray &input, Sink &sink)
 {
-    qsizetype i = 0;
-    while (i < input.size() &&
-           (input.at(i) == ' ' || input.at(i) == '\t' || input.at(i) == '\r' || input.at(i) == '\n'))
-        ++i;
-    return input.mid(i, 5) == "{\\rtf";
+    Tokenizer tokens(input);
+    return Reader(tokens, sink).run();
 }
 
-ReadError readRtf(const QByteArray &input, Sink &sink) { return Reader(input, sink).run(); }
+ReadError readRtf(QIODevice &device, Sink &sink, qsizetype pieceSize)
+{
+    Tokenizer tokens(device, pieceSize);
+    return Reader(tokens, sink).run();
+}
 
 ReadResult readRtf(const QByteArray &input)
 {

@@ -3,6 +3,7 @@
 #include "Document.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 namespace scrivane::rtf {
 
@@ -28,8 +29,7 @@ class Sink;
 /// The same, handing the content to a sink as it is read. On an error the
 /// sink has received part of the content.
 ReadError readRtf(const QByteArray &input, Sink &sink);
-
-/// True when the input starts like RTF (white space before "{\rtf" allowed).
-bool looksLikeRtf(const QByteArray &input);
+/// The same, reading the device a piece at a time rather than holding it whole.
+ReadError readRtf(QIODevice &device, Sink &sink, qsizetype pieceSize = qsizetype(1) << 20);
 
 } // namespace scrivane::rtf

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -27,18 +28,19 @@ struct Token {
 /// Splits RTF bytes into groups, control words, symbols, hex bytes, binary
 /// data and text. It never fails: malformed pieces come out as text, and a
 /// \bin longer than the input ends the input (reported by binaryOverrun()).
-/// Every byte of a file passes through here, so it lives in this header
-/// where the reader's loop can take it in, and its loops stop at the NUL
-/// that ends a QByteArray's data rather than counting.
+/// It reads bytes held whole, or a device a piece at a time; a token's bytes
+/// stay valid until the next token. Every byte of a file passes through here,
+/// so it lives in this header where the reader's loop can take it in, and its
+/// loops stop at the NUL that ends a QByteArray's data rather than counting.
 class Tokenizer {
 public:
-    explicit Tokenizer(const QByteArray &input, qsizetype start = 0)
-        // Raw data (no storage of its own) may have no NUL after it: copy it.
-        : m_input(input.capacity() > 0 || input.isEmpty() ? input : QByteArray(input.constData(), input.size())),
-          m_data(m_input.constData()), m_size(m_input.size()), m_pos(start)
-    {
-    }
+    explicit Tokenizer(const QByteArray &input);
+    /// Reads the device as it goes, `pieceSize` bytes at a time.
+    explicit Tokenizer(QIODevice &device, qsizetype pieceSize = qsizetype(1) << 20);
 
+    /// Passes the blanks that may come first and tells whether the input
+    /// starts like RTF; the next token is then its first "{".
+    bool startsLikeRtf();
     /// The next token; the fields its kind does not use keep old values.
     void next(Token &token);
     Token next()
@@ -48,14 +50,23 @@ public:
         return token;
     }
     bool binaryOverrun() const { return m_binaryOverrun; }
-    qsizetype position() const { return m_pos; }
 
 private:
     void controlWord(Token &token);
-    const QByteArray m_input;
+    void readControlWord(Token &token);
+    // Reading a device: keeps the bytes from the current position, reads at
+    // least `wanted` more if there are, and tells whether it read any.
+    bool readMore(qsizetype wanted = 0);
+    void binary(Token &token, qsizetype length);
+    // The longest control word read without checking where the bytes end.
+    static constexpr qsizetype Lookahead = 64;
+    QByteArray m_input;
     const char *m_data;
     qsizetype m_size;
-    qsizetype m_pos;
+    qsizetype m_pos = 0;
+    QIODevice *m_device = nullptr;
+    qsizetype m_pieceSize = 0;
+    bool m_deviceEnded = true;
     bool m_binaryOverrun = false;
 };
 
@@ -97,13 +108,16 @@ inline void Tokenizer::next(Token &token)
             return;
         case tokens::Backslash: controlWord(token); return;
         case tokens::Ignored:
-            if (m_pos >= m_size) {
-                token.kind = Token::Kind::End;
-                return;
+            if (m_pos < m_size) {
+                ++m_pos;
+                continue;
             }
-            ++m_pos;
-            continue;
+            if (readMore())
+                continue;
+            token.kind = Token::Kind::End;
+            return;
         case tokens::TextByte: {
+            // A run cut where the bytes read so far end goes on as the next token.
             const qsizetype start = m_pos++;
             while (tokens::classOf(m_data[m_pos]) == tokens::TextByte)
                 ++m_pos;
@@ -116,6 +130,26 @@ inline void Tokenizer::next(Token &token)
 }
 
 inline void Tokenizer::controlWord(Token &token)
+{
+    if (m_device != nullptr && m_size - m_pos < Lookahead) [[unlikely]]
+        readMore(Lookahead);
+    const qsizetype start = m_pos;
+    readControlWord(token);
+    // A word that reached the end of the bytes read so far may go on: read
+    // it again with more of them.
+    while (m_pos >= m_size && !m_deviceEnded)
+        [[unlikely]]
+        {
+            m_pos = start;
+            readMore(m_size - start + m_pieceSize);
+            readControlWord(token);
+        }
+    if (token.kind == Token::Kind::ControlWord && token.bytes.size() == 3 && token.hasParameter &&
+        token.parameter > 0 && token.bytes == "bin")
+        binary(token, token.parameter);
+}
+
+inline void Tokenizer::readControlWord(Token &token)
 {
     ++m_pos; // the backslash
     if (m_pos >= m_size) {
@@ -179,18 +213,6 @@ inline void Tokenizer::controlWord(Token &token)
     }
     if (m_data[m_pos] == ' ')
         ++m_pos; // the delimiting space belongs to the word
-    if (token.bytes.size() == 3 && token.hasParameter && token.parameter > 0 && token.bytes == "bin") {
-        const qsizetype length = token.parameter;
-        if (length > m_size - m_pos) {
-            m_binaryOverrun = true;
-            m_pos = m_size;
-            token.kind = Token::Kind::End;
-            return;
-        }
-        token.kind = Token::Kind::Binary;
-        token.bytes = QByteArrayView(m_data + m_pos, length);
-        m_pos += length;
-    }
 }
 
 } // namespace scrivane::rtf

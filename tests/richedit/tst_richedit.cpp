@@ -216,6 +216,8 @@ private slots:
                                 << QString();
         QTest::newRow("broken rtf shows its markup")
             << QByteArray("{\\rtx1 texte}") << QStringLiteral("{\\rtx1 texte}");
+        QTest::newRow("rtf failing halfway is read again as text")
+            << "{\\rtf1 a" + QByteArray(20000, '{') << "{\\rtf1 a" + QString(20000, u'{');
     }
     void oddFilesOpenAsText()
     {

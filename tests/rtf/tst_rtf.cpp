@@ -5,6 +5,7 @@
 
 #include "DocumentShape.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -64,6 +65,23 @@ QString difference(const Document &a, const Document &b)
     return {};
 }
 
+// Reads the bytes from a device, `piece` bytes at a time.
+ReadResult readInPieces(const QByteArray &bytes, qsizetype piece)
+{
+    QByteArray held = bytes;
+    QBuffer device(&held);
+    device.open(QIODevice::ReadOnly);
+    DocumentSink sink;
+    ReadResult result;
+    result.error = readRtf(device, sink, piece);
+    if (result.ok())
+        result.document = sink.take();
+    return result;
+}
+
+// The same result, read held whole and read from a device.
+bool same(const ReadResult &a, const ReadResult &b) { return a.error == b.error && a.document == b.document; }
+
 } // namespace
 
 class TestRtf : public QObject {
@@ -95,6 +113,20 @@ private slots:
             QVERIFY2(streamed.finish() == written, qPrintable(name));
         }
         QVERIFY(read > files.size() / 2);
+    }
+
+    // Read from a device a piece at a time, a file gives what it gives held
+    // whole, however its words and runs fall across the pieces.
+    void corpusReadsFromADevice()
+    {
+        const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+        for (const QString &name : files) {
+            const QByteArray bytes = corpusFile(name);
+            const ReadResult whole = readRtf(bytes);
+            for (const qsizetype piece : {1, 7, 4096})
+                QVERIFY2(same(readInPieces(bytes, piece), whole),
+                         qPrintable(name + QStringLiteral(" in pieces of %1").arg(piece)));
+        }
     }
 
     void corpusTexts_data()
@@ -199,6 +231,9 @@ private slots:
         QTest::newRow("a run longer than the reader holds at once")
             << "{\\rtf1 " + QByteArray(200000, 'a') + "\\u233?" + QByteArray(100000, 'b') + "}"
             << QString(200000, u'a') + u'\u00e9' + QString(100000, u'b');
+        QTest::newRow("a parameter of many digits")
+            << QByteArray("{\\rtf1 \\fs") + QByteArray(100, '0') + "36 a\\u" + QByteArray(80, '0') + "233?b}"
+            << QString::fromUtf8("aéb");
         QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
     }
     void constructs()
@@ -213,6 +248,8 @@ private slots:
         const ReadResult raw = readRtf(QByteArray::fromRawData(followed.constData(), rtf.size()));
         QVERIFY(raw.ok());
         QCOMPARE(raw.document.plainText(), text);
+        for (const qsizetype piece : {1, 2, 3, 5})
+            QVERIFY2(same(readInPieces(rtf, piece), result), qPrintable(QStringLiteral("pieces of %1").arg(piece)));
     }
 
     void tables_data()
@@ -312,6 +349,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(int, error);
         QCOMPARE(int(readRtf(input).error), error);
+        QCOMPARE(int(readInPieces(input, 3).error), error);
     }
 
     void attributesRoundTrip()
