@@ -133,17 +133,16 @@ inline void Tokenizer::controlWord(Token &token)
 {
     if (m_device != nullptr && m_size - m_pos < Lookahead) [[unlikely]]
         readMore(Lookahead);
-    const qsizetype start = m_pos;
+    qsizetype start = m_pos;
     readControlWord(token);
     // A word that reached the end of the bytes read so far may go on: read
     // it again with more of them.
-    while (m_pos >= m_size && !m_deviceEnded)
-        [[unlikely]]
-        {
-            m_pos = start;
-            readMore(m_size - start + m_pieceSize);
-            readControlWord(token);
-        }
+    while (m_pos >= m_size && !m_deviceEnded) {
+        m_pos = start;
+        readMore(m_size - start + m_pieceSize);
+        start = m_pos; // the bytes kept begin with the word
+        readControlWord(token);
+    }
     if (token.kind == Token::Kind::ControlWord && token.bytes.size() == 3 && token.hasParameter &&
         token.parameter > 0 && token.bytes == "bin")
         binary(token, token.parameter);

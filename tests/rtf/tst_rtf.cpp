@@ -232,7 +232,7 @@ private slots:
             << "{\\rtf1 " + QByteArray(200000, 'a') + "\\u233?" + QByteArray(100000, 'b') + "}"
             << QString(200000, u'a') + u'\u00e9' + QString(100000, u'b');
         QTest::newRow("a parameter of many digits")
-            << QByteArray("{\\rtf1 \\fs") + QByteArray(100, '0') + "36 a\\u" + QByteArray(80, '0') + "233?b}"
+            << QByteArray("{\\rtf1 \\fs") + QByteArray(300, '0') + "36 a\\u" + QByteArray(300, '0') + "233?b}"
             << QString::fromUtf8("aéb");
         QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
     }
