@@ -339,6 +339,10 @@ void Reader::textRun(QByteArrayView bytes)
         return;
     case Destination::FontEntry:
         textBytes(bytes);
+        // The name is decoded when its ";" comes, not before: a character of
+        // two bytes may be split between two runs.
+        if (!bytes.contains(';'))
+            return;
         flushBytes();
         if (m_fontEntryName.contains(QLatin1Char(';'))) {
             QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
@@ -632,6 +636,7 @@ void Reader::controlWord(const Token &token)
     }
     if (s.destination == Destination::FontTable || s.destination == Destination::FontEntry) {
         if (k == Keyword::Font) {
+            flushBytes(); // what was read belongs to the entry before
             s.destination = Destination::FontEntry;
             m_fontEntryNumber = p;
             m_fontEntryName.clear();

@@ -129,6 +129,21 @@ private slots:
         }
     }
 
+    // Characters of two bytes are decoded whole wherever the pieces cut them,
+    // in a font's name and in the text.
+    void doubleByteTextAcrossPieces()
+    {
+        for (int padding = 40; padding < 90; ++padding) {
+            const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 " + QByteArray(padding, 'x') +
+                                   "\xcb\xce\xcc\xe5;}}\\f0 " + QByteArray(padding, 'y') + "\xcb\xce\xcc\xe5}";
+            const ReadResult whole = readRtf(rtf);
+            QVERIFY(whole.document.plainText().endsWith(QString::fromUtf8("宋体")));
+            for (const qsizetype piece : {1, 2, 3})
+                QVERIFY2(same(readInPieces(rtf, piece), whole),
+                         qPrintable(QStringLiteral("%1 %2").arg(padding).arg(piece)));
+        }
+    }
+
     void corpusTexts_data()
     {
         QTest::addColumn<QString>("file");
