@@ -337,19 +337,21 @@ void Reader::textRun(QByteArrayView bytes)
     case Destination::FontTable:
         m_fontEntryName.clear(); // a font table without groups: "\f0 Name;\f1 Other;"
         return;
-    case Destination::FontEntry:
-        textBytes(bytes);
-        // The name is decoded when its ";" comes, not before: a character of
+    case Destination::FontEntry: {
+        // The name ends at its ";" and is decoded only then: a character of
         // two bytes may be split between two runs.
-        if (!bytes.contains(';'))
+        const qsizetype end = bytes.indexOf(';');
+        if (end < 0) {
+            textBytes(bytes);
             return;
-        flushBytes();
-        if (m_fontEntryName.contains(QLatin1Char(';'))) {
-            QString name = m_fontEntryName.left(m_fontEntryName.indexOf(QLatin1Char(';'))).trimmed();
-            addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
-            m_fontEntryName.clear();
         }
+        textBytes(bytes.first(end));
+        flushBytes();
+        addFont(m_fontEntryNumber, Font{cleanFontName(m_fontEntryName.trimmed()), m_fontEntryCodePage});
+        m_fontEntryName.clear();
+        state().destination = Destination::FontTable; // no more name up to the next entry
         return;
+    }
     case Destination::Skip:
     case Destination::BulletText:
     case Destination::Object: return;
