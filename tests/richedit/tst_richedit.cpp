@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace scrivane;
 
@@ -140,6 +142,33 @@ private slots:
         QVERIFY(again == opened);
         reopened.saveFile(path("table2.rtf"));
         QCOMPARE(readFile(path("table2.rtf")), readFile(path("table.rtf")));
+    }
+
+    // A pipe cannot be read twice: it is read whole, then as RTF or as text.
+    void opensFromAPipe_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rtf") << QByteArray("{\\rtf1 {\\b gras} normal}") << QStringLiteral("gras normal");
+        QTest::newRow("text") << QByteArray("ligne 1\nligne 2") << QStringLiteral("ligne 1\nligne 2");
+    }
+    void opensFromAPipe()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString fifo = path("tube");
+        QFile::remove(fifo);
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::thread writer([&] {
+            QFile out(fifo);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+        });
+        RichEdit editor;
+        const bool opened = editor.loadFile(fifo);
+        writer.join();
+        QVERIFY(opened);
+        QCOMPARE(editor.toPlainText(), text);
     }
 
     void contentDecidesNotTheName()
