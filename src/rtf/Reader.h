@@ -30,6 +30,8 @@ class Sink;
 /// sink has received part of the content.
 ReadError readRtf(const QByteArray &input, Sink &sink);
 /// The same, reading the device a piece at a time rather than holding it whole.
+/// Its bytes must be there to read (a file, a buffer): a read that returns
+/// nothing ends the input.
 ReadError readRtf(QIODevice &device, Sink &sink, qsizetype pieceSize = qsizetype(1) << 20);
 
 } // namespace scrivane::rtf
