@@ -1,7 +1,7 @@
 // rtfconv [--to text|rtf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens a
 // file (RTF, else plain text) and writes it as UTF-8 text or as RTF.
+#include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
-#include "rtf/Reader.h"
 #include "rtf/Sink.h"
 #include "rtf/Writer.h"
 
@@ -69,37 +69,28 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
         return 1;
     }
-    // As the notepad opens a file: RTF read a piece at a time (a pipe whole),
-    // else the whole file again as plain text.
-    QByteArray bytes;
-    const auto readAsRtf = [&](Sink &sink) {
-        if (!input.isSequential())
-            return readRtf(input, sink) == ReadError::None;
-        bytes = input.readAll();
-        return readRtf(bytes, sink) == ReadError::None;
-    };
+    FileContent content;
     QByteArray out;
-    bool rtf = false;
     if (to == QLatin1String("rtf")) {
         // Written as it is read: the document is never held whole.
         WriterSink sink(QStringLiteral("Arial"), input.size());
-        rtf = readAsRtf(sink);
-        if (rtf)
+        content = readFile(input, sink);
+        if (content.isRtf)
             out = sink.finish();
     } else {
         TextSink sink;
-        rtf = readAsRtf(sink);
-        if (rtf)
+        content = readFile(input, sink);
+        if (content.isRtf)
             out = std::move(sink.out);
     }
-    if (!rtf && !input.isSequential() && input.seek(0))
-        bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError) {
+    if (content.readFailed) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));
         return 1;
     }
-    if (!rtf)
-        out = to == QLatin1String("rtf") ? writeRtf(readPlainText(bytes)) : asText(readPlainText(bytes));
+    if (!content.isRtf) {
+        const Document text = readPlainText(content.plainText);
+        out = to == QLatin1String("rtf") ? writeRtf(text) : asText(text);
+    }
     QFile output;
     const bool toStdout = args.size() < 2 || args.at(1) == QLatin1String("-");
     if (toStdout ? !output.open(stdout, QIODevice::WriteOnly)

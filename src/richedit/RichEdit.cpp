@@ -7,8 +7,8 @@
 #include "RtfConversion.h"
 #include "SafeFile.h"
 #include "Strings.h"
+#include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
-#include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -72,35 +72,17 @@ bool RichEdit::loadFile(const QString &path)
     const QFont base = font();
     std::unique_ptr<QTextDocument> loaded;
     const bool finished = runInBackground(this, Str::Loading.arg(QFileInfo(path).fileName()), true, [&] {
-        const auto readAll = [&file] {
-            QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw Exception(Str::LoadStreamError);
-            return bytes;
-        };
         auto document = std::make_unique<QTextDocument>();
-        bool rtf = false;
-        QByteArray bytes; // the whole file, when it is to be read as text
+        rtf::FileContent content;
         {
             EditorDocumentSink sink(*document, base);
-            if (file.isSequential()) {
-                bytes = readAll(); // a pipe cannot be read twice
-                rtf = rtf::readRtf(bytes, sink) == rtf::ReadError::None;
-            } else {
-                // Read a piece at a time, the file is never held whole beside its document.
-                rtf = rtf::readRtf(file, sink) == rtf::ReadError::None;
-                if (file.error() != QFileDevice::NoError)
-                    throw Exception(Str::LoadStreamError);
-            }
+            content = rtf::readFile(file, sink);
         }
-        if (!rtf) {
-            if (!file.isSequential()) {
-                if (!file.seek(0))
-                    throw Exception(Str::LoadStreamError);
-                bytes = readAll();
-            }
+        if (content.readFailed)
+            throw Exception(Str::LoadStreamError);
+        if (!content.isRtf) {
             document = std::make_unique<QTextDocument>();
-            fillTextDocument(*document, rtf::readPlainText(bytes), base);
+            fillTextDocument(*document, rtf::readPlainText(content.plainText), base);
         }
         document->setModified(false);
         document->moveToThread(gui);
