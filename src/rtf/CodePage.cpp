@@ -65,16 +65,10 @@ CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(co
 
 QString CodePageDecoder::decode(QByteArrayView bytes)
 {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0; });
-    if (!m_singleByte && !ascii)
-        return m_decoder.decode(bytes);
-    QString out(bytes.size(), Qt::Uninitialized);
-    auto *to = reinterpret_cast<char16_t *>(out.data());
-    if (m_singleByte)
-        std::transform(bytes.begin(), bytes.end(), to, [this](char byte) { return character(byte); });
-    else
-        std::copy(bytes.begin(), bytes.end(), to); // ASCII reads the same in every code page RTF uses
-    return out;
+    // ASCII reads the same in every code page RTF uses.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0; }))
+        return QString::fromLatin1(bytes);
+    return m_decoder.decode(bytes);
 }
 
 int codePageForCharset(int charset)

@@ -59,11 +59,11 @@ struct Font {
     int codePage = 0;
 };
 
+// Whether what is read in a destination is part of the document's text.
+bool isDocumentText(Destination d) { return d == Destination::Text || d == Destination::FieldResult; }
+
 // Where text read in a destination goes: to the document, or into a font's name.
-bool takesText(Destination d)
-{
-    return d == Destination::Text || d == Destination::FieldResult || d == Destination::FontEntry;
-}
+bool takesText(Destination d) { return isDocumentText(d) || d == Destination::FontEntry; }
 
 // UTF-16 text that keeps its storage from one run to the next.
 class TextBuffer {
@@ -143,8 +143,6 @@ private:
 
     Tokenizer &m_tokens;
     std::unordered_map<int, CodePageDecoder> m_decoders;
-    int m_lastCodePage = -1;
-    CodePageDecoder *m_lastDecoder = nullptr;
     // The text read and not yet handed on, all in one format and code page:
     // that of its first bytes (m_textDecoder). Bytes of a single-byte code
     // page are decoded as they come; the others wait in m_pendingBytes until
@@ -236,14 +234,7 @@ int Reader::currentCodePage()
 
 CodePageDecoder &Reader::decoderFor(int codePage)
 {
-    if (codePage != m_lastCodePage) {
-        auto it = m_decoders.find(codePage);
-        if (it == m_decoders.end())
-            it = m_decoders.try_emplace(codePage, codePage).first;
-        m_lastCodePage = codePage;
-        m_lastDecoder = &it->second;
-    }
-    return *m_lastDecoder;
+    return m_decoders.try_emplace(codePage, codePage).first->second; // made the first time only
 }
 
 void Reader::decodePendingBytes()
@@ -269,7 +260,7 @@ void Reader::appendText(QStringView text)
         m_fontEntryName += text;
         return;
     }
-    if ((d != Destination::Text && d != Destination::FieldResult) || text.isEmpty())
+    if (!isDocumentText(d) || text.isEmpty())
         return;
     beginParagraph();
     m_sink.text(text, formatForText());
@@ -546,8 +537,7 @@ void Reader::controlWord(const Token &token)
     }
     // Destinations open only where text goes: a picture in a font table is
     // no picture of the text.
-    const bool inText = s.destination == Destination::Text || s.destination == Destination::FieldResult;
-    switch (inText ? k : Keyword::Unknown) {
+    switch (isDocumentText(s.destination) ? k : Keyword::Unknown) {
     case Keyword::Object:
     case Keyword::ShapeInstructions:
         flushBytes();
