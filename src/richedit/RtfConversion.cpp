@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace scrivane {
 
@@ -206,18 +207,21 @@ void DocumentReader::table(const QTextTable &table, int level)
     const rtf::CellEdges edges = columnEdges(table);
     const int tableLevel = std::min(level, rtf::MaxTableLevel);
     for (int r = 0; r < table.rows(); ++r) {
+        // The row's cells where they start, and their right edges: a merged
+        // cell covers the columns after it. The edges are known before the
+        // row's paragraphs are handed on.
+        std::vector<QTextTableCell> cells;
         rtf::CellEdges rowEdges;
-        for (int c = 0; c < table.columns(); ++c) {
-            const QTextTableCell cell = table.cellAt(r, c);
-            if (cell.row() == r && cell.column() == c) // else covered by a merged cell
-                rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
-        }
-        if (level == 1)
-            m_outerRowEdges = rowEdges;
         for (int c = 0; c < table.columns(); ++c) {
             const QTextTableCell cell = table.cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
+            cells.push_back(cell);
+            rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
+        }
+        if (level == 1)
+            m_outerRowEdges = rowEdges;
+        for (const QTextTableCell &cell : cells) {
             const qsizetype before = m_added;
             contents(cell.begin(), level);
             if (m_added == before || m_pending->format.tableLevel != tableLevel) {
