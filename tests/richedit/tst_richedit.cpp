@@ -4,6 +4,7 @@
 #include "rtf/Writer.h"
 
 #include "DocumentShape.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <thread>
 
 using namespace scrivane;
+using namespace scrivane::testing;
 
 namespace {
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -29,7 +31,6 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-QString corpusPath(const QString &name) { return qEnvironmentVariable("SCRIVANE_CORPUS") + QLatin1Char('/') + name; }
 } // namespace
 
 class TestRichEdit : public QObject {
@@ -75,7 +76,7 @@ private slots:
     void picturesAreShownAndSavedAsTheyCame()
     {
         RichEdit editor;
-        QVERIFY(editor.loadFile(qEnvironmentVariable("SCRIVANE_CORPUS") + QStringLiteral("/min-png-hex.rtf")));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("picture-png-hex.rtf"))));
         const rtf::Document loaded = toRtfDocument(*editor.document());
         QByteArray original;
         for (const rtf::Paragraph &p : loaded.paragraphs)
@@ -99,21 +100,20 @@ private slots:
     void tablesOpenAsTables()
     {
         RichEdit editor;
-        QVERIFY(editor.loadFile(corpusPath(QStringLiteral("min-table-nested.rtf"))));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("table-nested.rtf"))));
         // Qt keeps a paragraph before a table that starts a document or a cell.
         QCOMPARE(documentShape(toRtfDocument(*editor.document())),
-                 QStringLiteral("0/ 1/ 2Level two before/ 3Deep A| 3Deep B|| 2000 4000 3Deep C| 3Deep D|| 2000 4000 "
-                                "2Level two after|| 4000 1Outer after|| 5000 0Outside table/ 0/"));
+                 QStringLiteral("0/ 1extérieur/ 2A| 2B|| 1500 3000 1|| 5000 0hors tableau/ 0/"));
         QTextCursor c(editor.document());
-        c.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 3); // "Deep A"
-        QTextTable *deepest = c.currentTable();
-        QVERIFY(deepest != nullptr);
-        QCOMPARE(deepest->rows(), 2);
-        QCOMPARE(deepest->columns(), 2);
-        QCOMPARE(deepest->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("Deep D"));
-        const QList<QTextLength> widths = deepest->format().columnWidthConstraints();
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2); // "A"
+        QTextTable *inner = c.currentTable();
+        QVERIFY(inner != nullptr);
+        QCOMPARE(inner->rows(), 1);
+        QCOMPARE(inner->columns(), 2);
+        QCOMPARE(inner->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("B"));
+        const QList<QTextLength> widths = inner->format().columnWidthConstraints();
         QCOMPARE(widths.size(), 2);
-        QCOMPARE(widths.at(1), QTextLength(QTextLength::FixedLength, 2000 / 15.0));
+        QCOMPARE(widths.at(1), QTextLength(QTextLength::FixedLength, 1500 / 15.0));
     }
 
     // What was opened is saved and opened again as it was: a second save
@@ -121,16 +121,19 @@ private slots:
     void tablesSurviveSaveAndOpen_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char *file : {"min-table-simple.rtf", "min-table-nested.rtf", "malformed-table-nested-itap.rtf",
-                                 "phprtflite-nested-tables.rtf", "word-table-nested.rtf", "wordpad-table.rtf",
-                                 "textedit-table.rtf", "lo6-table.rtf", "ooo3-japanese-table.rtf"})
+        for (const char *file :
+             {"table-simple.rtf", "table-nested.rtf", "corpus/malformed-table-nested-itap.rtf",
+              "corpus/phprtflite-nested-tables.rtf", "corpus/word-table-nested.rtf", "corpus/wordpad-table.rtf",
+              "corpus/textedit-table.rtf", "corpus/lo6-table.rtf", "corpus/ooo3-japanese-table.rtf"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
     void tablesSurviveSaveAndOpen()
     {
         QFETCH(QString, file);
+        if (isCorpusFile(file))
+            SCRIVANE_NEEDS_CORPUS();
         RichEdit editor;
-        QVERIFY(editor.loadFile(corpusPath(file)));
+        QVERIFY(editor.loadFile(testFilePath(file)));
         const rtf::Document opened = toRtfDocument(*editor.document());
         // Saving streams the document; it writes what the whole document would.
         QCOMPARE(toRtf(*editor.document(), editor.baseFontName()), rtf::writeRtf(opened, editor.baseFontName()));

@@ -4,22 +4,16 @@
 #include "rtf/Writer.h"
 
 #include "DocumentShape.h"
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace scrivane::rtf;
+using namespace scrivane::testing;
 
 namespace {
-QString corpusDir() { return qEnvironmentVariable("SCRIVANE_CORPUS"); }
-
-QByteArray corpusFile(const QString &name)
-{
-    QFile file(corpusDir() + QLatin1Char('/') + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 // Where two documents part, for a readable failure.
 QString difference(const Document &a, const Document &b)
 {
@@ -88,45 +82,46 @@ class TestRtf : public QObject {
     Q_OBJECT
 
 private slots:
-    void corpusReadsAndRoundTrips()
+    void corpusIsPresent()
     {
-        const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
-        QVERIFY2(files.size() > 50, qPrintable(corpusDir()));
-        int read = 0;
-        for (const QString &name : files) {
-            const QByteArray bytes = corpusFile(name);
-            QElapsedTimer timer;
-            timer.start();
-            const ReadResult first = readRtf(bytes);
-            if (!first.ok())
-                continue; // a reading error is a clean failure: Open falls back to text
-            ++read;
-            const QByteArray written = writeRtf(first.document);
-            const ReadResult second = readRtf(written);
-            QVERIFY2(second.ok(), qPrintable(name));
-            QVERIFY2(second.document == first.document,
-                     qPrintable(name + QLatin1String(": ") + difference(first.document, second.document)));
-            QVERIFY2(writeRtf(second.document) == written, qPrintable(name));
-            // Writing as it is read gives the same bytes.
-            WriterSink streamed;
-            QCOMPARE(readRtf(bytes, streamed), ReadError::None);
-            QVERIFY2(streamed.finish() == written, qPrintable(name));
+        SCRIVANE_NEEDS_CORPUS();
+        QVERIFY2(allRtfFiles().size() > 100, qPrintable(corpusDir()));
+    }
+
+    // Every file, ours and the corpus's: whatever reads, writes and reads back
+    // as the same document, and writing it again gives the same bytes.
+    void filesReadAndRoundTrip_data() { addRtfFileRows(); }
+    void filesReadAndRoundTrip()
+    {
+        QFETCH(QString, path);
+        const QByteArray bytes = fileBytes(path);
+        const ReadResult first = readRtf(bytes);
+        if (!first.ok()) {
+            // A reading error is a clean failure (Open falls back to text); our own files all read.
+            QVERIFY2(path.startsWith(corpusDir()) && !corpusDir().isEmpty(), "a fixture fails to read");
+            return;
         }
-        QVERIFY(read > files.size() / 2);
+        const QByteArray written = writeRtf(first.document);
+        const ReadResult second = readRtf(written);
+        QVERIFY(second.ok());
+        QVERIFY2(second.document == first.document, qPrintable(difference(first.document, second.document)));
+        QCOMPARE(writeRtf(second.document), written);
+        // Writing as it is read gives the same bytes.
+        WriterSink streamed;
+        QCOMPARE(readRtf(bytes, streamed), ReadError::None);
+        QVERIFY(streamed.finish() == written);
     }
 
     // Read from a device a piece at a time, a file gives what it gives held
     // whole, however its words and runs fall across the pieces.
-    void corpusReadsFromADevice()
+    void filesReadFromADevice_data() { addRtfFileRows(); }
+    void filesReadFromADevice()
     {
-        const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
-        for (const QString &name : files) {
-            const QByteArray bytes = corpusFile(name);
-            const ReadResult whole = readRtf(bytes);
-            for (const qsizetype piece : {1, 7, 4096})
-                QVERIFY2(same(readInPieces(bytes, piece), whole),
-                         qPrintable(name + QStringLiteral(" in pieces of %1").arg(piece)));
-        }
+        QFETCH(QString, path);
+        const QByteArray bytes = fileBytes(path);
+        const ReadResult whole = readRtf(bytes);
+        for (const qsizetype piece : {1, 7, 4096})
+            QVERIFY2(same(readInPieces(bytes, piece), whole), qPrintable(QStringLiteral("pieces of %1").arg(piece)));
     }
 
     // Characters of two bytes are decoded whole wherever the pieces cut them,
@@ -144,28 +139,49 @@ private slots:
         }
     }
 
-    void corpusTexts_data()
+    void fileTexts_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("contains");
-        QTest::newRow("accents") << "min-accent.rtf"
-                                 << "le café où on ne fume pas";
-        QTest::newRow("cyrillic mac") << "textedit-cyrillic-mac10007.rtf"
-                                      << "Комманда разработчиков";
-        QTest::newRow("unicode") << "lo6-unicode.rtf"
-                                 << "柔道";
-        QTest::newRow("uc2 skip count") << "min-uc2-skip-count.rtf"
-                                        << "年 abc 念";
-        QTest::newRow("table cells") << "min-table-simple.rtf"
-                                     << "A \tB \tC \tD";
-        QTest::newRow("text box") << "word-various-link-footnote-table.rtf"
-                                  << "Here is a text box\n";
+        QTest::newRow("accents") << "accents-cp1252.rtf"
+                                 << "L'été à la plage, ça coûte cher € 5.";
+        QTest::newRow("cp1251 and a font's charset") << "codepage-cp1251.rtf"
+                                                     << "Привет, мир\ncafé";
+        QTest::newRow("cyrillic mac") << "codepage-mac-cyrillic.rtf"
+                                      << "Командa";
+        QTest::newRow("double-byte code page") << "codepage-gbk.rtf"
+                                               << "宋体中文";
+        QTest::newRow("unicode fallbacks")
+            << "unicode-fallbacks.rtf"
+            << QString::fromUtf8("euro € ; uc2 年 ; uc0 é; negative \uF0B7 ; pair 😀 ; group éxyz\n");
+        QTest::newRow("table cells") << "table-simple.rtf"
+                                     << "Nom\tVille\nAnne\tLyon";
+        QTest::newRow("text box shown once") << "shape-textbox.rtf"
+                                             << "avant boîte\n après";
+        QTest::newRow("bin data skipped") << "bin-data.rtf"
+                                          << "ab";
+        QTest::newRow("missing close") << "braces-missing-close.rtf"
+                                       << "gras et italique\nsans fin";
+        QTest::newRow("surplus close ends the document") << "braces-surplus-close.rtf"
+                                                         << "texte\n";
+        QTest::newRow("truncated in a picture") << "truncated.rtf"
+                                                << "début gras ";
+        QTest::newRow("old list keeps no typed bullet") << "list-old.rtf"
+                                                        << "premier\nsecond\naprès";
+        QTest::newRow("corpus: cyrillic mac") << "corpus/textedit-cyrillic-mac10007.rtf"
+                                              << "Комманда разработчиков";
+        QTest::newRow("corpus: unicode") << "corpus/lo6-unicode.rtf"
+                                         << "柔道";
+        QTest::newRow("corpus: text box") << "corpus/word-various-link-footnote-table.rtf"
+                                          << "Here is a text box\n";
     }
-    void corpusTexts()
+    void fileTexts()
     {
         QFETCH(QString, file);
         QFETCH(QString, contains);
-        const ReadResult result = readRtf(corpusFile(file));
+        if (isCorpusFile(file))
+            SCRIVANE_NEEDS_CORPUS();
+        const ReadResult result = readRtf(fileBytes(testFilePath(file)));
         QVERIFY(result.ok());
         QVERIFY2(result.document.plainText().count(contains) == 1, qPrintable(result.document.plainText()));
     }
@@ -175,16 +191,16 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("png in hex") << "min-png-hex.rtf" << QByteArray("png") << QByteArray("\x89PNG");
-        QTest::newRow("png in bin") << "min-png-bin.rtf" << QByteArray("png") << QByteArray("\x89PNG");
-        QTest::newRow("jpeg") << "min-image-jpeg.rtf" << QByteArray("jpeg") << QByteArray("\xff\xd8");
+        QTest::newRow("png in hex") << "picture-png-hex.rtf" << QByteArray("png") << QByteArray("\x89PNG");
+        QTest::newRow("png in bin") << "picture-png-bin.rtf" << QByteArray("png") << QByteArray("\x89PNG");
+        QTest::newRow("jpeg") << "picture-jpeg.rtf" << QByteArray("jpeg") << QByteArray("\xff\xd8");
     }
     void pictures()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, type);
         QFETCH(QByteArray, magic);
-        const ReadResult result = readRtf(corpusFile(file));
+        const ReadResult result = readRtf(fileBytes(fixturePath(file)));
         QVERIFY(result.ok());
         const Picture *found = nullptr;
         for (const Paragraph &p : result.document.paragraphs)
@@ -307,22 +323,25 @@ private slots:
         QVERIFY(again.document == first.document);
     }
 
-    void corpusTables_data()
+    void fileTables_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("shape");
-        QTest::newRow("nested") << "min-table-nested.rtf"
-                                << "2Level two before/ 3Deep A| 3Deep B|| 2000 4000 3Deep C| 3Deep D|| 2000 4000 "
-                                   "2Level two after|| 4000 1Outer after|| 5000 0Outside table/ 0/";
-        QTest::newRow("skipped levels") << "malformed-table-nested-itap.rtf"
-                                        << "2Parent before/ 5Child at skipped level|| 4000 2Parent after|| 4000 "
-                                           "1Outer cell|| 5000 0/";
+        QTest::newRow("simple") << "table-simple.rtf"
+                                << "1Nom| 1Ville|| 2000 4000 1Anne| 1Lyon|| 2000 4000 0après/ 0/";
+        QTest::newRow("nested") << "table-nested.rtf"
+                                << "1extérieur/ 2A| 2B|| 1500 3000 1|| 5000 0hors tableau/ 0/";
+        QTest::newRow("corpus: skipped levels") << "corpus/malformed-table-nested-itap.rtf"
+                                                << "2Parent before/ 5Child at skipped level|| 4000 2Parent after|| "
+                                                   "4000 1Outer cell|| 5000 0/";
     }
-    void corpusTables()
+    void fileTables()
     {
         QFETCH(QString, file);
         QFETCH(QString, shape);
-        const ReadResult result = readRtf(corpusFile(file));
+        if (isCorpusFile(file))
+            SCRIVANE_NEEDS_CORPUS();
+        const ReadResult result = readRtf(fileBytes(testFilePath(file)));
         QVERIFY(result.ok());
         QCOMPARE(documentShape(result.document), shape);
     }
