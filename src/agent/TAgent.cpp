@@ -16,10 +16,11 @@ QStringList TAgent::pluginCandidates()
     const QString forced = qEnvironmentVariable("SCRIVANE_AGENT_PLUGIN");
     if (!forced.isEmpty())
         return {forced};
-    // Relative to the program, so that an installed tree can move.
+    // Relative to the program, so that an installed tree can move: the build
+    // tree's folder, then the installed one.
     const QDir app(QCoreApplication::applicationDirPath());
     return {app.filePath(QStringLiteral("../lib/scrivane/libscrivane_agent.so")),
-            app.filePath(QStringLiteral("../lib/x86_64-linux-gnu/scrivane/libscrivane_agent.so"))};
+            app.filePath(QStringLiteral("../" SCRIVANE_PLUGIN_DIR "/libscrivane_agent.so"))};
 }
 
 TAgent::TAgent(QWidget *parent) : QWidget(parent)

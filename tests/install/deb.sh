@@ -12,15 +12,26 @@ fi
 (cd "$build" && cpack -G DEB >/dev/null) || { echo "FAIL - cpack"; exit 1; }
 deb=$(ls -t "$build"/scrivane_*.deb | head -1)
 check "package built" test -f "$deb"
+# What lintian says (its French-word "spelling" notes are information only).
+lint=$(lintian --pedantic "$deb" 2>/dev/null); echo "$lint"
+check "lintian: no error and no warning" bash -c "! grep -q '^[EW]:' <<<\"\$1\"" _ "$lint"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//' | head -20
 check "depends on the Qt libraries it links" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 check "depends on speech" bash -c "dpkg-deb -f '$deb' Depends | grep -q speech-dispatcher"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null 2>&1
 check "package installs" test -x /usr/bin/scrivane
-check "plugin installed" test -f /usr/lib/scrivane/libscrivane_agent.so
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+check "plugin installed" test -f "/usr/lib/$multiarch/scrivane/libscrivane_agent.so"
 check "character installed" test -f /usr/share/scrivane/Robby.acs
 check "desktop entry valid" desktop-file-validate /usr/share/applications/org.example.Scrivane.desktop
 check "metainfo valid" appstreamcli validate --no-net /usr/share/metainfo/org.example.Scrivane.metainfo.xml
+for binary in /usr/bin/scrivane "/usr/lib/$multiarch/scrivane/libscrivane_agent.so"; do
+  check "stripped: $binary" bash -c "file -L '$binary' | grep -q ', stripped'"
+done
+check "no rtfconv installed (a developer's tool)" test ! -e /usr/bin/rtfconv
+check "machine-readable copyright" bash -c "head -1 /usr/share/doc/scrivane/copyright | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'"
+check "changelog.gz" bash -c "zcat /usr/share/doc/scrivane/changelog.gz | head -1 | grep -q '^scrivane ('"
+check "French manual page" bash -c "MANWIDTH=80 man -l /usr/share/man/man1/scrivane.1.gz 2>/dev/null | grep -q 'bloc-notes en texte enrichi'"
 check "icons" test -f /usr/share/icons/hicolor/32x32/apps/scrivane.png -a -f /usr/share/icons/hicolor/scalable/apps/scrivane.svg
 
 work=$(mktemp -d)
