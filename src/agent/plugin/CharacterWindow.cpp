@@ -80,9 +80,15 @@ void CharacterWindow::updateShape()
         const QPixmap picture = frame(animation.steps.at(m_step).frame);
         shape = QRegion(picture.mask()).translated((width() - picture.width()) / 2, BalloonHeight);
     }
-    if (!m_balloon.isEmpty())
-        shape += QRegion(balloonPath().toFillPolygon().toPolygon())
-                     .united(QRegion(balloonPath().controlPointRect().toRect().adjusted(12, 0, -12, 0)));
+    if (!m_balloon.isEmpty()) {
+        // The balloon with its outline's width, and nothing of the gap
+        // between its tail and the character.
+        const QPainterPath bubble = balloonPath();
+        QPainterPathStroker stroker;
+        stroker.setWidth(3);
+        const QPainterPath outline = bubble.united(stroker.createStroke(bubble));
+        shape += QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill);
+    }
     if (shape.isEmpty())
         clearMask();
     else
