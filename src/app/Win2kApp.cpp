@@ -8,12 +8,14 @@
 #include "ScrivaneApplication.h"
 #include "StartupProbe.h"
 #include "Strings.h"
+#include "TerminationSignals.h"
 #include "Unit1.h"
 #include "VersionData.h"
 #include "W2kMain.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -60,7 +62,15 @@ int main(int argc, char *argv[])
     if (StartupProbe::wanted())
         new StartupProbe(mainWindow.get(), sinceStart);
 
+    // Work that would be lost to a shut-down, a logout or a crash is kept.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, mainWindow.get(),
+                     [&] { mainWindow->KeepForRecoveryAndQuit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow.get(), &Tscrivane::CommitData,
+                     Qt::DirectConnection);
+
     mainWindow->showMaximized();
+    QTimer::singleShot(0, mainWindow.get(), [&] { reportErrors([&] { mainWindow->OfferRecovery(); }); });
     app.exec();
 
     // Shut-down: the last window created goes first.

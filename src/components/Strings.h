@@ -15,6 +15,19 @@ inline const QString FatalCaption = QStringLiteral("Erreur d'application");
 // Error class, module, code offset, message, final full stop.
 inline const QString FatalText = QStringLiteral("Exception %1 dans le module %2 dans %3.\r\n%4%5\r\n");
 
+inline const QString SaveChangesQuestion =
+    QStringLiteral("Voulez-vous enregistrer les modifications apportées à « %1 » ?");
+inline const QString SaveChangesDetail =
+    QStringLiteral("Si vous ne les enregistrez pas, vos modifications seront perdues.");
+inline const QString RecoveryQuestion =
+    QStringLiteral("Scrivane s'est arrêté sans que les modifications de « %1 » aient été enregistrées.\n\n"
+                   "Une copie de secours en a été conservée le %2. Voulez-vous la récupérer ?");
+inline const QString RecoveryUnreadable =
+    QStringLiteral("La copie de secours de « %1 » est illisible : elle a été mise de côté sous le nom « %2 »");
+inline const QString RecoveryUnavailable =
+    QStringLiteral("Les copies de secours de votre document ne peuvent pas être conservées (%1). "
+                   "Pensez à enregistrer votre travail");
+
 inline const QString LoadStreamError = QStringLiteral("Erreur au chargement du flux");
 inline const QString SaveStreamError = QStringLiteral("Erreur à l'enregistrement du flux");
 inline const QString CannotOpenFile = QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2");

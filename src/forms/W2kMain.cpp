@@ -19,15 +19,22 @@
 #include "MailSender.h"
 #include "MessageBox.h"
 #include "PrinterSettings.h"
+#include "RecoveryKeeper.h"
 #include "RichEdit.h"
+#include "SaveChangesQuestion.h"
 #include "TAgent.h"
+#include "rtf/Reader.h"
+#include "rtf/Sink.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocale>
+#include <QSessionManager>
 #include <QStandardPaths>
 
 namespace scrivane {
@@ -74,6 +81,10 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
                                         {},
                                         [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this); },
                                         [](QAction *command) { command->setEnabled(true); }});
+
+    m_recovery = new recovery::RecoveryKeeper(ui->RichEdit1, std::make_unique<recovery::RecoveryStore>(), this);
+    connect(m_recovery, &recovery::RecoveryKeeper::copyFailed, this,
+            [](const QString &reason) { showErrorBox(Str::RecoveryUnavailable.arg(reason)); });
     ui->RichEdit1->setFocus();
 }
 
@@ -96,10 +107,44 @@ void Tscrivane::FormCreate()
     TAgent::check(ReaderCharacter->play(QStringLiteral("read")));
 }
 
+void Tscrivane::setCurrentFile(const QString &path)
+{
+    FCurrentFile = path;
+    m_recovery->setDocumentName(path == Str::StrUntitled ? QString() : path);
+}
+
+bool Tscrivane::QuerySaveChanges()
+{
+    if (!ui->RichEdit1->isModified())
+        return true;
+    const bool untitled = FCurrentFile == Str::StrUntitled || FCurrentFile.isEmpty();
+    switch (askToSaveChanges(this, untitled ? Str::StrUntitled : QFileInfo(FCurrentFile).fileName())) {
+    case SaveChangesAnswer::Save:
+        // Its failure shows in the error box; the document stays.
+        if (!reportErrors([this] { FileSave1Execute(); }))
+            return false;
+        return !ui->RichEdit1->isModified(); // still modified: the save dialog was cancelled
+    case SaveChangesAnswer::Discard: return true;
+    case SaveChangesAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void Tscrivane::closeEvent(QCloseEvent *event)
+{
+    if (!m_endingFromOutside && !QuerySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void Tscrivane::FileNew1Execute()
 {
+    if (!QuerySaveChanges())
+        return;
     saveDialog()->setDirectory(DefaultDocumentFolder());
-    FCurrentFile = Str::StrUntitled;
+    setCurrentFile(Str::StrUntitled);
     ui->RichEdit1->clearDocument();
     ui->RichEdit1->setModified(false);
 }
@@ -113,9 +158,11 @@ void Tscrivane::FileOpen1Execute()
     // The dialog proposes this name next time.
     dialog->setDirectory(QFileInfo(chosen).absolutePath());
     dialog->selectFile(QFileInfo(chosen).fileName());
+    if (!QuerySaveChanges())
+        return;
     if (!ui->RichEdit1->loadFile(chosen))
         return;
-    FCurrentFile = chosen;
+    setCurrentFile(chosen);
     ui->RichEdit1->setFocus();
     ui->RichEdit1->setModified(false);
     ui->RichEdit1->setReadOnly(false);
@@ -141,7 +188,7 @@ void Tscrivane::FileSaveAs1Execute()
     if (QFileInfo::exists(chosen) && confirmOverwrite(chosen) != QMessageBox::Yes)
         return;
     ui->RichEdit1->saveFile(chosen);
-    FCurrentFile = chosen;
+    setCurrentFile(chosen);
     ui->RichEdit1->setModified(false);
 }
 
@@ -239,6 +286,82 @@ void Tscrivane::Button1Click()
     const int count = static_cast<int>(lines.size());
     for (int i = 0; i < count; ++i)
         TAgent::check(ReaderCharacter->speak(lines.at(i).left(RichEdit::MaxLineLength), QString()));
+}
+
+namespace {
+// A copy worth offering: RTF that reads to its end.
+bool isReadableCopy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    rtf::CountingSink counted;
+    return rtf::readRtf(file, counted) == rtf::ReadError::None;
+}
+} // namespace
+
+void Tscrivane::OfferRecovery()
+{
+    recovery::RecoveryStore &store = m_recovery->store();
+    // The newest readable copy is offered; older ones wait for a later start.
+    for (const recovery::RecoveryStore::Orphan &copy : store.orphans()) {
+        const QString name = copy.documentName.isEmpty() ? Str::StrUntitled : QFileInfo(copy.documentName).fileName();
+        if (!isReadableCopy(copy.copyPath)) {
+            const QString aside = store.setAside(copy);
+            showErrorBox(Str::RecoveryUnreadable.arg(name, QDir::toNativeSeparators(aside)));
+            continue;
+        }
+        const QString when =
+            QLocale(QLocale::French, QLocale::France).toString(copy.written, QStringLiteral("d MMMM yyyy 'à' HH:mm"));
+        if (messageBox(this, QMessageBox::Question, QStringLiteral("Récupération"),
+                       Str::RecoveryQuestion.arg(name, when), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Yes) != QMessageBox::Yes) {
+            store.discard(copy);
+            return;
+        }
+        if (!ui->RichEdit1->loadFile(copy.copyPath))
+            return; // a long load cancelled: the copy waits for the next start
+        QString error;
+        store.adopt(copy, &error);
+        setCurrentFile(copy.documentName.isEmpty() ? Str::StrUntitled : copy.documentName);
+        ui->RichEdit1->setModified(true);
+        ui->RichEdit1->setFocus();
+        return;
+    }
+}
+
+void Tscrivane::KeepForRecoveryAndQuit()
+{
+    if (ui->RichEdit1->isModified()) {
+        m_recovery->writeNow();
+        m_recovery->keepCopyOnExit();
+    }
+    m_endingFromOutside = true;
+    QCoreApplication::exit(0);
+}
+
+bool Tscrivane::commitData(bool interactionAllowed)
+{
+    if (!ui->RichEdit1->isModified())
+        return true;
+    // Whatever comes next, the session may end the program: the copy is on disk first.
+    m_recovery->writeNow();
+    if (interactionAllowed && QuerySaveChanges()) {
+        // Saved, or the user chose to lose the changes: then nothing is left
+        // to keep or to ask about, whatever ends the program (its copy goes).
+        ui->RichEdit1->setModified(false);
+        return true;
+    }
+    m_recovery->keepCopyOnExit();
+    return false;
+}
+
+void Tscrivane::CommitData(QSessionManager &manager)
+{
+    const bool proceed = commitData(manager.allowsInteraction());
+    manager.release();
+    if (!proceed)
+        manager.cancel();
 }
 
 void finalizeW2kMain() { ReaderCharacter.reset(); }

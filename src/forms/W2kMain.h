@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 class QFileDialog;
+class QSessionManager;
 #include <memory>
 
 namespace Ui {
@@ -14,6 +15,9 @@ namespace scrivane {
 
 namespace mapi {
 class MailSender;
+}
+namespace recovery {
+class RecoveryKeeper;
 }
 class CommandList;
 class IdleWork;
@@ -56,14 +60,35 @@ public slots:
     void ColorBox1Change();
     void Button1Click();
 
+    /// Offers the newest recovery copy that a run which ended without saving
+    /// left behind (start-up, once the window shows).
+    void OfferRecovery();
+    /// The program is being ended from outside (SIGTERM, SIGHUP): a modified
+    /// document is kept as a recovery copy, then the run ends with code 0.
+    void KeepForRecoveryAndQuit();
+    /// The desktop's logout: asks about unsaved changes when it may, and
+    /// cancels the logout when the changes would be lost.
+    void CommitData(QSessionManager &manager);
+
 public:
     /// The user's documents folder, or the current directory when it cannot be told.
     static QString DefaultDocumentFolder();
     QFileDialog *openDialog();
     QFileDialog *saveDialog();
 
+    /// Before a modified document is thrown away: asks whether to save it, and
+    /// saves when asked. False when the document must stay (cancelled, or the
+    /// save was cancelled or failed).
+    bool QuerySaveChanges();
+    /// The answer to the logout's question, apart from the session manager (tests).
+    bool commitData(bool interactionAllowed);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QMessageBox::StandardButton confirmOverwrite(const QString &path);
+    void setCurrentFile(const QString &path);
 
     std::unique_ptr<Ui::Tscrivane> ui;
     QFileDialog *m_openDialog = nullptr;
@@ -74,12 +99,15 @@ private:
     RichEditSearch *m_search = nullptr;
     std::unique_ptr<mapi::MailSender> m_mail;
     std::unique_ptr<PrinterSettings> m_printerSettings;
+    recovery::RecoveryKeeper *m_recovery = nullptr;
+    bool m_endingFromOutside = false;
     QString FCurrentFile;
 
 public:
     mapi::MailSender &mailSender() const { return *m_mail; }
     RichEditSearch &search() const { return *m_search; }
     PrinterSettings &printerSettings() const { return *m_printerSettings; }
+    recovery::RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
 };
 
 /// Releases what the main window's unit holds beyond its window (the

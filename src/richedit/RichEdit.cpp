@@ -48,6 +48,7 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
     pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::Text));
     setPalette(pal);
+    connect(document(), &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
 }
 
 void RichEdit::clearDocument()
@@ -96,10 +97,14 @@ bool RichEdit::loadFile(const QString &path)
     swapped->setParent(this);
     // The control deletes a document of its own; one of ours we delete.
     QPointer<QTextDocument> old = document();
+    const bool wasModified = old != nullptr && old->isModified();
     setDocument(swapped);
+    connect(swapped, &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
     if (old != nullptr && old->parent() == this)
         delete old;
     QApplication::restoreOverrideCursor();
+    if (wasModified)
+        emit modificationChanged(false);
     m_textLimit = MaxTextLimit;
     return true;
 }

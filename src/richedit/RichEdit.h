@@ -78,6 +78,10 @@ public:
     /// Bullets on (with a hanging indent of at least 10 points) or off (indent 0).
     void toggleBullets();
 
+signals:
+    /// The document's modified flag changed, also when Open swaps in a new document.
+    void modificationChanged(bool modified);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;

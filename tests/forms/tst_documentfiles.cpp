@@ -201,7 +201,11 @@ private slots:
         QString message;
         onNextModal([&](QWidget *modal) {
             typeNameAndAccept(modal, doc("absent.txt"));
-            onNextModal([&](QWidget *box) { answerBox(box, QMessageBox::Ok, &message); });
+            // The changes may go; the file then cannot be read, and the text stays.
+            onNextModal([&](QWidget *question) {
+                QVERIFY(testing::clickButton(question, QStringLiteral("&Ne pas enregistrer")));
+                onNextModal([&](QWidget *box) { answerBox(box, QMessageBox::Ok, &message); });
+            });
         });
         w->ActionList1().executeReporting(w->ActionList1().command(QStringLiteral("FileOpen1")));
         QCOMPARE(message, QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.")

@@ -145,15 +145,16 @@ private slots:
         QCOMPARE(w.RichEdit1()->geometry(), before);
     }
 
-    void quitClosesTheWindowWithoutAsking()
+    // With unsaved changes a question comes first (tst_unsavedchanges).
+    void quitClosesAnUnmodifiedDocumentWithoutAsking()
     {
         Tscrivane w;
         w.FormCreate();
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClicks(w.RichEdit1(), QStringLiteral("texte non enregistre"));
-        QVERIFY(w.RichEdit1()->isModified());
+        QTest::keyClicks(w.RichEdit1(), QStringLiteral("texte"));
+        w.RichEdit1()->setModified(false);
         QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FileExit2"))));
         QVERIFY(!w.isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);

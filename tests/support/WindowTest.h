@@ -5,6 +5,7 @@
 
 #include "W2kMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,17 @@ inline void onNextModal(QObject *owner, std::function<void(QWidget *)> act)
         act(modal);
     });
     poll->start(10);
+}
+
+/// Clicks the button of a box or dialog that shows this text (with its "&").
+inline bool clickButton(QWidget *window, const QString &text)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->text() == text && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    return false;
 }
 
 } // namespace scrivane::testing

@@ -1,0 +1,112 @@
+#include "RecoveryKeeper.h"
+
+#include "RichEdit.h"
+#include "RtfConversion.h"
+
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+namespace scrivane::recovery {
+
+RecoveryKeeper::RecoveryKeeper(RichEdit *editor, std::unique_ptr<RecoveryStore> store, QObject *parent)
+    : QObject(parent), m_editor(editor), m_store(std::move(store)), m_writer(new QObject)
+{
+    m_pause.setSingleShot(true);
+    m_longestWait.setSingleShot(true);
+    setDelays(PauseMs, LongestWaitMs);
+    connect(&m_pause, &QTimer::timeout, this, &RecoveryKeeper::writeInBackground);
+    connect(&m_longestWait, &QTimer::timeout, this, &RecoveryKeeper::writeInBackground);
+    connect(editor, &QTextEdit::textChanged, this, &RecoveryKeeper::documentChanged);
+    connect(editor, &RichEdit::modificationChanged, this, &RecoveryKeeper::modificationChanged);
+
+    m_thread.setObjectName(QStringLiteral("RecoveryWriter"));
+    m_writer->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_thread.start(QThread::LowPriority);
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    m_pause.stop();
+    m_longestWait.stop();
+    if (!m_keepOnExit)
+        QMetaObject::invokeMethod(m_writer, [store = m_store.get()] { store->removeCopy(); });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void RecoveryKeeper::setDelays(int pauseMs, int longestWaitMs)
+{
+    m_pause.setInterval(pauseMs);
+    m_longestWait.setInterval(longestWaitMs);
+}
+
+void RecoveryKeeper::documentChanged()
+{
+    if (!m_editor->isModified())
+        return;
+    m_pause.start(); // again from now: typing goes on
+    if (!m_longestWait.isActive())
+        m_longestWait.start();
+}
+
+void RecoveryKeeper::modificationChanged(bool modified)
+{
+    if (modified)
+        return;
+    m_pause.stop();
+    m_longestWait.stop();
+    QMetaObject::invokeMethod(m_writer, [store = m_store.get()] { store->removeCopy(); });
+}
+
+void RecoveryKeeper::writeInBackground()
+{
+    m_pause.stop();
+    m_longestWait.stop();
+    if (!m_editor->isModified())
+        return;
+    // The snapshot is all the window's thread does; the copy is a document of
+    // its own, handed to the writer's thread.
+    QElapsedTimer held;
+    held.start();
+    QTextDocument *snapshot = m_editor->document()->clone();
+    snapshot->moveToThread(&m_thread);
+    m_lastSnapshotNs = held.nsecsElapsed();
+    QMetaObject::invokeMethod(m_writer, [this, snapshot, font = m_editor->baseFontName(), name = m_documentName] {
+        const QByteArray rtf = toRtf(*snapshot, font);
+        delete snapshot;
+        QString error;
+        const bool ok = m_store->writeCopy(rtf, name, &error);
+        QMetaObject::invokeMethod(
+            this, [this, ok, error] { finished(ok, error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryKeeper::writeNow()
+{
+    if (!m_editor->isModified())
+        return;
+    m_pause.stop();
+    m_longestWait.stop();
+    // On the writer's thread, after whatever it has still to do.
+    const QByteArray rtf = toRtf(*m_editor->document(), m_editor->baseFontName());
+    bool ok = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        m_writer, [&] { ok = m_store->writeCopy(rtf, m_documentName, &error); }, Qt::BlockingQueuedConnection);
+    finished(ok, error);
+}
+
+void RecoveryKeeper::finished(bool ok, const QString &error)
+{
+    if (ok) {
+        emit copyWritten();
+        return;
+    }
+    if (!m_failureReported) {
+        m_failureReported = true;
+        emit copyFailed(error);
+    }
+}
+
+} // namespace scrivane::recovery
