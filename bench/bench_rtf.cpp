@@ -7,9 +7,11 @@
 #include "rtf/Tokenizer.h"
 #include "rtf/Writer.h"
 
+#include "RecoveryKeeper.h"
 #include "RichEdit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -162,6 +164,26 @@ void SaveTableFromEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What a recovery copy holds the window's thread for: the snapshot of the
+// document (goal: under 50 ms for 1 MB of text). Saving holds it for
+// SaveFromEditor.
+void RecoverySnapshot(benchmark::State &state)
+{
+    qputenv("XDG_STATE_HOME", files->filePath(QStringLiteral("state")).toLocal8Bit());
+    RichEdit editor;
+    fillTextDocument(*editor.document(), rtf::readRtf(input(state.range(0))).document,
+                     QFont(QStringLiteral("Arial"), 10));
+    editor.setModified(true);
+    recovery::RecoveryKeeper keeper(&editor, std::make_unique<recovery::RecoveryStore>());
+    for (auto _ : state) {
+        keeper.writeInBackground();
+        state.SetIterationTime(double(keeper.lastSnapshotNs()) / 1e9);
+        QEventLoop wait;
+        QObject::connect(&keeper, &recovery::RecoveryKeeper::copyWritten, &wait, &QEventLoop::quit);
+        wait.exec(); // one copy at a time, as when typing
+    }
+}
+
 constexpr qint64 KB = 1000;
 BENCHMARK(OpenTableInEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveTableFromEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
@@ -172,6 +194,12 @@ BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->
 BENCHMARK(Writer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorToDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoverySnapshot)
+    ->Arg(1000 * KB)
+    ->Arg(10000 * KB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv)

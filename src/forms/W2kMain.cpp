@@ -352,7 +352,8 @@ bool Tscrivane::commitData(bool interactionAllowed)
         ui->RichEdit1->setModified(false);
         return true;
     }
-    m_recovery->keepCopyOnExit();
+    // The copy stays on disk: if the session ends the program anyway (a signal,
+    // or worse), the next start offers it.
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace scrivane::recovery {
 
@@ -38,6 +39,7 @@ RecoveryKeeper::~RecoveryKeeper()
 void RecoveryKeeper::setDelays(int pauseMs, int longestWaitMs)
 {
     m_pause.setInterval(pauseMs);
+    m_longestWaitMs = longestWaitMs;
     m_longestWait.setInterval(longestWaitMs);
 }
 
@@ -65,16 +67,17 @@ void RecoveryKeeper::writeInBackground()
     m_longestWait.stop();
     if (!m_editor->isModified())
         return;
-    // The snapshot is all the window's thread does; the copy is a document of
-    // its own, handed to the writer's thread.
+    // The snapshot is the document as RTF, made where the document lives, as a
+    // save makes it: copying the document itself costs several times more
+    // (bench_rtf RecoverySnapshot). The writer's thread does the rest.
     QElapsedTimer held;
     held.start();
-    QTextDocument *snapshot = m_editor->document()->clone();
-    snapshot->moveToThread(&m_thread);
+    QByteArray rtf = toRtf(*m_editor->document(), m_editor->baseFontName());
     m_lastSnapshotNs = held.nsecsElapsed();
-    QMetaObject::invokeMethod(m_writer, [this, snapshot, font = m_editor->baseFontName(), name = m_documentName] {
-        const QByteArray rtf = toRtf(*snapshot, font);
-        delete snapshot;
+    // A document that holds the window long is copied less often while typing goes on.
+    m_longestWait.setInterval(m_lastSnapshotNs > SlowSnapshotNs ? std::max(m_longestWaitMs, SlowLongestWaitMs)
+                                                                : m_longestWaitMs);
+    QMetaObject::invokeMethod(m_writer, [this, rtf = std::move(rtf), name = m_documentName] {
         QString error;
         const bool ok = m_store->writeCopy(rtf, name, &error);
         QMetaObject::invokeMethod(

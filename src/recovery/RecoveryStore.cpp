@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace scrivane::recovery {
@@ -59,9 +60,12 @@ QString RecoveryStore::defaultFolder()
 
 RecoveryStore::RecoveryStore(const QString &folder) : m_folder(folder)
 {
-    m_base =
-        m_folder +
-        QStringLiteral("/run-%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    // Unique also for several windows of one process made in the same millisecond.
+    static std::atomic<int> made{0};
+    m_base = m_folder + QStringLiteral("/run-%1-%2%3")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QDateTime::currentMSecsSinceEpoch())
+                            .arg(made++ % 1000, 3, 10, QLatin1Char('0'));
 }
 
 RecoveryStore::~RecoveryStore() = default;

@@ -53,9 +53,13 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
 
 void RichEdit::clearDocument()
 {
+    // Clearing may reset the flag without a word: say it.
+    const bool wasModified = isModified();
     clear();
     document()->clearUndoRedoStacks();
     setModified(false);
+    if (wasModified)
+        emit modificationChanged(false);
 }
 
 bool RichEdit::loadFile(const QString &path)
