@@ -1,16 +1,18 @@
 # Helpers shared by the end-to-end scripts.
 
-# quit_from_menu PID WINDOW: chooses "&Quitter" in the "&Fichier" menu by
-# keyboard, again if a busy machine let the keys go astray, and waits for the
+# quit_from_menu PID WINDOW [KEY]: chooses "&Quitter" in the "&Fichier" menu
+# by keyboard (then presses KEY, the answer to the question about unsaved
+# changes), again if a busy machine let the keys go astray, and waits for the
 # process to end. Returns the process's exit code.
 quit_from_menu() {
-  local pid=$1 win=$2
+  local pid=$1 win=$2 answer=${3:-}
   for _ in 1 2 3 4 5; do
     xdotool windowfocus "$win" 2>/dev/null
     sleep 0.1
     xdotool key alt+f 2>/dev/null
     sleep 0.4
     xdotool key q 2>/dev/null
+    if [[ -n $answer ]]; then sleep 0.5; xdotool key "$answer" 2>/dev/null; fi
     for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null || break
     xdotool key Escape 2>/dev/null

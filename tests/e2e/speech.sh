@@ -14,7 +14,7 @@ check() {
 }
 
 # A private speech set-up: its own configuration, socket and sound file.
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run XDG_STATE_HOME=$work/state
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cat > "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 AudioOutputMethod "alsa"
@@ -63,7 +63,7 @@ echo "-- closing while speaking"
 xdotool key space   # the button still has the focus: read again
 sleep 0.3
 start=$(date +%s%N)
-quit_from_menu $pid "$win"; rc=$?
+quit_from_menu $pid "$win" alt+n; rc=$?   # the typed lines are not kept
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "closed in $elapsed ms"
 check "exit code 0 after closing while speaking" test "$rc" -eq 0

@@ -14,7 +14,7 @@ check() { # description, then a command that must succeed
 Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=:97 QT_QPA_PLATFORM=xcb SCRIVANE_SPEECH_ENGINE=none
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb SCRIVANE_SPEECH_ENGINE=none XDG_STATE_HOME=$work/state
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # 1. A normal start, with a file named on the command line that must not open.
@@ -27,14 +27,15 @@ check "maximised" grep -q 'maximized=1' <<<"$out"
 check "focus in the editor" grep -q 'focus=RichEdit1' <<<"$out"
 check "empty, untitled document" grep -q 'text-length=0 file="Sans titre"' <<<"$out"
 
-# 2. Quitting from the File menu with unsaved text asks nothing.
+# 2. Quitting from the File menu with unsaved text asks first; "Ne pas
+# enregistrer" (Alt+N) ends the run.
 SCRIVANE_BOX_LOG="$work/boxes2" timeout 30 "$program" 2>/dev/null &
 pid=$!
 win=$(focus_window "Scrivane Edition 2006")
 xdotool type --window "$win" "texte perdu"
-quit_from_menu $pid "$win"; rc=$?
-check "quit with unsaved text ends with code 0" test "$rc" -eq 0
-check "no box was shown on quitting" test ! -s "$work/boxes2"
+quit_from_menu $pid "$win" alt+n; rc=$?
+check "quit with unsaved text, not saved, ends with code 0" test "$rc" -eq 0
+check "the question was asked once" test "$(grep -c 'Voulez-vous enregistrer' "$work/boxes2")" -eq 1
 
 # 3. The speech component missing: the fatal box, no main window, code 1.
 SCRIVANE_AGENT_PLUGIN=/nonexistent/libscrivane_agent.so SCRIVANE_BOX_LOG="$work/boxes3" timeout 30 "$program" 2>/dev/null &

@@ -35,7 +35,7 @@ check "French manual page" bash -c "MANWIDTH=80 man -l /usr/share/man/man1/scriv
 check "icons" test -f /usr/share/icons/hicolor/32x32/apps/scrivane.png -a -f /usr/share/icons/hicolor/scalable/apps/scrivane.svg
 
 work=$(mktemp -d)
-out=$(cd "$work" && QT_QPA_PLATFORM=offscreen SCRIVANE_SPEECH_ENGINE=none SCRIVANE_PROBE=quit \
+out=$(cd "$work" && XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=offscreen SCRIVANE_SPEECH_ENGINE=none SCRIVANE_PROBE=quit \
       SCRIVANE_BOX_LOG="$work/boxes" timeout 30 /usr/bin/scrivane 2>/dev/null); rc=$?
 echo "$out"
 check "installed program starts and quits with code 0" test "$rc" -eq 0
