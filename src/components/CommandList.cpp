@@ -3,7 +3,6 @@
 #include "AccessKeys.h"
 #include "ErrorBox.h"
 #include "ImageList.h"
-#include "ShortcutRouter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -173,13 +172,15 @@ void CommandList::refreshVisible()
 void CommandList::linkMenuEntry(QAction *entry, QAction *command)
 {
     // The entry's caption is kept apart from what the menu shows, which adds
-    // the access key and, after a tab, the command's shortcut.
+    // the access key. The entry carries the command's shortcut, so that the
+    // menu shows it and assistive tools announce it as its key binding; it is
+    // live only in the entry's own menu (which never has the focus), and the
+    // shortcut router alone acts on the key.
     if (entry->text().isEmpty())
         entry->setText(command->text());
     entry->setProperty("caption", entry->text());
-    const QString shortcut = ShortcutRouter::shortcutText(command->shortcut());
-    if (!shortcut.isEmpty())
-        entry->setProperty("shortcutText", shortcut);
+    entry->setShortcutContext(Qt::WidgetShortcut);
+    entry->setShortcut(command->shortcut());
     showCaption(entry, entry->text());
     const QString ownHint = stringProperty(entry, HintProperty);
     const QString hint = ownHint.isEmpty() ? stringProperty(command, HintProperty) : ownHint;
@@ -205,11 +206,7 @@ void CommandList::linkMenuEntry(QAction *entry, QAction *command)
     });
 }
 
-void CommandList::showCaption(QAction *entry, const QString &caption)
-{
-    const QString shortcut = stringProperty(entry, "shortcutText");
-    entry->setText(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
-}
+void CommandList::showCaption(QAction *entry, const QString &caption) { entry->setText(caption); }
 
 void CommandList::assignMenuAccessKeys(const QList<QAction *> &entries)
 {

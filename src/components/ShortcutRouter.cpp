@@ -16,21 +16,6 @@ ShortcutRouter::ShortcutRouter(QWidget *window, QMenuBar *menuBar, CommandList *
     qApp->installEventFilter(this);
 }
 
-QString ShortcutRouter::shortcutText(const QKeySequence &shortcut)
-{
-    if (shortcut.isEmpty())
-        return {};
-    const QKeyCombination combination = shortcut[0];
-    QString text;
-    if (combination.keyboardModifiers() & Qt::ShiftModifier)
-        text += QStringLiteral("Maj+");
-    if (combination.keyboardModifiers() & Qt::ControlModifier)
-        text += QStringLiteral("Ctrl+");
-    if (combination.keyboardModifiers() & Qt::AltModifier)
-        text += QStringLiteral("Alt+");
-    return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-}
-
 namespace {
 QKeySequence sequenceOf(const QKeyEvent *event)
 {

@@ -24,9 +24,6 @@ public:
     /// Offers a key press; returns true when it was used up.
     bool route(const QKeyEvent *event);
 
-    /// "Ctrl+N", "Maj+F3": a shortcut as the menus show it.
-    static QString shortcutText(const QKeySequence &shortcut);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

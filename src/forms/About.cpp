@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "DesignedFonts.h"
 #include "FormHelpers.h"
 #include "ui_About.h"
 
@@ -11,6 +12,7 @@ namespace scrivane {
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>())
 {
     ui->setupUi(this);
+    applyDesignedFonts(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(566, 590);

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AccessibleBoxes.h"
 #include "CommandList.h"
+#include "DesignedFonts.h"
 #include "FontList.h"
 #include "FormHelpers.h"
 #include "IdleWork.h"
@@ -36,6 +37,7 @@
 #include <QLocale>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace scrivane {
 
@@ -47,6 +49,10 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 {
     installAccessibleBoxes();
     ui->setupUi(this);
+    // The status bar shows its hints in the window's face, as designed, also
+    // where the platform gives status bars a font of their own.
+    ui->StatusBar1->setFont(font());
+    applyDesignedFonts(this);
 
     // The description gives the client area; the menu bar lies outside it.
     resize(width(), height() + ui->MainMenu1->sizeHint().height());
@@ -62,11 +68,20 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     m_actionList->linkControls();
     new ShortcutRouter(this, ui->MainMenu1, m_actionList);
     m_idleWork = new IdleWork(this, m_actionList, ui->StatusBar1);
+    // Assistive tools read the status bar by its name: it carries the hint
+    // shown, and each new hint is announced as a change of name.
+    const QString statusBarName = ui->StatusBar1->accessibleName();
+    connect(ui->StatusBar1, &QStatusBar::messageChanged, this, [this, statusBarName](const QString &message) {
+        ui->StatusBar1->setAccessibleName(message.isEmpty() ? statusBarName : message);
+    });
 
     // Errors are reported here, so that none unwinds through Qt's own code.
     auto reporting = [this](void (Tscrivane::*handler)()) {
         return [this, handler] { reportErrors([this, handler] { (this->*handler)(); }); };
     };
+    for (QComboBox *box : {static_cast<QComboBox *>(ui->ComboBox1), static_cast<QComboBox *>(ui->ComboBox2),
+                           static_cast<QComboBox *>(ui->ColorBox1)})
+        announceChoiceChanges(box);
     connect(ui->ComboBox1, &CompletingComboBox::changed, this, reporting(&Tscrivane::ComboBox1Change));
     connect(ui->ComboBox2, &CompletingComboBox::changed, this, reporting(&Tscrivane::ComboBox2Change));
     connect(ui->ColorBox1, &ColorBox::changed, this, reporting(&Tscrivane::ColorBox1Change));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,13 +20,15 @@ class TestReading : public QObject {
 
     QTemporaryDir dir;
     QString log() const { return dir.filePath(QStringLiteral("requests")); }
+    QString spokenLog() const { return dir.filePath(QStringLiteral("spoken")); }
     QStringList boxes;
     QTimer poll;
     std::unique_ptr<Tscrivane> w;
 
-    QStringList requests()
+    QStringList requests() { return linesOf(log()); }
+    static QStringList linesOf(const QString &path)
     {
-        QFile f(log());
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
@@ -38,6 +41,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SCRIVANE_SPEECH_LOG", log().toLocal8Bit());
+        qputenv("SCRIVANE_SPOKEN_LOG", spokenLog().toLocal8Bit());
         connect(&poll, &QTimer::timeout, this, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 boxes << box->text();
@@ -97,6 +101,42 @@ private slots:
         QVERIFY(boxes.first().startsWith(QStringLiteral("La synthèse vocale n'est pas disponible : ")));
         QTest::qWait(300);
         QCOMPARE(boxes.size(), 1);
+    }
+
+    // The character's menu stops a long reading: nothing more is begun.
+    void stopFromTheCharactersMenu()
+    {
+        QWidget *character = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("CharacterWindow"))
+                character = top;
+        QVERIFY(character != nullptr);
+        auto *menu = character->findChild<QMenu *>(QStringLiteral("CharacterMenu"));
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("&Arrêter la lecture"));
+        menu->actions().at(0)->trigger(); // what the tests before left to read
+        QTRY_COMPARE(character->accessibleDescription(), QStringLiteral("Ne lit rien"));
+
+        QFile::remove(spokenLog());
+        QStringList lines;
+        for (int i = 1; i <= 60; ++i)
+            lines << QStringLiteral("ligne %1").arg(i);
+        w->RichEdit1()->setPlainText(lines.join(QLatin1Char('\n')));
+        click();
+        QTRY_VERIFY_WITH_TIMEOUT(linesOf(spokenLog()).size() >= 2, 10000);
+        QCOMPARE(character->accessibleDescription(), QStringLiteral("Lit : « %1 »").arg(linesOf(spokenLog()).last()));
+        menu->actions().at(0)->trigger();
+        QTRY_COMPARE(character->accessibleDescription(), QStringLiteral("Ne lit rien"));
+        const int begun = static_cast<int>(linesOf(spokenLog()).size());
+        QTest::qWait(2500); // three lines' reading time
+        QCOMPARE(linesOf(spokenLog()).size(), begun);
+        QVERIFY(begun < 10);
+
+        // Moved away, it comes back to its place.
+        const QPoint home = character->pos();
+        character->move(home - QPoint(200, 200));
+        menu->actions().at(1)->trigger();
+        QCOMPARE(character->pos(), home);
     }
 
     void withoutACharacterTheClickSaysWhy()

@@ -53,11 +53,15 @@ private slots:
             bar << a->text();
         QCOMPARE(bar, QStringList({"&Fichier", "&Edition", "&Recherche", "F&ormat du texte", "&Aide"}));
         QCOMPARE(entry("FileSaveAsItem")->text(), QStringLiteral("En&registrer le document texte sous..."));
-        QCOMPARE(entry("Imprimmer1")->text(), QStringLiteral("&Imprimer le document\tCtrl+P"));
-        QCOMPARE(entry("Chercher1")->text(), QStringLiteral("&Chercher...\tCtrl+F"));
+        // The shortcut is the entry's own, which the menu shows after its caption.
+        QCOMPARE(entry("Imprimmer1")->text(), QStringLiteral("&Imprimer le document"));
+        QCOMPARE(entry("Imprimmer1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(entry("Chercher1")->text(), QStringLiteral("&Chercher..."));
+        QCOMPARE(entry("Chercher1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
         QCOMPARE(entry("Remplacer1")->text(), QStringLiteral("C&hercher et Remplacer"));
         QCOMPARE(entry("FileExitItem")->text(), QStringLiteral("&Quitter"));
-        QCOMPARE(entry("outslectionner1")->text(), QStringLiteral("&Tout sélectionner\tCtrl+A"));
+        QCOMPARE(entry("outslectionner1")->text(), QStringLiteral("&Tout sélectionner"));
+        QCOMPARE(entry("outslectionner1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
         QCOMPARE(entry("HelpAboutItem")->statusTip(), QStringLiteral("A propos de Karvelo Scrivane 4 !"));
         QCOMPARE(entry("Imprimmer1")->statusTip(), QStringLiteral("Print current file"));
         QCOMPARE(menu("File1")->menuAction()->statusTip(), QStringLiteral("Commandes liées aux fichiers"));

@@ -18,10 +18,11 @@ namespace {
 
 std::atomic<quint64> nextRequest{1};
 
-// Tests read what was asked to be spoken from here (SCRIVANE_SPEECH_LOG).
-void logSpeakRequest(const QString &text)
+// Tests read, one line a text, what was asked to be spoken
+// (SCRIVANE_SPEECH_LOG) and what was begun to be spoken (SCRIVANE_SPOKEN_LOG).
+void appendToLog(const char *variable, const QString &text)
 {
-    const QString path = qEnvironmentVariable("SCRIVANE_SPEECH_LOG");
+    const QString path = qEnvironmentVariable(variable);
     if (path.isEmpty())
         return;
     QFile log(path);
@@ -31,13 +32,17 @@ void logSpeakRequest(const QString &text)
         log.write(line.toUtf8() + '\n');
     }
 }
+void logSpeakRequest(const QString &text) { appendToLog("SCRIVANE_SPEECH_LOG", text); }
+void logSpokenText(const QString &text) { appendToLog("SCRIVANE_SPOKEN_LOG", text); }
 
 class CharacterImpl : public QObject, public Character {
 public:
     explicit CharacterImpl(const CharacterData &data) : m_name(data.name), m_window(new CharacterWindow(data))
     {
         SpeechWorker *worker = m_speech.worker();
+        connect(m_window, &CharacterWindow::stopRequested, this, [this] { m_speech.stopReading(); });
         connect(worker, &SpeechWorker::utteranceStarted, this, [this](const QString &text) {
+            logSpokenText(text);
             m_window->raise();
             m_window->setBalloon(text);
             m_window->play(QStringLiteral("speak"));

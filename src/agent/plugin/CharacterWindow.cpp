@@ -1,7 +1,9 @@
 #include "CharacterWindow.h"
 
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,10 +17,16 @@ constexpr int BalloonWidth = 220;
 constexpr int BalloonHeight = 90;
 } // namespace
 
-CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character)
+CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("CharacterWindow"));
     setWindowTitle(character.name);
+    setAccessibleName(QStringLiteral("%1, le personnage qui lit le texte").arg(character.name));
+    setAccessibleDescription(QStringLiteral("Ne lit rien"));
+    m_menu->setObjectName(QStringLiteral("CharacterMenu"));
+    m_menu->setAccessibleName(QStringLiteral("Menu de %1").arg(character.name));
+    m_menu->addAction(QStringLiteral("&Arrêter la lecture"), this, &CharacterWindow::stopRequested);
+    m_menu->addAction(QStringLiteral("&Revenir à sa place"), this, &CharacterWindow::placeBesideWork);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -98,6 +106,8 @@ void CharacterWindow::updateShape()
 void CharacterWindow::setBalloon(const QString &text)
 {
     m_balloon = text;
+    // What a screen reader says of the window; a change is announced.
+    setAccessibleDescription(text.isEmpty() ? QStringLiteral("Ne lit rien") : QStringLiteral("Lit : « %1 »").arg(text));
     updateShape();
     update();
 }
@@ -151,6 +161,8 @@ void CharacterWindow::mousePressEvent(QMouseEvent *event)
 {
     m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
+
+void CharacterWindow::contextMenuEvent(QContextMenuEvent *event) { m_menu->popup(event->globalPos()); }
 
 void CharacterWindow::mouseMoveEvent(QMouseEvent *event)
 {

@@ -8,12 +8,16 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMenu;
+
 namespace scrivane::agent {
 
 /// The character's own window: frameless, with a transparent background,
 /// beside the main window and above it. It plays animations, shows a word
 /// balloon with the text being spoken, can be dragged, and never takes the
-/// keyboard focus.
+/// keyboard focus. A right click opens its menu: stop reading, and come back
+/// to its starting place. Assistive tools read it by name, and its
+/// description says what it is reading.
 class CharacterWindow : public QWidget {
     Q_OBJECT
 
@@ -31,10 +35,18 @@ public:
     /// Places the window at the bottom right of the screen, beside the work.
     void placeBesideWork();
 
+    /// The menu a right click opens.
+    QMenu *menu() const { return m_menu; }
+
+signals:
+    /// "Arrêter la lecture" was chosen.
+    void stopRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void nextStep();
@@ -50,6 +62,7 @@ private:
     QTimer m_timer;
     QString m_balloon;
     QPoint m_dragOffset;
+    QMenu *m_menu;
 };
 
 } // namespace scrivane::agent

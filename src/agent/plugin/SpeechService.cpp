@@ -88,6 +88,20 @@ void SpeechWorker::finishCurrent()
     QMetaObject::invokeMethod(this, &SpeechWorker::next, Qt::QueuedConnection);
 }
 
+void SpeechWorker::stopReading()
+{
+    m_queue.clear();
+    if (!m_speaking)
+        return;
+    m_speaking = false; // the engine's own end of the text is then no news
+    if (m_watchdog != nullptr)
+        m_watchdog->stop();
+    if (m_engine != nullptr)
+        m_engine->stop();
+    emit utteranceFinished();
+    emit queueEmpty();
+}
+
 void SpeechWorker::stop()
 {
     m_queue.clear();
@@ -117,6 +131,11 @@ SpeechService::~SpeechService()
     // or hanging is left to end with the process rather than waited for.
     if (m_thread->wait(800))
         delete m_thread;
+}
+
+void SpeechService::stopReading()
+{
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::stopReading, Qt::QueuedConnection);
 }
 
 void SpeechService::enqueue(const QString &text)

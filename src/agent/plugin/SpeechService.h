@@ -25,6 +25,8 @@ public:
 public slots:
     void start();
     void enqueue(const QString &text);
+    /// Drops every text not yet spoken and stops the one being spoken.
+    void stopReading();
     void stop();
 
 signals:
@@ -54,6 +56,8 @@ public:
     ~SpeechService() override;
 
     void enqueue(const QString &text);
+    /// Drops every text not yet spoken and stops the one being spoken.
+    void stopReading();
     SpeechWorker *worker() const { return m_worker; }
 
 private:
