@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,6 +59,20 @@ private slots:
         QCOMPARE(accessibleName(w.findChild<QWidget *>("ToolButton15")), QStringLiteral("Gras"));
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(w.findChild<QWidget *>("ToolButton1"));
         QCOMPARE(button->text(QAccessible::Description), QStringLiteral("Créer un nouveau fichier"));
+
+        // A box's choice is its text too, and its items are reachable.
+        QAccessibleInterface *colour = QAccessible::queryAccessibleInterface(w.findChild<QWidget *>("ColorBox1"));
+        QVERIFY(colour->textInterface() != nullptr);
+        QCOMPARE(colour->textInterface()->text(0, colour->textInterface()->characterCount()), QStringLiteral("Noir"));
+        QVERIFY(colour->childCount() >= 1);
+        QVERIFY(colour->child(0)->childCount() > 10);
+
+        // The status bar's name follows its message.
+        auto *status = w.findChild<QStatusBar *>("StatusBar1");
+        status->showMessage(QStringLiteral("Créer un nouveau fichier"));
+        QCOMPARE(accessibleName(status), QStringLiteral("Créer un nouveau fichier"));
+        status->clearMessage();
+        QCOMPARE(accessibleName(status), QStringLiteral("Barre d'état"));
     }
 
     void aboutBoxAndBanner()
