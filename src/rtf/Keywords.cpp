@@ -52,6 +52,10 @@ constexpr KeywordTable buildTable()
                                "atnauthor",    "fchars",
                                "lchars",       "nonesttables"})
         add(w, K::Skipped);
+    // Writers put "\*" before style references in the text ({\b0\*\cs7 text}):
+    // Word and LibreOffice know these words, so the group goes on being read.
+    for (const char *w : {"cs", "ds", "ts"})
+        add(w, K::StyleReference);
     add("red", K::Red);
     add("green", K::Green);
     add("blue", K::Blue);

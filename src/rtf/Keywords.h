@@ -26,6 +26,8 @@ enum class Keyword {
     ShapeText,
     ShapeResult,
     Skipped,
+    // known words that are no destination: a "\*" before them changes nothing
+    StyleReference,
     // tables of the header
     Red,
     Green,

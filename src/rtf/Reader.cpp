@@ -519,8 +519,8 @@ void Reader::controlWord(const Token &token)
     if (s.optionalNext) {
         s.optionalNext = false;
         // Destinations we know keep their meaning; any other \* group is skipped whole.
-        if (k == Keyword::ShapePicture)
-            return; // the picture inside is the one to show
+        if (k == Keyword::ShapePicture || k == Keyword::StyleReference)
+            return; // the picture inside is the one to show; a style reference is no destination
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
             k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions) {
             flushBytes();

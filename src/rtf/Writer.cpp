@@ -266,6 +266,9 @@ QByteArray RtfWriter::finish()
         m_lineStart = 0;
         QByteArray name;
         text(name, m_tables->fonts.at(i));
+        // A ';' of the name itself must not end it: written as hex, it is a
+        // character of the name to every reader.
+        name.replace(';', "\\'3b");
         out += name + ";}";
     }
     out += "}\r\n";

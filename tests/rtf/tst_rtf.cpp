@@ -158,6 +158,9 @@ private slots:
                                      << "Nom\tVille\nAnne\tLyon";
         QTest::newRow("text box shown once") << "shape-textbox.rtf"
                                              << "avant boîte\n après";
+        QTest::newRow("\\* before a style reference in the text")
+            << "star-before-a-style-reference.rtf"
+            << "Le vif renard brun saute par-dessus le chien paresseux\n";
         QTest::newRow("bin data skipped") << "bin-data.rtf"
                                           << "ab";
         QTest::newRow("missing close") << "braces-missing-close.rtf"
@@ -234,6 +237,8 @@ private slots:
         QTest::newRow("missing close") << QByteArray("{\\rtf1 ouvert") << "ouvert";
         QTest::newRow("surplus close ends the document") << QByteArray("{\\rtf1 a}}b") << "a";
         QTest::newRow("unknown destination skipped") << QByteArray("{\\rtf1 a{\\*\\inconnu zz}b}") << "ab";
+        QTest::newRow("\\* before a known word that is no destination")
+            << QByteArray("{\\rtf1 {\\b0\\*\\cs7\\cf0 texte}\\par}") << "texte\n";
         QTest::newRow("field result") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt lien}}}")
                                       << "lien";
         QTest::newRow("pntext not doubled") << QByteArray("{\\rtf1 {\\pntext \\'95\\tab}a}") << "a";
@@ -356,6 +361,7 @@ private slots:
         QTest::newRow("picture scaled beyond the largest size")
             << QByteArray("{\\rtf1{\\pict\\pngblip\\picscalex101\\picwgoal633600 89504e47}}");
         QTest::newRow("picture between runs") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
+        QTest::newRow("a semicolon in a font name") << QByteArray("{\\rtf{\\fonttbl\\f{\\u59}1}1");
     }
     void roundTrips()
     {
