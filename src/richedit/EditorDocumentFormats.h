@@ -10,6 +10,24 @@ namespace scrivane {
 /// On a picture: "png" or "jpeg", the type of the file bytes kept as its resource.
 inline constexpr int PictureTypeProperty = QTextFormat::UserProperty + 10;
 
+/// What the editor cannot draw exactly is drawn as near as Qt can and kept
+/// here, to be written back as it was read:
+/// an underline other than a single one (its rtf::UnderlineStyle),
+inline constexpr int UnderlineStyleProperty = QTextFormat::UserProperty + 11;
+/// a double strike-out (drawn single),
+inline constexpr int DoubleStrikeProperty = QTextFormat::UserProperty + 12;
+/// text raised or lowered without being made smaller, in half points,
+inline constexpr int RaiseProperty = QTextFormat::UserProperty + 13;
+/// the highlight and the shading behind the text (0xRRGGBB; the highlight is drawn).
+inline constexpr int HighlightProperty = QTextFormat::UserProperty + 14;
+inline constexpr int ShadingProperty = QTextFormat::UserProperty + 15;
+
+/// Hidden text is an object the layout gives no size (nothing draws it):
+/// one object character that holds the text in HiddenTextProperty. Deleting
+/// the text around it deletes it; it is never shown, printed or read aloud.
+inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
+inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 16;
+
 /// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
 inline constexpr double TwipsPerPixel = 15.0;
 

@@ -32,6 +32,8 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
     }
     setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
+    if (p.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;
 }
 
@@ -89,6 +91,25 @@ QList<QTextLength> columnWidths(const rtf::CellEdges &cellEdges, int columns)
 
 } // namespace
 
+// The underline Qt draws nearest to each RTF style.
+QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
+{
+    using S = rtf::UnderlineStyle;
+    switch (style) {
+    case S::Dotted:
+    case S::ThickDotted: return QTextCharFormat::DotLine;
+    case S::Dashed:
+    case S::ThickDashed:
+    case S::LongDashed: return QTextCharFormat::DashUnderline;
+    case S::DashDot: return QTextCharFormat::DashDotLine;
+    case S::DashDotDot: return QTextCharFormat::DashDotDotLine;
+    case S::Wave:
+    case S::DoubleWave:
+    case S::HeavyWave: return QTextCharFormat::WaveUnderline;
+    default: return QTextCharFormat::SingleUnderline;
+    }
+}
+
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {
     QTextCharFormat format;
@@ -97,9 +118,35 @@ QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
     format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(f.italic);
     format.setFontUnderline(f.underline);
-    format.setFontStrikeOut(f.strikeOut);
+    if (f.underline && f.underlineStyle != rtf::UnderlineStyle::Single) {
+        format.setUnderlineStyle(nearestUnderline(f.underlineStyle));
+        format.setProperty(UnderlineStyleProperty, static_cast<int>(f.underlineStyle));
+    }
+    format.setFontStrikeOut(f.strikeOut || f.doubleStrike);
+    if (f.doubleStrike)
+        format.setProperty(DoubleStrikeProperty, true);
+    if (f.allCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (f.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
+    if (f.vertical == rtf::VerticalPosition::Super)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (f.vertical == rtf::VerticalPosition::Sub)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (f.raise != 0) {
+        format.setProperty(RaiseProperty, f.raise);
+        format.setBaselineOffset(100.0 * f.raise / std::max(f.halfPoints, 1));
+    }
     if (f.color)
         format.setForeground(QColor(QRgb(0xFF000000u | *f.color)));
+    if (f.shading)
+        format.setProperty(ShadingProperty, *f.shading);
+    if (f.highlight)
+        format.setProperty(HighlightProperty, *f.highlight);
+    if (f.highlight || f.shading)
+        format.setBackground(QColor(QRgb(0xFF000000u | (f.highlight ? *f.highlight : *f.shading))));
+    if (f.hidden)
+        format.setObjectType(HiddenTextObject);
     return format;
 }
 
@@ -206,6 +253,12 @@ void EditorDocumentSink::text(QStringView text, const rtf::CharFormat &format)
     if (!m_paragraphOpen)
         beginParagraph(static_cast<int>(m_tables.size()));
     m_runText.setUnicode(text.data(), text.size());
+    if (format.hidden) {
+        QTextCharFormat hidden = formatFor(format);
+        hidden.setProperty(HiddenTextProperty, m_runText);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
+        return;
+    }
     m_cursor.insertText(m_runText, formatFor(format));
 }
 

@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include "BackgroundWork.h"
+#include "EditorDocumentFormats.h"
 #include "Exception.h"
 #include "FileErrors.h"
 #include "ParagraphIndents.h"
@@ -18,8 +19,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -128,10 +131,45 @@ void RichEdit::saveFile(const QString &path, const std::function<bool(qint64)> &
         throw Exception(Str::SaveStreamError);
 }
 
+void RichEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    QTextDocument *doc = document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block).translated(offset);
+        if (box.top() > viewport()->height())
+            break;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            painter.drawLine(QPointF(0, box.top()), QPointF(viewport()->width(), box.top()));
+    }
+}
+
 bool RichEdit::isModified() const { return document()->isModified(); }
 void RichEdit::setModified(bool modified) { document()->setModified(modified); }
 
 QString RichEdit::baseFontName() const { return font().family(); }
+
+namespace {
+// The block's text with each hidden text object as a blank, so that positions
+// still match the layout's and hidden text is never read out or sent.
+QString withoutHiddenText(const QTextBlock &block)
+{
+    QString text = block.text();
+    if (!text.contains(QChar::ObjectReplacementCharacter))
+        return text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().objectType() == HiddenTextObject)
+            text.replace(fragment.position() - block.position(), fragment.length(),
+                         QString(fragment.length(), QChar::LineSeparator)); // dropped with the line separators
+    }
+    return text;
+}
+} // namespace
 
 QStringList RichEdit::lines() const
 {
@@ -140,7 +178,7 @@ QStringList RichEdit::lines() const
     // Asking for the last block's rectangle lays the whole document out.
     doc->documentLayout()->blockBoundingRect(doc->lastBlock());
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
+        const QString text = withoutHiddenText(block);
         QTextLayout *layout = block.layout();
         if (layout == nullptr || layout->lineCount() == 0) {
             result << text;

@@ -58,10 +58,24 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     f.halfPoints = points > 0 ? static_cast<int>(std::lround(points * 2)) : 24;
     f.bold = format.fontWeight() >= QFont::Bold;
     f.italic = format.fontItalic();
-    f.underline = format.fontUnderline();
-    f.strikeOut = format.fontStrikeOut();
+    f.underline = format.underlineStyle() != QTextCharFormat::NoUnderline;
+    if (f.underline && format.hasProperty(UnderlineStyleProperty))
+        f.underlineStyle = static_cast<rtf::UnderlineStyle>(format.intProperty(UnderlineStyleProperty));
+    f.doubleStrike = format.fontStrikeOut() && format.boolProperty(DoubleStrikeProperty);
+    f.strikeOut = format.fontStrikeOut() && !f.doubleStrike;
+    f.allCaps = format.fontCapitalization() == QFont::AllUppercase;
+    f.smallCaps = format.fontCapitalization() == QFont::SmallCaps;
+    f.vertical = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? rtf::VerticalPosition::Super
+                 : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? rtf::VerticalPosition::Sub
+                                                                                 : rtf::VerticalPosition::Normal;
+    f.raise = format.intProperty(RaiseProperty);
     if (format.foreground().style() != Qt::NoBrush)
         f.color = format.foreground().color().rgb() & 0xFFFFFFu;
+    if (format.hasProperty(HighlightProperty))
+        f.highlight = static_cast<rtf::Rgb>(format.property(HighlightProperty).toUInt());
+    if (format.hasProperty(ShadingProperty))
+        f.shading = static_cast<rtf::Rgb>(format.property(ShadingProperty).toUInt());
+    f.hidden = format.objectType() == HiddenTextObject;
     return f;
 }
 
@@ -80,6 +94,7 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     p.firstIndent = indents.first;
     p.bullet = block.textList() != nullptr;
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
+    p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
     return p;
 }
 
@@ -141,6 +156,7 @@ private:
         bool known = false;
         bool image = false;
         rtf::CharFormat format;
+        QString hiddenText; // of a hidden text object
     };
     const KnownFormat &formatAt(const QTextFragment &fragment);
 
@@ -174,7 +190,7 @@ const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment 
     const int index = fragment.charFormatIndex();
     if (index < 0 || index > (1 << 20)) { // not an index Qt hands out: convert it each time
         const QTextCharFormat format = fragment.charFormat();
-        m_unindexed = {true, format.isImageFormat(), fromCharFormat(format)};
+        m_unindexed = {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
         return m_unindexed;
     }
     const auto i = static_cast<size_t>(index);
@@ -183,7 +199,7 @@ const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment 
     KnownFormat &known = m_formats[i];
     if (!known.known) {
         const QTextCharFormat format = fragment.charFormat();
-        known = {true, format.isImageFormat(), fromCharFormat(format)};
+        known = {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
     }
     return known;
 }
@@ -255,6 +271,12 @@ void DocumentReader::block(const QTextBlock &block, int level)
             for (int i = 0; i < fragment.length(); ++i)
                 if (std::optional<rtf::Picture> picture = pictureOf(m_source, image))
                     paragraph.addPicture(*picture, known.format);
+            continue;
+        }
+        if (known.format.hidden) {
+            // One object character per hidden run in the fragment.
+            for (int i = 0; i < fragment.length(); ++i)
+                paragraph.addText(known.hiddenText, known.format);
             continue;
         }
         paragraph.addText(fragment.text(), known.format);

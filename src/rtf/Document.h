@@ -16,6 +16,28 @@ inline Rgb makeRgb(int r, int g, int b)
     return (quint32(r & 0xFF) << 16) | (quint32(g & 0xFF) << 8) | quint32(b & 0xFF);
 }
 
+/// The underline styles RTF names; each is written back as it was read.
+enum class UnderlineStyle : quint8 {
+    Single,      // \ul
+    Double,      // \uldb
+    Dotted,      // \uld
+    Dashed,      // \uldash
+    DashDot,     // \uldashd
+    DashDotDot,  // \uldashdd
+    Thick,       // \ulth
+    Words,       // \ulw
+    Wave,        // \ulwave
+    ThickDotted, // \ulthd
+    ThickDashed, // \ulthdash
+    LongDashed,  // \ulldash
+    DoubleWave,  // \ululdbwave
+    HeavyWave,   // \ulhwave
+};
+
+/// Raised or lowered text: \super and \sub make it smaller, \upN and \dnN
+/// only move it (by N half points).
+enum class VerticalPosition : quint8 { Normal, Super, Sub };
+
 /// Character attributes of a run of text.
 struct CharFormat {
     QString font;        // face name; empty for the document's default
@@ -23,9 +45,26 @@ struct CharFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    UnderlineStyle underlineStyle = UnderlineStyle::Single; // when underlined
     bool strikeOut = false;
-    std::optional<Rgb> color; // none: the automatic text colour
+    bool doubleStrike = false; // \striked1
+    bool allCaps = false;      // \caps
+    bool smallCaps = false;    // \scaps
+    bool hidden = false;       // \v: kept, never shown, printed or read aloud
+    VerticalPosition vertical = VerticalPosition::Normal;
+    int raise = 0;                // \upN (positive) or \dnN (negative), in half points
+    std::optional<Rgb> color;     // none: the automatic text colour
+    std::optional<Rgb> highlight; // \highlightN
+    std::optional<Rgb> shading;   // \chcbpatN or \cbN: the run's background
     bool operator==(const CharFormat &) const = default;
+    /// Equal but for the face name (a field added above belongs here too).
+    bool sameButFont(const CharFormat &o) const
+    {
+        return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic && underline == o.underline &&
+               underlineStyle == o.underlineStyle && strikeOut == o.strikeOut && doubleStrike == o.doubleStrike &&
+               allCaps == o.allCaps && smallCaps == o.smallCaps && hidden == o.hidden && vertical == o.vertical &&
+               raise == o.raise && color == o.color && highlight == o.highlight && shading == o.shading;
+    }
 };
 
 enum class Alignment { Left, Centre, Right, Justify };
@@ -37,7 +76,8 @@ struct ParaFormat {
     int rightIndent = 0;
     int firstIndent = 0;
     bool bullet = false;
-    int tableLevel = 0; // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
+    int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
+    bool pageBreakBefore = false; // \pagebb, or a \page before it
     bool operator==(const ParaFormat &) const = default;
 };
 

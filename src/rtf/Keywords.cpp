@@ -83,19 +83,37 @@ constexpr KeywordTable buildTable()
     add("qmspace", K::Special, 0x2005);
     add("zwj", K::Special, 0x200D);
     add("zwnj", K::Special, 0x200C);
-    for (std::string_view w : {"par", "page", "sect"})
+    for (std::string_view w : {"par", "sect"})
         add(w, K::ParagraphEnd);
+    add("page", K::PageBreak);
+    add("pagebb", K::PageBreakBefore);
     add("plain", K::Plain);
     add("fs", K::FontSize);
     add("cf", K::ColorIndex);
     add("b", K::Bold);
     add("i", K::Italic);
-    for (std::string_view w :
-         {"ul", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave", "uldouble"})
-        add(w, K::Underline);
+    // The underline words, in the order of UnderlineStyle; "uldouble" is an old name of "uldb".
+    {
+        char16_t style = 0;
+        for (std::string_view w : {"ul", "uldb", "uld", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave",
+                                   "ulthd", "ulthdash", "ulldash", "ululdbwave", "ulhwave"})
+            add(w, K::Underline, style++);
+        add("uldouble", K::Underline, 1);
+    }
     add("ulnone", K::UnderlineNone);
     add("strike", K::StrikeOut);
-    add("striked", K::StrikeOut);
+    add("striked", K::DoubleStrike);
+    add("caps", K::AllCaps);
+    add("scaps", K::SmallCaps);
+    add("v", K::Hidden);
+    add("super", K::Superscript);
+    add("sub", K::Subscript);
+    add("nosupersub", K::NoSuperSub);
+    add("up", K::Up);
+    add("dn", K::Down);
+    add("highlight", K::Highlight);
+    add("chcbpat", K::Shading);
+    add("cb", K::Shading);
     add("pard", K::ParagraphDefault);
     add("ql", K::AlignLeft);
     add("qc", K::AlignCentre);

@@ -47,15 +47,27 @@ enum class Keyword {
     // text
     Special,
     ParagraphEnd,
+    PageBreak, // ends the paragraph; the next one starts a page
     // character formatting
     Plain,
     FontSize,
     ColorIndex,
     Bold,
     Italic,
-    Underline,
+    Underline, // the KeywordInfo's character is its UnderlineStyle
     UnderlineNone,
     StrikeOut,
+    DoubleStrike,
+    AllCaps,
+    SmallCaps,
+    Hidden,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Up,
+    Down,
+    Highlight,
+    Shading,
     // paragraph formatting
     ParagraphDefault,
     AlignLeft,
@@ -67,6 +79,7 @@ enum class Keyword {
     FirstIndent,
     ListBullet,
     BulletLevel,
+    PageBreakBefore,
     // tables
     InTable,
     TableLevel,

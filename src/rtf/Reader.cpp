@@ -30,6 +30,8 @@ struct State {
     int fontNumber = -1;
     CodePageDecoder *decoder = nullptr; // for the font's code page, found when text first needs it
     int colorIndex = 0;
+    int highlightIndex = 0;
+    int shadingIndex = 0;
     int uc = 1;
     bool inTable = false; // \intbl
     int tableDepth = 0;   // \itapN
@@ -198,6 +200,7 @@ private:
     int m_defaultFont = 0;
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
+    bool m_breakBeforeNext = false; // after a \page
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
     int m_skipAfterUnicode = 0;
@@ -363,6 +366,10 @@ ParaFormat Reader::finishParagraph()
     beginParagraph();
     ParaFormat format = state().para;
     format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
+    if (m_breakBeforeNext) {
+        format.pageBreakBefore = true; // the page that a \page before it began
+        m_breakBeforeNext = false;
+    }
     m_paragraphLevel = -1;
     return format;
 }
@@ -436,7 +443,12 @@ void Reader::endPicture()
 void Reader::applyColor()
 {
     State &s = state();
-    s.chars.color = s.colorIndex > 0 && s.colorIndex < m_colors.size() ? m_colors.at(s.colorIndex) : std::nullopt;
+    auto colour = [this](int index) {
+        return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
+    };
+    s.chars.color = colour(s.colorIndex);
+    s.chars.highlight = colour(s.highlightIndex);
+    s.chars.shading = colour(s.shadingIndex);
 }
 
 const CharFormat &Reader::formatForText()
@@ -445,8 +457,7 @@ const CharFormat &Reader::formatForText()
     const int number = currentFontNumber();
     for (const TextFormat &made : m_textFormats) {
         const CharFormat &t = made.format;
-        if (made.fontNumber == number && c.halfPoints == t.halfPoints && c.bold == t.bold && c.italic == t.italic &&
-            c.underline == t.underline && c.strikeOut == t.strikeOut && c.color == t.color)
+        if (made.fontNumber == number && c.sameButFont(t))
             return t;
     }
     TextFormat &made = m_textFormats[m_nextTextFormat];
@@ -657,6 +668,10 @@ void Reader::controlWord(const Token &token)
         return;
     case Keyword::Special: appendCharacter(info.character); return;
     case Keyword::ParagraphEnd: endParagraph(); return;
+    case Keyword::PageBreak:
+        endParagraph();
+        m_breakBeforeNext = true;
+        return;
     case Keyword::Cell:
     case Keyword::NestedCell: endCell(); return;
     case Keyword::Row: endRow(false); return;
@@ -688,7 +703,7 @@ void Reader::controlWord(const Token &token)
         s.chars = CharFormat{};
         s.fontNumber = -1;
         s.decoder = nullptr;
-        s.colorIndex = 0;
+        s.colorIndex = s.highlightIndex = s.shadingIndex = 0;
         break;
     case Keyword::Font:
         s.fontNumber = p;
@@ -701,15 +716,40 @@ void Reader::controlWord(const Token &token)
         break;
     case Keyword::Bold: s.chars.bold = on; break;
     case Keyword::Italic: s.chars.italic = on; break;
-    case Keyword::Underline: s.chars.underline = on; break;
-    case Keyword::UnderlineNone: s.chars.underline = false; break;
+    case Keyword::Underline:
+        s.chars.underline = on;
+        s.chars.underlineStyle = on ? static_cast<UnderlineStyle>(info.character) : UnderlineStyle::Single;
+        break;
+    case Keyword::UnderlineNone:
+        s.chars.underline = false;
+        s.chars.underlineStyle = UnderlineStyle::Single;
+        break;
     case Keyword::StrikeOut: s.chars.strikeOut = on; break;
+    case Keyword::DoubleStrike: s.chars.doubleStrike = on; break;
+    case Keyword::AllCaps: s.chars.allCaps = on; break;
+    case Keyword::SmallCaps: s.chars.smallCaps = on; break;
+    case Keyword::Hidden: s.chars.hidden = on; break;
+    case Keyword::Superscript: s.chars.vertical = on ? VerticalPosition::Super : VerticalPosition::Normal; break;
+    case Keyword::Subscript: s.chars.vertical = on ? VerticalPosition::Sub : VerticalPosition::Normal; break;
+    case Keyword::NoSuperSub: s.chars.vertical = VerticalPosition::Normal; break;
+    // Without a number, 6 half points, as Word has it.
+    case Keyword::Up: s.chars.raise = std::clamp(token.hasParameter ? p : 6, -1000, 1000); break;
+    case Keyword::Down: s.chars.raise = -std::clamp(token.hasParameter ? p : 6, -1000, 1000); break;
+    case Keyword::Highlight:
+        s.highlightIndex = p;
+        applyColor();
+        break;
+    case Keyword::Shading:
+        s.shadingIndex = p;
+        applyColor();
+        break;
     case Keyword::ParagraphDefault:
         s.para = ParaFormat{};
         s.inTable = false;
         s.tableDepth = 0;
         break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
+    case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
     case Keyword::AlignCentre: s.para.alignment = Alignment::Centre; break;
     case Keyword::AlignRight: s.para.alignment = Alignment::Right; break;
     case Keyword::AlignJustify: s.para.alignment = Alignment::Justify; break;

@@ -43,6 +43,16 @@ private:
     char *m_end = m_data.data();
 };
 
+// The word of each underline style, as the reader maps them.
+std::string_view underlineWord(UnderlineStyle style)
+{
+    static constexpr std::string_view words[] = {"\\ul",       "\\uldb",    "\\uld",        "\\uldash", "\\uldashd",
+                                                 "\\uldashdd", "\\ulth",    "\\ulw",        "\\ulwave", "\\ulthd",
+                                                 "\\ulthdash", "\\ulldash", "\\ululdbwave", "\\ulhwave"};
+    const auto index = static_cast<std::size_t>(style);
+    return index < std::size(words) ? words[index] : words[0];
+}
+
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -221,6 +231,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         opening.add("\\ri", p.format.rightIndent);
     if (p.format.firstIndent != 0)
         opening.add("\\fi", p.format.firstIndent);
+    if (p.format.pageBreakBefore)
+        opening << "\\pagebb";
     if (p.format.bullet)
         opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
     opening.appendTo(body);
@@ -239,9 +251,29 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         if (f.italic)
             words << "\\i";
         if (f.underline)
-            words << "\\ul";
+            words << underlineWord(f.underlineStyle);
         if (f.strikeOut)
             words << "\\strike";
+        if (f.doubleStrike)
+            words << "\\striked1";
+        if (f.allCaps)
+            words << "\\caps";
+        if (f.smallCaps)
+            words << "\\scaps";
+        if (f.hidden)
+            words << "\\v";
+        if (f.vertical == VerticalPosition::Super)
+            words << "\\super";
+        else if (f.vertical == VerticalPosition::Sub)
+            words << "\\sub";
+        if (f.raise > 0)
+            words.add("\\up", f.raise);
+        else if (f.raise < 0)
+            words.add("\\dn", -f.raise);
+        if (f.highlight)
+            words.add("\\highlight", m_tables->colorIndex(f.highlight));
+        if (f.shading)
+            words.add("\\chcbpat", m_tables->colorIndex(f.shading));
         words << " ";
         words.appendTo(body);
         m_lineStart = body.size() - 1;

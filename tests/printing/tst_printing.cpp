@@ -140,6 +140,23 @@ private slots:
         QCOMPARE(second.first(), QStringLiteral("ligne%1").arg(last + 1)); // the first line that did not fit
     }
 
+    // Printed as shown: each page break starts a page; hidden text is left out.
+    void pageBreaksAndHiddenTextOnPaper()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(qEnvironmentVariable("SCRIVANE_FIXTURES") + QStringLiteral("/page-breaks.rtf")));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+        printer.setOutputFileName(pdf);
+        printDocument(printer, *editor.document(), QStringLiteral("pages"));
+        QCOMPARE(pdfPages(pdf), 3);
+        const QStringList pages = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+        QCOMPARE(pages.at(0).trimmed(), QStringLiteral("Première page"));
+        QCOMPARE(pages.at(1).trimmed(), QStringLiteral("Deuxième page"));
+        QCOMPARE(pages.at(2).trimmed(), QStringLiteral("Troisième page"));
+    }
+
     void textStartsAtTheTopLeftAndWrapsAtThePrinterWidth()
     {
         const QString words = QStringLiteral("mot ").repeated(300).trimmed();

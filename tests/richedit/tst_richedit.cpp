@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
 #include "DocumentShape.h"
@@ -95,6 +96,62 @@ private slots:
         RichEdit reopened;
         QVERIFY(reopened.loadFile(path("image.rtf")));
         QVERIFY(toRtfDocument(*reopened.document()) == loaded);
+    }
+
+    // What the editor cannot draw exactly is drawn near and kept: saving gives
+    // back what was read. Hidden text takes no room, is not read out, and goes
+    // with the text around it.
+    void formatsItCannotDrawAreKept_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("character formats") << "character-formats.rtf";
+        QTest::newRow("page breaks") << "page-breaks.rtf";
+    }
+    void formatsItCannotDrawAreKept()
+    {
+        QFETCH(QString, file);
+        RichEdit editor;
+        editor.resize(2000, 400);
+        QVERIFY(editor.loadFile(fixturePath(file)));
+        const rtf::ReadResult read = rtf::readRtf(fileBytes(fixturePath(file)));
+        QVERIFY(toRtfDocument(*editor.document()) == read.document);
+        QVERIFY(!editor.lines().join(QLatin1Char(' ')).contains(QStringLiteral("caché")));
+    }
+
+    void hiddenTextTakesNoRoomAndGoesWithItsText()
+    {
+        RichEdit editor;
+        editor.resize(600, 200);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("character-formats.rtf"))));
+        const QString text = editor.toPlainText();
+        const int hidden = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter));
+        QVERIFY(hidden > 0);
+        QTextCursor c(editor.document());
+        c.setPosition(hidden);
+        const int before = editor.cursorRect(c).x();
+        c.setPosition(hidden + 1);
+        QVERIFY(qAbs(editor.cursorRect(c).x() - before) <= 1); // a letter takes several pixels
+        QVERIFY(editor.lines().first().contains(QStringLiteral("vuvu")));
+        // Deleting "vu…vu" deletes the hidden text between.
+        c.setPosition(hidden - 2);
+        c.setPosition(hidden + 3, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        for (const rtf::Paragraph &p : toRtfDocument(*editor.document()).paragraphs)
+            for (const rtf::Run &run : p.runs)
+                QVERIFY(!run.format.hidden);
+    }
+
+    void pageBreaksStartPrintedPages()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("page-breaks.rtf"))));
+        QStringList starts;
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                starts << b.text();
+        QCOMPARE(starts, QStringList({"Deuxième page", "Troisième page"}));
     }
 
     void tablesOpenAsTables()

@@ -215,6 +215,52 @@ private slots:
         QVERIFY(found->data.startsWith(magic));
     }
 
+    // Every character attribute the editor keeps, read from a file as writers
+    // write them (the round trip over all files writes them back).
+    void characterFormats()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("character-formats.rtf"))));
+        QVERIFY(result.ok());
+        QMultiHash<QString, CharFormat> of;
+        for (const Run &run : result.document.paragraphs.at(0).runs)
+            of.insert(run.text.trimmed(), run.format);
+        using V = VerticalPosition;
+        using U = UnderlineStyle;
+        QCOMPARE(of.values(QStringLiteral("2")).size(), 2); // E=mc², H₂O
+        QVERIFY(of.values(QStringLiteral("2")).at(0).vertical != of.values(QStringLiteral("2")).at(1).vertical);
+        for (const CharFormat &two : of.values(QStringLiteral("2")))
+            QVERIFY(two.vertical == V::Super || two.vertical == V::Sub);
+        QCOMPARE(of.value(QStringLiteral("normal")).vertical, V::Normal);
+        QCOMPARE(of.value(QStringLiteral("haut")).raise, 6);
+        QCOMPARE(of.value(QStringLiteral("bas")).raise, -4);
+        QVERIFY(of.value(QStringLiteral("capitales")).allCaps);
+        QVERIFY(of.value(QStringLiteral("petites")).smallCaps);
+        QVERIFY(of.value(QStringLiteral("caché")).hidden);
+        QCOMPARE(of.value(QStringLiteral("double")).underlineStyle, U::Double);
+        QCOMPARE(of.value(QStringLiteral("vague")).underlineStyle, U::Wave);
+        QCOMPARE(of.value(QStringLiteral("points")).underlineStyle, U::Dotted);
+        QCOMPARE(of.value(QStringLiteral("mots")).underlineStyle, U::Words);
+        QVERIFY(of.value(QStringLiteral("double")).underline);
+        QVERIFY(of.value(QStringLiteral("deux traits")).doubleStrike);
+        QVERIFY(!of.value(QStringLiteral("deux traits")).strikeOut);
+        QCOMPARE(of.value(QStringLiteral("surligné")).highlight, std::optional<Rgb>(makeRgb(255, 255, 0)));
+        QCOMPARE(of.value(QStringLiteral("ombré")).shading, std::optional<Rgb>(makeRgb(200, 200, 200)));
+        QCOMPARE(result.document.plainText(),
+                 QStringLiteral("E=mc2 H2O normal hautbas capitales petites vucachévu double vague points mots "
+                                "deux traits surligné ombré\n"));
+    }
+
+    void pageBreaks()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
+        QVERIFY(result.ok());
+        QStringList starts;
+        for (const Paragraph &p : result.document.paragraphs)
+            if (p.format.pageBreakBefore)
+                starts << p.text();
+        QCOMPARE(starts, QStringList({"Deuxième page", "Troisième page"}));
+    }
+
     void constructs_data()
     {
         QTest::addColumn<QByteArray>("rtf");
