@@ -145,6 +145,10 @@ QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
         format.setProperty(HighlightProperty, *f.highlight);
     if (f.highlight || f.shading)
         format.setBackground(QColor(QRgb(0xFF000000u | (f.highlight ? *f.highlight : *f.shading))));
+    if (!f.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(f.link);
+    }
     if (f.hidden)
         format.setObjectType(HiddenTextObject);
     return format;

@@ -76,6 +76,8 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     if (format.hasProperty(ShadingProperty))
         f.shading = static_cast<rtf::Rgb>(format.property(ShadingProperty).toUInt());
     f.hidden = format.objectType() == HiddenTextObject;
+    if (format.isAnchor())
+        f.link = format.anchorHref();
     return f;
 }
 

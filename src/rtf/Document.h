@@ -56,6 +56,7 @@ struct CharFormat {
     std::optional<Rgb> color;     // none: the automatic text colour
     std::optional<Rgb> highlight; // \highlightN
     std::optional<Rgb> shading;   // \chcbpatN or \cbN: the run's background
+    QString link;                 // the target of a HYPERLINK field the run is the text of
     bool operator==(const CharFormat &) const = default;
     /// Equal but for the face name (a field added above belongs here too).
     bool sameButFont(const CharFormat &o) const
@@ -63,7 +64,8 @@ struct CharFormat {
         return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic && underline == o.underline &&
                underlineStyle == o.underlineStyle && strikeOut == o.strikeOut && doubleStrike == o.doubleStrike &&
                allCaps == o.allCaps && smallCaps == o.smallCaps && hidden == o.hidden && vertical == o.vertical &&
-               raise == o.raise && color == o.color && highlight == o.highlight && shading == o.shading;
+               raise == o.raise && color == o.color && highlight == o.highlight && shading == o.shading &&
+               link == o.link;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "Tokenizer.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -22,7 +23,18 @@ constexpr int MaxCellsPerRow = 1000;        // far beyond any writer's limit
 constexpr int MaxPictureTwips = 31680 * 20; // 22 feet, the largest page Word knows
 constexpr qsizetype LongRun = qsizetype(1) << 16;
 
-enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, BulletText, Picture, Object };
+enum class Destination {
+    Text,
+    Skip,
+    FontTable,
+    FontEntry,
+    ColorTable,
+    FieldInstruction,
+    FieldResult,
+    BulletText,
+    Picture,
+    Object
+};
 
 struct State {
     CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
@@ -65,7 +77,40 @@ struct Font {
 bool isDocumentText(Destination d) { return d == Destination::Text || d == Destination::FieldResult; }
 
 // Where text read in a destination goes: to the document, or into a font's name.
-bool takesText(Destination d) { return isDocumentText(d) || d == Destination::FontEntry; }
+bool takesText(Destination d)
+{
+    return isDocumentText(d) || d == Destination::FontEntry || d == Destination::FieldInstruction;
+}
+
+// The target of a HYPERLINK field's instruction ("HYPERLINK "url" \l "place" \o "tip""):
+// the address, "#place" for a place in the document, or both; empty for any other field.
+QString linkOf(const QString &instruction)
+{
+    static const QRegularExpression word(QStringLiteral("\"([^\"]*)\"|(\\\\?[^\\s\"]+)"));
+    QString address, place;
+    bool first = true, placeNext = false, skipNext = false;
+    for (auto it = word.globalMatch(instruction); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString token = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+        const bool quoted = !m.captured(1).isNull();
+        if (first) {
+            if (quoted || token.compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) != 0)
+                return {};
+            first = false;
+        } else if (!quoted && token.startsWith(QLatin1Char('\\'))) {
+            placeNext = token == QLatin1String("\\l");
+            skipNext = !placeNext && token.size() == 2 && QStringLiteral("\\o\\t\\m\\n").contains(token);
+        } else if (placeNext) {
+            place = token;
+            placeNext = false;
+        } else if (skipNext) {
+            skipNext = false;
+        } else if (address.isEmpty()) {
+            address = token;
+        }
+    }
+    return place.isEmpty() ? address : address + QLatin1Char('#') + place;
+}
 
 // UTF-16 text that keeps its storage from one run to the next.
 class TextBuffer {
@@ -201,6 +246,8 @@ private:
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
     bool m_breakBeforeNext = false; // after a \page
+    QString m_fieldInstruction;     // of the field being read
+    static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
     int m_skipAfterUnicode = 0;
@@ -263,6 +310,11 @@ void Reader::appendText(QStringView text)
         m_fontEntryName += text;
         return;
     }
+    if (d == Destination::FieldInstruction) {
+        if (m_fieldInstruction.size() < MaxFieldInstruction)
+            m_fieldInstruction += text;
+        return;
+    }
     if (!isDocumentText(d) || text.isEmpty())
         return;
     beginParagraph();
@@ -314,6 +366,7 @@ void Reader::textRun(QByteArrayView bytes)
 {
     switch (state().destination) {
     case Destination::Text:
+    case Destination::FieldInstruction:
     case Destination::FieldResult: textBytes(bytes); return;
     case Destination::Picture:
         if (m_pictureHex.size() < (qsizetype(256) << 20))
@@ -571,6 +624,9 @@ void Reader::controlWord(const Token &token)
     case Keyword::FieldResult:
         flushBytes();
         s.destination = Destination::FieldResult;
+        // The field's result is the text of its link, if it is one.
+        s.chars.link = linkOf(m_fieldInstruction);
+        m_fieldInstruction.clear();
         return;
     case Keyword::BulletText:
         flushBytes();
@@ -608,7 +664,13 @@ void Reader::controlWord(const Token &token)
         }
         return;
     }
-    if (k == Keyword::Skipped || k == Keyword::FieldInstruction) {
+    if (k == Keyword::FieldInstruction) {
+        flushBytes();
+        s.destination = Destination::FieldInstruction;
+        m_fieldInstruction.clear();
+        return;
+    }
+    if (k == Keyword::Skipped) {
         flushBytes();
         s.destination = Destination::Skip;
         return;
@@ -699,8 +761,11 @@ void Reader::controlWord(const Token &token)
     // Character formatting: a change ends the bytes decoded in the old format.
     flushBytes();
     switch (k) {
-    case Keyword::Plain:
+    case Keyword::Plain: {
+        QString link = std::move(s.chars.link); // a field's link is no character attribute
         s.chars = CharFormat{};
+        s.chars.link = std::move(link);
+    }
         s.fontNumber = -1;
         s.decoder = nullptr;
         s.colorIndex = s.highlightIndex = s.shadingIndex = 0;

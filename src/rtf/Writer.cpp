@@ -236,8 +236,30 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
     if (p.format.bullet)
         opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
     opening.appendTo(body);
+    // Runs of a link are the result of a HYPERLINK field, one field a link.
+    const QString *openLink = nullptr;
     for (const Run &run : p.runs) {
         const CharFormat &f = run.format;
+        if (openLink != nullptr && *openLink != f.link) {
+            body += "}}"; // the result, the field
+            openLink = nullptr;
+        }
+        if (openLink == nullptr && !f.link.isEmpty()) {
+            openLink = &f.link;
+            body += "{\\field{\\*\\fldinst{HYPERLINK ";
+            const qsizetype place = f.link.indexOf(QLatin1Char('#'));
+            const QString address = place < 0 ? f.link : f.link.left(place);
+            QString instruction;
+            if (!address.isEmpty())
+                instruction += QLatin1Char('"') + QString(address).replace(QLatin1Char('"'), QLatin1String("%22")) +
+                               QLatin1Char('"');
+            if (place >= 0)
+                instruction += QLatin1String(address.isEmpty() ? "\\l \"" : " \\l \"") +
+                               QString(f.link.mid(place + 1)).replace(QLatin1Char('"'), QLatin1String("%22")) +
+                               QLatin1Char('"');
+            text(body, instruction);
+            body += "}}{\\fldrslt ";
+        }
         // A run without a face name gets a table entry without a name, so
         // that reading it back gives no face name again.
         Words words;
@@ -282,6 +304,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         else
             text(body, run.text);
     }
+    if (openLink != nullptr)
+        body += "}}";
     paragraphEnd(body, p, level);
     if (level == 1 && p.end == ParagraphEnd::Row)
         m_inRow = false;

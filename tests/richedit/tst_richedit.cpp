@@ -106,6 +106,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("character formats") << "character-formats.rtf";
         QTest::newRow("page breaks") << "page-breaks.rtf";
+        QTest::newRow("links") << "field-hyperlink.rtf";
     }
     void formatsItCannotDrawAreKept()
     {
@@ -114,7 +115,9 @@ private slots:
         editor.resize(2000, 400);
         QVERIFY(editor.loadFile(fixturePath(file)));
         const rtf::ReadResult read = rtf::readRtf(fileBytes(fixturePath(file)));
-        QVERIFY(toRtfDocument(*editor.document()) == read.document);
+        const rtf::Document shown = toRtfDocument(*editor.document());
+        QCOMPARE(rtf::writeRtf(shown), rtf::writeRtf(read.document));
+        QVERIFY(shown == read.document);
         QVERIFY(!editor.lines().join(QLatin1Char(' ')).contains(QStringLiteral("caché")));
     }
 

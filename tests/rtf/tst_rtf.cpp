@@ -250,6 +250,38 @@ private slots:
                                 "deux traits surligné ombré\n"));
     }
 
+    // A HYPERLINK field's result is the text of its link; the target comes from
+    // the instruction, whatever switches it carries.
+    void links_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("address") << QByteArray("{\\*\\fldinst HYPERLINK \"https://example.org/\"}")
+                                 << "https://example.org/";
+        QTest::newRow("unquoted, in groups")
+            << QByteArray("{\\*\\fldinst{\\rtlch HYPERLINK }{ mailto:a@b.fr }}") << "mailto:a@b.fr";
+        QTest::newRow("place in the document") << QByteArray("{\\*\\fldinst HYPERLINK \\\\l \"signet\"}") << "#signet";
+        QTest::newRow("address, place and tip")
+            << QByteArray("{\\*\\fldinst HYPERLINK \"a.html\" \\\\l \"b\" \\\\o \"bulle\"}") << "a.html#b";
+        QTest::newRow("another field") << QByteArray("{\\*\\fldinst PAGE}") << "";
+        QTest::newRow("no instruction") << QByteArray("") << "";
+    }
+    void links()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, link);
+        const ReadResult result = readRtf("{\\rtf1 a{\\field" + field + "{\\fldrslt{\\ul lien}}}b}");
+        QVERIFY(result.ok());
+        QCOMPARE(result.document.plainText(), QStringLiteral("alienb"));
+        const QList<Run> &runs = result.document.paragraphs.at(0).runs;
+        QCOMPARE(runs.at(1).text, QStringLiteral("lien"));
+        QCOMPARE(runs.at(1).format.link, link);
+        QCOMPARE(runs.at(0).format.link, QString());
+        QCOMPARE(runs.at(2).format.link, QString());
+        // Written back as a field, the link reads back the same.
+        QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
+    }
+
     void pageBreaks()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
