@@ -42,30 +42,32 @@ enum class VerticalPosition : quint8 { Normal, Super, Sub };
 struct CharFormat {
     QString font;        // face name; empty for the document's default
     int halfPoints = 24; // size in half points (\fs)
+    int raise = 0;       // \upN (positive) or \dnN (negative), in half points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    UnderlineStyle underlineStyle = UnderlineStyle::Single; // when underlined
     bool strikeOut = false;
-    bool doubleStrike = false; // \striked1
-    bool allCaps = false;      // \caps
-    bool smallCaps = false;    // \scaps
-    bool hidden = false;       // \v: kept, never shown, printed or read aloud
+    bool doubleStrike = false;                              // \striked1
+    bool allCaps = false;                                   // \caps
+    bool smallCaps = false;                                 // \scaps
+    bool hidden = false;                                    // \v: kept, never shown, printed or read aloud
+    UnderlineStyle underlineStyle = UnderlineStyle::Single; // when underlined
     VerticalPosition vertical = VerticalPosition::Normal;
-    int raise = 0;                // \upN (positive) or \dnN (negative), in half points
     std::optional<Rgb> color;     // none: the automatic text colour
     std::optional<Rgb> highlight; // \highlightN
     std::optional<Rgb> shading;   // \chcbpatN or \cbN: the run's background
     QString link;                 // the target of a HYPERLINK field the run is the text of
-    bool operator==(const CharFormat &) const = default;
+    bool operator==(const CharFormat &o) const { return sameButFont(o) && font == o.font; }
     /// Equal but for the face name (a field added above belongs here too).
+    /// The attributes most runs differ in come first; the rare ones are
+    /// mostly unset, and an empty link is told without comparing strings.
     bool sameButFont(const CharFormat &o) const
     {
         return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic && underline == o.underline &&
-               underlineStyle == o.underlineStyle && strikeOut == o.strikeOut && doubleStrike == o.doubleStrike &&
-               allCaps == o.allCaps && smallCaps == o.smallCaps && hidden == o.hidden && vertical == o.vertical &&
-               raise == o.raise && color == o.color && highlight == o.highlight && shading == o.shading &&
-               link == o.link;
+               strikeOut == o.strikeOut && color == o.color && raise == o.raise && hidden == o.hidden &&
+               underlineStyle == o.underlineStyle && doubleStrike == o.doubleStrike && allCaps == o.allCaps &&
+               smallCaps == o.smallCaps && vertical == o.vertical && highlight == o.highlight && shading == o.shading &&
+               link.size() == o.link.size() && (link.isEmpty() || link == o.link);
     }
 };
 
@@ -136,3 +138,9 @@ struct Document {
 };
 
 } // namespace scrivane::rtf
+
+// Runs and paragraphs hold only Qt's implicitly shared containers, optionals of
+// them and plain values: they move in memory as they are, so lists of them grow
+// without constructing each element anew.
+Q_DECLARE_TYPEINFO(scrivane::rtf::CharFormat, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(scrivane::rtf::Run, Q_RELOCATABLE_TYPE);

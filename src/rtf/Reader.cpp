@@ -49,6 +49,9 @@ struct State {
     int tableDepth = 0;   // \itapN
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
+    // The format last handed out with this state's text, while it holds.
+    int madeIndex = -1;
+    quint32 madeStamp = 0;
 };
 
 // A face name holds no control characters, tabs or line breaks.
@@ -239,7 +242,9 @@ private:
     struct TextFormat {
         int fontNumber = std::numeric_limits<int>::min();
         CharFormat format;
+        quint32 stamp = 0; // which making of the entry this is; 0 for none yet
     };
+    quint32 m_lastStamp = 0;
     std::array<TextFormat, 8> m_textFormats;
     size_t m_nextTextFormat = 0;
     int m_defaultFont = 0;
@@ -499,6 +504,7 @@ void Reader::applyColor()
     auto colour = [this](int index) {
         return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
     };
+    s.madeIndex = -1;
     s.chars.color = colour(s.colorIndex);
     s.chars.highlight = colour(s.highlightIndex);
     s.chars.shading = colour(s.shadingIndex);
@@ -506,19 +512,30 @@ void Reader::applyColor()
 
 const CharFormat &Reader::formatForText()
 {
-    const CharFormat &c = state().chars;
+    State &s = state();
+    // Most text comes in a format its group used before: no comparing then.
+    if (s.madeIndex >= 0 && m_textFormats[size_t(s.madeIndex)].stamp == s.madeStamp)
+        return m_textFormats[size_t(s.madeIndex)].format;
+    const CharFormat &c = s.chars;
     const int number = currentFontNumber();
-    for (const TextFormat &made : m_textFormats) {
-        const CharFormat &t = made.format;
-        if (made.fontNumber == number && c.sameButFont(t))
-            return t;
+    for (size_t i = 0; i < m_textFormats.size(); ++i) {
+        const TextFormat &made = m_textFormats[i];
+        if (made.stamp != 0 && made.fontNumber == number && c.sameButFont(made.format)) {
+            s.madeIndex = int(i);
+            s.madeStamp = made.stamp;
+            return made.format;
+        }
     }
-    TextFormat &made = m_textFormats[m_nextTextFormat];
+    const size_t i = m_nextTextFormat;
+    TextFormat &made = m_textFormats[i];
     m_nextTextFormat = (m_nextTextFormat + 1) % m_textFormats.size();
     made.fontNumber = number;
     made.format = c;
+    made.stamp = ++m_lastStamp;
     if (const Font *f = font(number))
         made.format.font = f->name;
+    s.madeIndex = int(i);
+    s.madeStamp = made.stamp;
     return made.format;
 }
 
@@ -626,6 +643,7 @@ void Reader::controlWord(const Token &token)
         s.destination = Destination::FieldResult;
         // The field's result is the text of its link, if it is one.
         s.chars.link = linkOf(m_fieldInstruction);
+        s.madeIndex = -1;
         m_fieldInstruction.clear();
         return;
     case Keyword::BulletText:
@@ -760,6 +778,7 @@ void Reader::controlWord(const Token &token)
 
     // Character formatting: a change ends the bytes decoded in the old format.
     flushBytes();
+    s.madeIndex = -1;
     switch (k) {
     case Keyword::Plain: {
         QString link = std::move(s.chars.link); // a field's link is no character attribute

@@ -276,26 +276,30 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
             words << underlineWord(f.underlineStyle);
         if (f.strikeOut)
             words << "\\strike";
-        if (f.doubleStrike)
-            words << "\\striked1";
-        if (f.allCaps)
-            words << "\\caps";
-        if (f.smallCaps)
-            words << "\\scaps";
-        if (f.hidden)
-            words << "\\v";
-        if (f.vertical == VerticalPosition::Super)
-            words << "\\super";
-        else if (f.vertical == VerticalPosition::Sub)
-            words << "\\sub";
-        if (f.raise > 0)
-            words.add("\\up", f.raise);
-        else if (f.raise < 0)
-            words.add("\\dn", -f.raise);
-        if (f.highlight)
-            words.add("\\highlight", m_tables->colorIndex(f.highlight));
-        if (f.shading)
-            words.add("\\chcbpat", m_tables->colorIndex(f.shading));
+        // Most runs have none of these: one test passes them all by.
+        if (f.doubleStrike || f.allCaps || f.smallCaps || f.hidden || f.vertical != VerticalPosition::Normal ||
+            f.raise != 0 || f.highlight || f.shading) {
+            if (f.doubleStrike)
+                words << "\\striked1";
+            if (f.allCaps)
+                words << "\\caps";
+            if (f.smallCaps)
+                words << "\\scaps";
+            if (f.hidden)
+                words << "\\v";
+            if (f.vertical == VerticalPosition::Super)
+                words << "\\super";
+            else if (f.vertical == VerticalPosition::Sub)
+                words << "\\sub";
+            if (f.raise > 0)
+                words.add("\\up", f.raise);
+            else if (f.raise < 0)
+                words.add("\\dn", -f.raise);
+            if (f.highlight)
+                words.add("\\highlight", m_tables->colorIndex(f.highlight));
+            if (f.shading)
+                words.add("\\chcbpat", m_tables->colorIndex(f.shading));
+        }
         words << " ";
         words.appendTo(body);
         m_lineStart = body.size() - 1;
