@@ -256,9 +256,10 @@ private slots:
         });
         w->OfferRecovery();
         const QString aside = folder() + QStringLiteral("/run-8-800.rtf.illisible");
-        QCOMPARE(message, QStringLiteral("La copie de secours de « x.rtf » est illisible : elle a été mise de côté sous le "
-                                         "nom « %1 ».")
-                              .arg(aside));
+        QCOMPARE(message,
+                 QStringLiteral("La copie de secours de « x.rtf » est illisible : elle a été mise de côté sous le "
+                                "nom « %1 ».")
+                     .arg(aside));
         QCOMPARE(readFile(aside), QByteArray("pas du tout du RTF"));
         QVERIFY(w->RichEdit1()->toPlainText().isEmpty());
     }
