@@ -56,6 +56,7 @@ class TestUnsavedChanges : public QObject {
     // What the question showed, and what came after it.
     struct Seen {
         QString caption, text, defaultButton;
+        QStringList accessKeys;
         bool question = false, saveDialog = false, errorBox = false;
     };
 
@@ -69,6 +70,8 @@ class TestUnsavedChanges : public QObject {
             seen->caption = box->windowTitle();
             seen->text = box->text();
             seen->defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+            for (QAbstractButton *button : box->buttons())
+                seen->accessKeys << QKeySequence::mnemonic(button->text()).toString();
             if (how == Answer::SaveUntitled || how == Answer::SaveDialogCancelled) {
                 onNextModal([this, how, seen](QWidget *dialog) {
                     seen->saveDialog = qobject_cast<QFileDialog *>(dialog) != nullptr;
@@ -90,8 +93,11 @@ class TestUnsavedChanges : public QObject {
             case Answer::SaveFails:
                 QTest::keyClick(box, Qt::Key_Return); // the default button
                 break;
-            case Answer::Discard: QTest::keyClick(box, Qt::Key_N, Qt::AltModifier); break;
-            case Answer::Cancel: QTest::keyClick(box, Qt::Key_A, Qt::AltModifier); break;
+            // Access keys need the box to be the active window, which a loaded
+            // machine may give late: the buttons are clicked here, their access
+            // keys checked below (and pressed for real end to end).
+            case Answer::Discard: QVERIFY(testing::clickButton(box, QStringLiteral("&Ne pas enregistrer"))); break;
+            case Answer::Cancel: QVERIFY(testing::clickButton(box, QStringLiteral("&Annuler"))); break;
             case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
             case Answer::CloseBox: box->close(); break;
             }
@@ -184,6 +190,8 @@ private slots:
         const QString name = named ? QStringLiteral("nom.rtf") : QStringLiteral("Sans titre");
         QCOMPARE(seen.text, QStringLiteral("Voulez-vous enregistrer les modifications apportées à « %1 » ?").arg(name));
         QCOMPARE(seen.defaultButton, QStringLiteral("&Enregistrer"));
+        seen.accessKeys.sort();
+        QCOMPARE(seen.accessKeys, QStringList({"Alt+A", "Alt+E", "Alt+N"}));
         QCOMPARE(seen.saveDialog, how == Answer::SaveUntitled || how == Answer::SaveDialogCancelled);
         QCOMPARE(seen.errorBox, how == Answer::SaveFails);
         if (how == Answer::SaveNamed)
