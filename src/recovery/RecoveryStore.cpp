@@ -165,7 +165,7 @@ void RecoveryStore::discard(const Orphan &orphan)
 
 QString RecoveryStore::setAside(const Orphan &orphan)
 {
-    const QString aside = orphan.copyPath + QLatin1String(".illisible");
+    QString aside = orphan.copyPath + QLatin1String(".illisible");
     QFile::remove(aside);
     QFile::rename(orphan.copyPath, aside);
     QFile::remove(lockFile(orphan.base));
