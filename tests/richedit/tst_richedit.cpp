@@ -234,6 +234,13 @@ private slots:
         QCOMPARE(editor.toPlainText(), text);
     }
 
+    void aFileThatIsNotRtfOpensAsItsText()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("not-rtf.txt"))));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("Ceci n'est pas du RTF.\nDeuxième ligne, en UTF-8.\n"));
+    }
+
     void contentDecidesNotTheName()
     {
         writeFile(path("vrai.TXT"), "{\\rtf1 {\\b gras} normal}");
