@@ -247,7 +247,11 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         if (openLink == nullptr && !f.link.isEmpty()) {
             openLink = &f.link;
             body += "{\\field{\\*\\fldinst{HYPERLINK ";
-            const qsizetype place = f.link.indexOf(QLatin1Char('#'));
+            // A place in the document goes after \l, as the reader takes it; a '#'
+            // with nothing after it stays in the address.
+            qsizetype place = f.link.indexOf(QLatin1Char('#'));
+            if (place == f.link.size() - 1)
+                place = -1;
             const QString address = place < 0 ? f.link : f.link.left(place);
             QString instruction;
             if (!address.isEmpty())

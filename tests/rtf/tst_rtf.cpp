@@ -440,6 +440,8 @@ private slots:
             << QByteArray("{\\rtf1{\\pict\\pngblip\\picscalex101\\picwgoal633600 89504e47}}");
         QTest::newRow("picture between runs") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
         QTest::newRow("a semicolon in a font name") << QByteArray("{\\rtf{\\fonttbl\\f{\\u59}1}1");
+        QTest::newRow("a link ending in #")
+            << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
     void roundTrips()
     {
