@@ -29,9 +29,13 @@ for binary in /usr/bin/scrivane "/usr/lib/$multiarch/scrivane/libscrivane_agent.
   check "stripped: $binary" bash -c "file -L '$binary' | grep -q ', stripped'"
 done
 check "no rtfconv installed (a developer's tool)" test ! -e /usr/bin/rtfconv
-check "machine-readable copyright" bash -c "head -1 /usr/share/doc/scrivane/copyright | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'"
-check "changelog.gz" bash -c "zcat /usr/share/doc/scrivane/changelog.gz | head -1 | grep -q '^scrivane ('"
-check "French manual page" bash -c "MANWIDTH=80 man -l /usr/share/man/man1/scrivane.1.gz 2>/dev/null | grep -q 'bloc-notes en texte enrichi'"
+# Documentation is read from the package itself: some systems install none.
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+check "machine-readable copyright" bash -c "head -1 '$unpacked/usr/share/doc/scrivane/copyright' | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'"
+check "changelog.gz" bash -c "zcat '$unpacked/usr/share/doc/scrivane/changelog.gz' | head -1 | grep -q '^scrivane ('"
+check "French manual page" bash -c "MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/scrivane.1.gz' 2>/dev/null | grep -q 'bloc-notes en texte enrichi'"
+rm -rf "$unpacked"
 check "icons" test -f /usr/share/icons/hicolor/32x32/apps/scrivane.png -a -f /usr/share/icons/hicolor/scalable/apps/scrivane.svg
 
 work=$(mktemp -d)
