@@ -62,8 +62,12 @@ echo "-- closing while speaking"
 # 2. Closing while it speaks ends at once, with code 0.
 xdotool key space   # the button still has the focus: read again
 sleep 0.3
-start=$(date +%s%N)
-quit_from_menu $pid "$win" alt+n; rc=$?   # the typed lines are not kept
+xdotool windowfocus "$win"; sleep 0.1
+xdotool key alt+f; sleep 0.4; xdotool key q
+focus_window "^Karvelo Scrivane 2006$" >/dev/null   # the question about the typed lines
+start=$(date +%s%N)   # from the answer: the typed lines are not kept
+xdotool key alt+n
+wait_or_kill $pid 20; rc=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "closed in $elapsed ms"
 check "exit code 0 after closing while speaking" test "$rc" -eq 0
