@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace scrivane {
 
@@ -14,7 +16,9 @@ enum class SafeWriteResult { Written, CannotCreate, WriteFailed };
 /// `keepGoing`, when given, is asked after each chunk with the bytes written
 /// so far and may stop the write (progress, and interrupted saves in tests).
 /// On failure, `error` holds the system's text when it can be told.
+/// `permissions`, when given, are the new file's from its first byte on.
 SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                                const std::function<bool(qint64)> &keepGoing = {});
+                                const std::function<bool(qint64)> &keepGoing = {},
+                                std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 } // namespace scrivane

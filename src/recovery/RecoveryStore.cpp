@@ -1,6 +1,6 @@
 #include "RecoveryStore.h"
 
-#include "FileErrors.h"
+#include "SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,10 +8,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 
 namespace scrivane::recovery {
 
@@ -25,21 +23,7 @@ QString lockFile(const QString &base) { return base + QLatin1String(".lock"); }
 // from its first byte on.
 bool writePrivately(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr)
-            *error = systemErrorText(file, path);
-        return false;
-    }
-    file.setPermissions(UserOnly);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, bytes, error, {}, UserOnly) == SafeWriteResult::Written;
 }
 
 QByteArray readAll(const QString &path)
@@ -51,7 +35,7 @@ QByteArray readAll(const QString &path)
 
 QString RecoveryStore::defaultFolder()
 {
-    // The state folder of the XDG base directories; a relative value is ignored, as the specification says.
+    // The state folder of the XDG base directories; a relative value is not a base directory and is ignored.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QLatin1String("/.local/state");
