@@ -31,7 +31,7 @@ RecoveryKeeper::~RecoveryKeeper()
     m_pause.stop();
     m_longestWait.stop();
     if (!m_keepOnExit)
-        QMetaObject::invokeMethod(m_writer, [store = m_store.get()] { store->removeCopy(); });
+        removeCopy();
     m_thread.quit();
     m_thread.wait();
 }
@@ -58,15 +58,21 @@ void RecoveryKeeper::modificationChanged(bool modified)
         return;
     m_pause.stop();
     m_longestWait.stop();
+    removeCopy();
+}
+
+void RecoveryKeeper::removeCopy()
+{
+    // On the writer's thread, after the copies still to write.
     QMetaObject::invokeMethod(m_writer, [store = m_store.get()] { store->removeCopy(); });
 }
 
-void RecoveryKeeper::writeInBackground()
+std::optional<QByteArray> RecoveryKeeper::snapshot()
 {
     m_pause.stop();
     m_longestWait.stop();
     if (!m_editor->isModified())
-        return;
+        return std::nullopt;
     // The snapshot is the document as RTF, made where the document lives, as a
     // save makes it: copying the document itself costs several times more
     // (bench_rtf RecoverySnapshot). The writer's thread does the rest.
@@ -77,7 +83,15 @@ void RecoveryKeeper::writeInBackground()
     // A document that holds the window long is copied less often while typing goes on.
     m_longestWait.setInterval(m_lastSnapshotNs > SlowSnapshotNs ? std::max(m_longestWaitMs, SlowLongestWaitMs)
                                                                 : m_longestWaitMs);
-    QMetaObject::invokeMethod(m_writer, [this, rtf = std::move(rtf), name = m_documentName] {
+    return rtf;
+}
+
+void RecoveryKeeper::writeInBackground()
+{
+    std::optional<QByteArray> rtf = snapshot();
+    if (!rtf)
+        return;
+    QMetaObject::invokeMethod(m_writer, [this, rtf = std::move(*rtf), name = m_documentName] {
         QString error;
         const bool ok = m_store->writeCopy(rtf, name, &error);
         QMetaObject::invokeMethod(
@@ -87,16 +101,14 @@ void RecoveryKeeper::writeInBackground()
 
 void RecoveryKeeper::writeNow()
 {
-    if (!m_editor->isModified())
+    const std::optional<QByteArray> rtf = snapshot();
+    if (!rtf)
         return;
-    m_pause.stop();
-    m_longestWait.stop();
     // On the writer's thread, after whatever it has still to do.
-    const QByteArray rtf = toRtf(*m_editor->document(), m_editor->baseFontName());
     bool ok = false;
     QString error;
     QMetaObject::invokeMethod(
-        m_writer, [&] { ok = m_store->writeCopy(rtf, m_documentName, &error); }, Qt::BlockingQueuedConnection);
+        m_writer, [&] { ok = m_store->writeCopy(*rtf, m_documentName, &error); }, Qt::BlockingQueuedConnection);
     finished(ok, error);
 }
 

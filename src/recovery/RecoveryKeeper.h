@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace scrivane {
 class RichEdit;
@@ -62,6 +63,9 @@ signals:
 private:
     void documentChanged();
     void modificationChanged(bool modified);
+    /// The document as RTF when it is modified; stops the waits either way.
+    std::optional<QByteArray> snapshot();
+    void removeCopy();
     void finished(bool ok, const QString &error);
 
     RichEdit *m_editor;
