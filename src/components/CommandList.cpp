@@ -181,7 +181,6 @@ void CommandList::linkMenuEntry(QAction *entry, QAction *command)
     entry->setProperty("caption", entry->text());
     entry->setShortcutContext(Qt::WidgetShortcut);
     entry->setShortcut(command->shortcut());
-    showCaption(entry, entry->text());
     const QString ownHint = stringProperty(entry, HintProperty);
     const QString hint = ownHint.isEmpty() ? stringProperty(command, HintProperty) : ownHint;
     entry->setStatusTip(longHint(hint));
@@ -206,8 +205,6 @@ void CommandList::linkMenuEntry(QAction *entry, QAction *command)
     });
 }
 
-void CommandList::showCaption(QAction *entry, const QString &caption) { entry->setText(caption); }
-
 void CommandList::assignMenuAccessKeys(const QList<QAction *> &entries)
 {
     QStringList captions;
@@ -225,7 +222,7 @@ void CommandList::assignMenuAccessKeys(const QList<QAction *> &entries)
         if (QMenu *menu = entries.at(i)->menu())
             menu->setTitle(keyed.at(i));
         else
-            showCaption(entries.at(i), keyed.at(i));
+            entries.at(i)->setText(keyed.at(i));
     }
 }
 

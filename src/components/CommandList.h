@@ -72,7 +72,6 @@ private:
     QWidget *findServedControl(const StandardBehaviour &behaviour) const;
     void linkMenuEntry(QAction *entry, QAction *command);
     void linkButton(QWidget *button, QAction *command);
-    static void showCaption(QAction *entry, const QString &caption);
 
 public:
     /// Gives the entries of one menu (or of the menu bar) unique access keys.

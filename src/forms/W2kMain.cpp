@@ -122,18 +122,24 @@ void Tscrivane::FormCreate()
     TAgent::check(ReaderCharacter->play(QStringLiteral("read")));
 }
 
+namespace {
+// A document's file: empty or "Sans titre" for an untitled one.
+bool isUntitled(const QString &file) { return file.isEmpty() || file == Str::StrUntitled; }
+// What the user is shown of it: its file's name without the folder.
+QString shownName(const QString &file) { return isUntitled(file) ? Str::StrUntitled : QFileInfo(file).fileName(); }
+} // namespace
+
 void Tscrivane::setCurrentFile(const QString &path)
 {
     FCurrentFile = path;
-    m_recovery->setDocumentName(path == Str::StrUntitled ? QString() : path);
+    m_recovery->setDocumentName(isUntitled(path) ? QString() : path);
 }
 
 bool Tscrivane::QuerySaveChanges()
 {
     if (!ui->RichEdit1->isModified())
         return true;
-    const bool untitled = FCurrentFile == Str::StrUntitled || FCurrentFile.isEmpty();
-    switch (askToSaveChanges(this, untitled ? Str::StrUntitled : QFileInfo(FCurrentFile).fileName())) {
+    switch (askToSaveChanges(this, shownName(FCurrentFile))) {
     case SaveChangesAnswer::Save:
         // Its failure shows in the error box; the document stays.
         if (!reportErrors([this] { FileSave1Execute(); }))
@@ -147,7 +153,7 @@ bool Tscrivane::QuerySaveChanges()
 
 void Tscrivane::closeEvent(QCloseEvent *event)
 {
-    if (!m_endingFromOutside && !QuerySaveChanges()) {
+    if (!QuerySaveChanges()) {
         event->ignore();
         return;
     }
@@ -185,7 +191,7 @@ void Tscrivane::FileOpen1Execute()
 
 void Tscrivane::FileSave1Execute()
 {
-    if (FCurrentFile == Str::StrUntitled || FCurrentFile.isEmpty()) {
+    if (isUntitled(FCurrentFile)) {
         FileSaveAs1Execute();
         return;
     }
@@ -320,7 +326,7 @@ void Tscrivane::OfferRecovery()
     recovery::RecoveryStore &store = m_recovery->store();
     // The newest readable copy is offered; older ones wait for a later start.
     for (const recovery::RecoveryStore::Orphan &copy : store.orphans()) {
-        const QString name = copy.documentName.isEmpty() ? Str::StrUntitled : QFileInfo(copy.documentName).fileName();
+        const QString name = shownName(copy.documentName);
         if (!isReadableCopy(copy.copyPath)) {
             const QString aside = store.setAside(copy);
             showErrorBox(Str::RecoveryUnreadable.arg(name, QDir::toNativeSeparators(aside)));
@@ -335,10 +341,9 @@ void Tscrivane::OfferRecovery()
             return;
         }
         if (!ui->RichEdit1->loadFile(copy.copyPath))
-            return; // a long load cancelled: the copy waits for the next start
-        QString error;
-        store.adopt(copy, &error);
-        setCurrentFile(copy.documentName.isEmpty() ? Str::StrUntitled : copy.documentName);
+            return;        // a long load cancelled: the copy waits for the next start
+        store.adopt(copy); // when it cannot be moved, it stays for the next start
+        setCurrentFile(isUntitled(copy.documentName) ? Str::StrUntitled : copy.documentName);
         ui->RichEdit1->setModified(true);
         ui->RichEdit1->setFocus();
         return;
@@ -351,8 +356,7 @@ void Tscrivane::KeepForRecoveryAndQuit()
         m_recovery->writeNow();
         m_recovery->keepCopyOnExit();
     }
-    m_endingFromOutside = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(0); // the window is then destroyed, not closed: nothing is asked
 }
 
 bool Tscrivane::commitData(bool interactionAllowed)

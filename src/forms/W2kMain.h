@@ -100,7 +100,6 @@ private:
     std::unique_ptr<mapi::MailSender> m_mail;
     std::unique_ptr<PrinterSettings> m_printerSettings;
     recovery::RecoveryKeeper *m_recovery = nullptr;
-    bool m_endingFromOutside = false;
     QString FCurrentFile;
 
 public:
