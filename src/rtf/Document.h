@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace scrivane::rtf {
@@ -33,6 +35,11 @@ enum class UnderlineStyle : quint8 {
     DoubleWave,  // \ululdbwave
     HeavyWave,   // \ulhwave
 };
+
+/// Each underline style's control word, in the order of UnderlineStyle.
+inline constexpr std::array<std::string_view, 14> UnderlineWords = {
+    "ul",  "uldb",   "uld",   "uldash",   "uldashd", "uldashdd",   "ulth",
+    "ulw", "ulwave", "ulthd", "ulthdash", "ulldash", "ululdbwave", "ulhwave"};
 
 /// Raised or lowered text: \super and \sub make it smaller, \upN and \dnN
 /// only move it (by N half points).

@@ -1,5 +1,7 @@
 #include "Keywords.h"
 
+#include "Document.h"
+
 namespace scrivane::rtf {
 
 namespace {
@@ -92,13 +94,12 @@ constexpr KeywordTable buildTable()
     add("cf", K::ColorIndex);
     add("b", K::Bold);
     add("i", K::Italic);
-    // The underline words, in the order of UnderlineStyle; "uldouble" is an old name of "uldb".
+    // The underline words; "uldouble" is an old name of "uldb".
     {
         char16_t style = 0;
-        for (std::string_view w : {"ul", "uldb", "uld", "uldash", "uldashd", "uldashdd", "ulth", "ulw", "ulwave",
-                                   "ulthd", "ulthdash", "ulldash", "ululdbwave", "ulhwave"})
+        for (std::string_view w : UnderlineWords)
             add(w, K::Underline, style++);
-        add("uldouble", K::Underline, 1);
+        add("uldouble", K::Underline, static_cast<char16_t>(UnderlineStyle::Double));
     }
     add("ulnone", K::UnderlineNone);
     add("strike", K::StrikeOut);

@@ -43,16 +43,6 @@ private:
     char *m_end = m_data.data();
 };
 
-// The word of each underline style, as the reader maps them.
-std::string_view underlineWord(UnderlineStyle style)
-{
-    static constexpr std::string_view words[] = {"\\ul",       "\\uldb",    "\\uld",        "\\uldash", "\\uldashd",
-                                                 "\\uldashdd", "\\ulth",    "\\ulw",        "\\ulwave", "\\ulthd",
-                                                 "\\ulthdash", "\\ulldash", "\\ululdbwave", "\\ulhwave"};
-    const auto index = static_cast<std::size_t>(style);
-    return index < std::size(words) ? words[index] : words[0];
-}
-
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -277,7 +267,7 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         if (f.italic)
             words << "\\i";
         if (f.underline)
-            words << underlineWord(f.underlineStyle);
+            words << "\\" << UnderlineWords.at(static_cast<std::size_t>(f.underlineStyle));
         if (f.strikeOut)
             words << "\\strike";
         // Most runs have none of these: one test passes them all by.
