@@ -89,8 +89,6 @@ QList<QTextLength> columnWidths(const rtf::CellEdges &cellEdges, int columns)
     return widths;
 }
 
-} // namespace
-
 // The underline Qt draws nearest to each RTF style.
 QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
 {
@@ -109,6 +107,8 @@ QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
     default: return QTextCharFormat::SingleUnderline;
     }
 }
+
+} // namespace
 
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {

@@ -160,6 +160,10 @@ private:
         rtf::CharFormat format;
         QString hiddenText; // of a hidden text object
     };
+    static KnownFormat knownFormat(const QTextCharFormat &format)
+    {
+        return {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
+    }
     const KnownFormat &formatAt(const QTextFragment &fragment);
 
     const QTextDocument &m_source;
@@ -191,18 +195,15 @@ const DocumentReader::KnownFormat &DocumentReader::formatAt(const QTextFragment 
 {
     const int index = fragment.charFormatIndex();
     if (index < 0 || index > (1 << 20)) { // not an index Qt hands out: convert it each time
-        const QTextCharFormat format = fragment.charFormat();
-        m_unindexed = {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
+        m_unindexed = knownFormat(fragment.charFormat());
         return m_unindexed;
     }
     const auto i = static_cast<size_t>(index);
     if (i >= m_formats.size())
         m_formats.resize(i + 1);
     KnownFormat &known = m_formats[i];
-    if (!known.known) {
-        const QTextCharFormat format = fragment.charFormat();
-        known = {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
-    }
+    if (!known.known)
+        known = knownFormat(fragment.charFormat());
     return known;
 }
 

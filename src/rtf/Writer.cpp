@@ -43,6 +43,24 @@ private:
     char *m_end = m_data.data();
 };
 
+// What follows HYPERLINK for a link target as the reader gives it: the address,
+// then \l and the place in the document after its first '#' (a '#' with nothing
+// after it stays in the address).
+QString hyperlinkArguments(const QString &link)
+{
+    auto quoted = [](QString text) {
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QLatin1String("%22")) + QLatin1Char('"');
+    };
+    qsizetype place = link.indexOf(QLatin1Char('#'));
+    if (place == link.size() - 1)
+        place = -1;
+    const QString address = place < 0 ? link : link.left(place);
+    QString arguments = address.isEmpty() ? QString() : quoted(address);
+    if (place >= 0)
+        arguments += QLatin1String(address.isEmpty() ? "\\l " : " \\l ") + quoted(link.mid(place + 1));
+    return arguments;
+}
+
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -237,21 +255,7 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         if (openLink == nullptr && !f.link.isEmpty()) {
             openLink = &f.link;
             body += "{\\field{\\*\\fldinst{HYPERLINK ";
-            // A place in the document goes after \l, as the reader takes it; a '#'
-            // with nothing after it stays in the address.
-            qsizetype place = f.link.indexOf(QLatin1Char('#'));
-            if (place == f.link.size() - 1)
-                place = -1;
-            const QString address = place < 0 ? f.link : f.link.left(place);
-            QString instruction;
-            if (!address.isEmpty())
-                instruction += QLatin1Char('"') + QString(address).replace(QLatin1Char('"'), QLatin1String("%22")) +
-                               QLatin1Char('"');
-            if (place >= 0)
-                instruction += QLatin1String(address.isEmpty() ? "\\l \"" : " \\l \"") +
-                               QString(f.link.mid(place + 1)).replace(QLatin1Char('"'), QLatin1String("%22")) +
-                               QLatin1Char('"');
-            text(body, instruction);
+            text(body, hyperlinkArguments(f.link));
             body += "}}{\\fldrslt ";
         }
         // A run without a face name gets a table entry without a name, so
