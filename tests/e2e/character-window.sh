@@ -6,8 +6,6 @@ set -uo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-fail=0
-check() { local what=$1; shift; if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi; }
 export HOME=$work XDG_STATE_HOME=$work/state SCRIVANE_SPEECH_ENGINE=none QT_QPA_PLATFORM=xcb DISPLAY=:93
 Xvfb :93 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -1,5 +1,13 @@
 # Helpers shared by the end-to-end scripts.
 
+# check WHAT COMMAND...: runs the command and says "ok" or "FAIL" with WHAT; a
+# failure sets fail, which the scripts exit with.
+fail=0
+check() {
+  local what=$1; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
+}
+
 # quit_from_menu PID WINDOW [KEY]: chooses "&Quitter" in the "&Fichier" menu
 # by keyboard (then presses KEY, the answer to the question about unsaved
 # changes), again if a busy machine let the keys go astray, and waits for the

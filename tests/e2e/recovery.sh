@@ -7,8 +7,6 @@ set -uo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-fail=0
-check() { local what=$1; shift; if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi; }
 
 export HOME=$work XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config SCRIVANE_SPEECH_ENGINE=none
 state=$XDG_STATE_HOME/scrivane

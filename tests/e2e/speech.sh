@@ -7,11 +7,6 @@ set -uo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-fail=0
-check() {
-  local what=$1; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
-}
 
 # A private speech set-up: its own configuration, socket and sound file.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run XDG_STATE_HOME=$work/state

@@ -5,11 +5,6 @@ set -uo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-fail=0
-check() { # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
-}
 
 Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -1,6 +1,7 @@
 // New, Open, Save and Save As on the real window, with the real dialogs.
 #include "CommandList.h"
 #include "RichEdit.h"
+#include "TestFiles.h"
 #include "W2kMain.h"
 #include "WindowTest.h"
 
@@ -16,46 +17,9 @@
 #include <QTimer>
 
 using namespace scrivane;
+using namespace scrivane::testing;
 
 namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-// Owns the pending waits, so that none outlives its test.
-QObject *pendingWaits()
-{
-    static QObject owner;
-    return &owner;
-}
-
-void onNextModal(std::function<void(QWidget *)> act) { testing::onNextModal(pendingWaits(), std::move(act)); }
-
-// Types a name into a file dialog and presses Return, as a user would.
-void typeNameAndAccept(QWidget *modal, const QString &name, int filter = -1)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    QVERIFY(dialog != nullptr);
-    if (filter >= 0) {
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        types->setCurrentIndex(filter);
-        emit types->activated(filter);
-    }
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit != nullptr);
-    edit->setText(name);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 void answerBox(QWidget *modal, QMessageBox::StandardButton button, QString *text = nullptr)
 {
     auto *box = qobject_cast<QMessageBox *>(modal);
@@ -116,7 +80,7 @@ private slots:
         QCOMPARE(folder, documents());
         QCOMPARE(proposed, QStringLiteral("Sans titre"));
         QCOMPARE(w->currentFile(), doc("Sans titre.rtf"));
-        QVERIFY(readFile(doc("Sans titre.rtf")).startsWith("{\\rtf1"));
+        QVERIFY(fileBytes(doc("Sans titre.rtf")).startsWith("{\\rtf1"));
         QVERIFY(!editor()->isModified());
 
         // Named now: Save writes at once, without a dialog.
@@ -127,7 +91,7 @@ private slots:
             static_cast<QDialog *>(modal)->reject();
         });
         QVERIFY(run("FileSave1"));
-        QVERIFY(readFile(doc("Sans titre.rtf")).contains("Premier jet et suite"));
+        QVERIFY(fileBytes(doc("Sans titre.rtf")).contains("Premier jet et suite"));
         QVERIFY(!dialogShown);
         QApplication::processEvents();
     }
@@ -141,14 +105,14 @@ private slots:
             QVERIFY(run("FileSaveAs1"));
             QCOMPARE(w->currentFile(), doc(names[type]));
         }
-        QCOMPARE(readFile(doc("a.txt")), readFile(doc("b.rtf")));
-        QCOMPARE(readFile(doc("b.rtf")), readFile(doc("c.doc")));
+        QCOMPARE(fileBytes(doc("a.txt")), fileBytes(doc("b.rtf")));
+        QCOMPARE(fileBytes(doc("b.rtf")), fileBytes(doc("c.doc")));
         QCOMPARE(w->currentFile(), doc("c.doc"));
     }
 
     void replacingAsksAndOnlyOuiWrites()
     {
-        writeFile(doc("existe.rtf"), "ancien");
+        writeBytes(doc("existe.rtf"), "ancien");
         QTest::keyClicks(editor(), QStringLiteral("nouveau"));
         const QString before = w->currentFile();
         for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Escape}) {
@@ -162,7 +126,7 @@ private slots:
             });
             QVERIFY(run("FileSaveAs1"));
             QCOMPARE(question, QStringLiteral("OK pour remplacer %1").arg(doc("existe.rtf")));
-            QCOMPARE(readFile(doc("existe.rtf")), QByteArray("ancien"));
+            QCOMPARE(fileBytes(doc("existe.rtf")), QByteArray("ancien"));
             QCOMPARE(w->currentFile(), before);
             QVERIFY(editor()->isModified());
         }
@@ -171,13 +135,13 @@ private slots:
             onNextModal([&](QWidget *box) { answerBox(box, QMessageBox::Yes); });
         });
         QVERIFY(run("FileSaveAs1"));
-        QVERIFY(readFile(doc("existe.rtf")).contains("nouveau"));
+        QVERIFY(fileBytes(doc("existe.rtf")).contains("nouveau"));
         QCOMPARE(w->currentFile(), doc("existe.rtf"));
     }
 
     void openReadsByContentAndSaveKeepsTheName()
     {
-        writeFile(doc("notes.txt"), "ligne un\nligne deux\rligne trois");
+        writeBytes(doc("notes.txt"), "ligne un\nligne deux\rligne trois");
         onNextModal([&](QWidget *modal) { typeNameAndAccept(modal, doc("notes.txt")); });
         QVERIFY(run("FileOpen1"));
         QCOMPARE(editor()->toPlainText(), QStringLiteral("ligne un\nligne deux\nligne trois"));
@@ -186,7 +150,7 @@ private slots:
         QVERIFY(!editor()->isReadOnly());
         QCOMPARE(w->focusWidget(), editor());
         QVERIFY(run("FileSave1"));
-        QVERIFY(readFile(doc("notes.txt")).startsWith("{\\rtf1")); // rewritten as RTF, same name
+        QVERIFY(fileBytes(doc("notes.txt")).startsWith("{\\rtf1")); // rewritten as RTF, same name
 
         // New after Open: untitled again, the save dialog back in the documents folder.
         QVERIFY(run("FileNew1"));

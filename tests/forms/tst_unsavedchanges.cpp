@@ -3,6 +3,7 @@
 // every way.
 #include "CommandList.h"
 #include "RichEdit.h"
+#include "TestFiles.h"
 #include "W2kMain.h"
 #include "WindowTest.h"
 
@@ -14,29 +15,9 @@
 #include <QTest>
 
 using namespace scrivane;
+using namespace scrivane::testing;
 
 namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QObject *pendingWaits()
-{
-    static QObject owner;
-    return &owner;
-}
-void onNextModal(std::function<void(QWidget *)> act) { testing::onNextModal(pendingWaits(), std::move(act)); }
-
-void typeNameAndAccept(QWidget *modal, const QString &name)
-{
-    auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit != nullptr);
-    edit->setText(name);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 enum class Answer { SaveNamed, SaveUntitled, SaveDialogCancelled, SaveFails, Discard, Cancel, Escape, CloseBox };
 enum class Way { Close, Quit, New, Open };
 } // namespace
@@ -96,8 +77,8 @@ class TestUnsavedChanges : public QObject {
             // Access keys need the box to be the active window, which a loaded
             // machine may give late: the buttons are clicked here, their access
             // keys checked below (and pressed for real end to end).
-            case Answer::Discard: QVERIFY(testing::clickButton(box, QStringLiteral("&Ne pas enregistrer"))); break;
-            case Answer::Cancel: QVERIFY(testing::clickButton(box, QStringLiteral("&Annuler"))); break;
+            case Answer::Discard: QVERIFY(clickButton(box, QStringLiteral("&Ne pas enregistrer"))); break;
+            case Answer::Cancel: QVERIFY(clickButton(box, QStringLiteral("&Annuler"))); break;
             case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
             case Answer::CloseBox: box->close(); break;
             }
@@ -119,11 +100,8 @@ class TestUnsavedChanges : public QObject {
 private slots:
     void init()
     {
-        QFile other(doc(QStringLiteral("autre.txt")));
-        QVERIFY(other.open(QIODevice::WriteOnly));
-        other.write("autre texte");
-        other.close();
-        w = testing::startedMainWindow();
+        QVERIFY(writeBytes(doc(QStringLiteral("autre.txt")), "autre texte"));
+        w = startedMainWindow();
         QVERIFY(w != nullptr);
         editor()->setFocus();
     }
@@ -195,9 +173,9 @@ private slots:
         QCOMPARE(seen.saveDialog, how == Answer::SaveUntitled || how == Answer::SaveDialogCancelled);
         QCOMPARE(seen.errorBox, how == Answer::SaveFails);
         if (how == Answer::SaveNamed)
-            QVERIFY(readFile(file).contains("mon texte"));
+            QVERIFY(fileBytes(file).contains("mon texte"));
         if (how == Answer::SaveUntitled)
-            QVERIFY(readFile(doc(QStringLiteral("nouveau.rtf"))).contains("mon texte"));
+            QVERIFY(fileBytes(doc(QStringLiteral("nouveau.rtf"))).contains("mon texte"));
         if (!goesOn) {
             // Everything as it was: the window, the text, its name, its changes.
             QVERIFY(w->isVisible());

@@ -4,6 +4,7 @@
 #include "RecoveryStore.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "TestFiles.h"
 #include "W2kMain.h"
 #include "WindowTest.h"
 #include "rtf/Reader.h"
@@ -18,19 +19,9 @@
 
 using namespace scrivane;
 using namespace scrivane::recovery;
+using namespace scrivane::testing;
 
 namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 int modeOf(const QString &path)
 {
     struct stat info = {};
@@ -40,13 +31,8 @@ int modeOf(const QString &path)
 void leaveDeadRunCopy(const QString &folder, const QString &run, const QByteArray &rtf, const QString &name)
 {
     QDir().mkpath(folder);
-    writeFile(folder + QStringLiteral("/run-%1.rtf").arg(run), rtf);
-    writeFile(folder + QStringLiteral("/run-%1.name").arg(run), name.toUtf8());
-}
-QObject *pendingWaits()
-{
-    static QObject owner;
-    return &owner;
+    QVERIFY(writeBytes(folder + QStringLiteral("/run-%1.rtf").arg(run), rtf));
+    QVERIFY(writeBytes(folder + QStringLiteral("/run-%1.name").arg(run), name.toUtf8()));
 }
 // Types two lines, the second one bold.
 void typeFormattedLines(RichEdit *editor)
@@ -80,9 +66,9 @@ private slots:
         QVERIFY(store.writeCopy("{\\rtf1 a}", QStringLiteral("/docs/lettre.rtf")));
         QCOMPARE(modeOf(folder()), 0700);
         QCOMPARE(modeOf(store.copyPath()), 0600);
-        QCOMPARE(readFile(store.copyPath()), QByteArray("{\\rtf1 a}"));
+        QCOMPARE(fileBytes(store.copyPath()), QByteArray("{\\rtf1 a}"));
         QVERIFY(store.writeCopy("{\\rtf1 b}", QStringLiteral("/docs/lettre.rtf")));
-        QCOMPARE(readFile(store.copyPath()), QByteArray("{\\rtf1 b}"));
+        QCOMPARE(fileBytes(store.copyPath()), QByteArray("{\\rtf1 b}"));
         // Nothing is left beside the copy but its name and lock.
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
         store.removeCopy();
@@ -99,7 +85,7 @@ private slots:
         QLockFile alive(folder() + QStringLiteral("/run-3-300.lock"));
         alive.setStaleLockTime(0);
         QVERIFY(alive.tryLock(0));
-        writeFile(folder() + QStringLiteral("/notes.rtf"), "{\\rtf1 pas une copie}");
+        QVERIFY(writeBytes(folder() + QStringLiteral("/notes.rtf"), "{\\rtf1 pas une copie}"));
 
         RecoveryStore store;
         QVERIFY(store.writeCopy("{\\rtf1 le mien}", QString())); // this run's own copy is never offered
@@ -111,7 +97,7 @@ private slots:
 
         // Adopted, a copy becomes this run's own; discarded, it goes.
         QVERIFY(store.adopt(orphans.at(1)));
-        QCOMPARE(readFile(store.copyPath()), QByteArray("{\\rtf1 ancien}"));
+        QCOMPARE(fileBytes(store.copyPath()), QByteArray("{\\rtf1 ancien}"));
         store.discard(orphans.at(0));
         QVERIFY(store.orphans().isEmpty());
         QVERIFY(QFile::exists(folder() + QStringLiteral("/run-3-300.rtf")));
@@ -127,13 +113,13 @@ private slots:
         typeFormattedLines(&editor);
         QVERIFY(written.wait(3000));
         // The copy is the program's own RTF: it reads back exactly.
-        const rtf::ReadResult copy = rtf::readRtf(readFile(keeper.store().copyPath()));
+        const rtf::ReadResult copy = rtf::readRtf(fileBytes(keeper.store().copyPath()));
         QVERIFY(copy.ok());
         QVERIFY(copy.document == toRtfDocument(*editor.document()));
         QCOMPARE(copy.document.plainText(), QStringLiteral("Premiere ligne\nSeconde en gras"));
         QVERIFY(copy.document.paragraphs.at(1).runs.at(0).format.bold);
-        QCOMPARE(readFile(folder() + QLatin1Char('/') + QFileInfo(keeper.store().copyPath()).completeBaseName() +
-                          QStringLiteral(".name")),
+        QCOMPARE(fileBytes(folder() + QLatin1Char('/') + QFileInfo(keeper.store().copyPath()).completeBaseName() +
+                           QStringLiteral(".name")),
                  QByteArray("/docs/lettre.rtf"));
 
         // Saved (unmodified): the copy goes.
@@ -184,7 +170,7 @@ private slots:
     void aFolderThatCannotBeWrittenIsReportedOnceAndTypingGoesOn()
     {
         QDir().mkpath(dir.filePath(QStringLiteral("state")));
-        writeFile(folder(), "un fichier, pas un dossier");
+        QVERIFY(writeBytes(folder(), "un fichier, pas un dossier"));
         RichEdit editor;
         RecoveryKeeper keeper(&editor, std::make_unique<RecoveryStore>());
         keeper.setDelays(20, 100);
@@ -220,10 +206,10 @@ private slots:
             copy = toRtf(*editor.document(), editor.baseFontName());
         }
         leaveDeadRunCopy(folder(), QStringLiteral("7-700"), copy, name);
-        auto w = testing::startedMainWindow();
+        auto w = startedMainWindow();
         QVERIFY(w != nullptr);
         QString question;
-        testing::onNextModal(pendingWaits(), [&](QWidget *modal) {
+        onNextModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             question = box->text();
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
@@ -238,7 +224,7 @@ private slots:
             QVERIFY(w->RichEdit1()->isModified());
             QCOMPARE(w->currentFile(), name.isEmpty() ? QStringLiteral("Sans titre") : name);
             // The copy is now this run's: kept until the document is saved.
-            QCOMPARE(readFile(w->recoveryKeeper().store().copyPath()), copy);
+            QCOMPARE(fileBytes(w->recoveryKeeper().store().copyPath()), copy);
         }
         QVERIFY(!QFile::exists(folder() + QStringLiteral("/run-7-700.rtf")));
         QVERIFY(w->recoveryKeeper().store().orphans().isEmpty());
@@ -247,10 +233,10 @@ private slots:
     void aDamagedCopyIsSetAsideAndReported()
     {
         leaveDeadRunCopy(folder(), QStringLiteral("8-800"), "pas du tout du RTF", QStringLiteral("/d/x.rtf"));
-        auto w = testing::startedMainWindow();
+        auto w = startedMainWindow();
         QVERIFY(w != nullptr);
         QString message;
-        testing::onNextModal(pendingWaits(), [&](QWidget *modal) {
+        onNextModal([&](QWidget *modal) {
             message = qobject_cast<QMessageBox *>(modal)->text();
             QTest::keyClick(modal, Qt::Key_Return);
         });
@@ -260,30 +246,28 @@ private slots:
                  QStringLiteral("La copie de secours de « x.rtf » est illisible : elle a été mise de côté sous le "
                                 "nom « %1 ».")
                      .arg(aside));
-        QCOMPARE(readFile(aside), QByteArray("pas du tout du RTF"));
+        QCOMPARE(fileBytes(aside), QByteArray("pas du tout du RTF"));
         QVERIFY(w->RichEdit1()->toPlainText().isEmpty());
     }
 
     // The logout: a copy first, then the question when the session allows it.
     void logoutKeepsACopyAndAsks()
     {
-        auto w = testing::startedMainWindow();
+        auto w = startedMainWindow();
         QVERIFY(w != nullptr);
         QTest::keyClicks(w->RichEdit1(), QStringLiteral("avant la deconnexion"));
         const QString copy = w->recoveryKeeper().store().copyPath();
         QVERIFY(!w->commitData(false)); // no question possible: the logout is refused
         QVERIFY(QFile::exists(copy));
         bool asked = false;
-        testing::onNextModal(pendingWaits(), [&](QWidget *box) {
+        onNextModal([&](QWidget *box) {
             asked = true;
-            QVERIFY(testing::clickButton(box, QStringLiteral("&Annuler")));
+            QVERIFY(clickButton(box, QStringLiteral("&Annuler")));
         });
         QVERIFY(!w->commitData(true));
         QVERIFY(asked);
         QVERIFY(QFile::exists(copy));
-        testing::onNextModal(pendingWaits(), [&](QWidget *box) {
-            QVERIFY(testing::clickButton(box, QStringLiteral("&Ne pas enregistrer")));
-        });
+        onNextModal([&](QWidget *box) { QVERIFY(clickButton(box, QStringLiteral("&Ne pas enregistrer"))); });
         QVERIFY(w->commitData(true)); // the changes may go, and their copy with them
         QTRY_VERIFY(!QFile::exists(copy));
     }

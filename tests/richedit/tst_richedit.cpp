@@ -20,20 +20,6 @@
 using namespace scrivane;
 using namespace scrivane::testing;
 
-namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
-
 class TestRichEdit : public QObject {
     Q_OBJECT
 
@@ -71,7 +57,7 @@ private slots:
         QVERIFY(!reopened.isModified());
         // Saving what was opened gives the same bytes.
         reopened.saveFile(path("encore.rtf"));
-        QCOMPARE(readFile(path("encore.rtf")), readFile(path("tout.rtf")));
+        QCOMPARE(fileBytes(path("encore.rtf")), fileBytes(path("tout.rtf")));
     }
 
     void picturesAreShownAndSavedAsTheyCame()
@@ -204,7 +190,7 @@ private slots:
         QCOMPARE(documentShape(again), documentShape(opened));
         QVERIFY(again == opened);
         reopened.saveFile(path("table2.rtf"));
-        QCOMPARE(readFile(path("table2.rtf")), readFile(path("table.rtf")));
+        QCOMPARE(fileBytes(path("table2.rtf")), fileBytes(path("table.rtf")));
     }
 
     // A pipe cannot be read twice: it is read whole, then as RTF or as text.
@@ -243,8 +229,8 @@ private slots:
 
     void contentDecidesNotTheName()
     {
-        writeFile(path("vrai.TXT"), "{\\rtf1 {\\b gras} normal}");
-        writeFile(path("faux.RTF"), "ligne 1\r\nligne 2\rligne 3\nligne 4");
+        QVERIFY(writeBytes(path("vrai.TXT"), "{\\rtf1 {\\b gras} normal}"));
+        QVERIFY(writeBytes(path("faux.RTF"), "ligne 1\r\nligne 2\rligne 3\nligne 4"));
         RichEdit editor;
         editor.loadFile(path("vrai.TXT"));
         QCOMPARE(editor.toPlainText(), QStringLiteral("gras normal"));
@@ -291,7 +277,7 @@ private slots:
 
     void interruptedSaveLeavesTheOldFile()
     {
-        writeFile(path("garde.rtf"), "contenu d'avant");
+        QVERIFY(writeBytes(path("garde.rtf"), "contenu d'avant"));
         RichEdit editor;
         editor.setPlainText(QString(3 << 20, QLatin1Char('x'))); // several chunks
         bool stopped = false;
@@ -300,7 +286,7 @@ private slots:
             return written < (1 << 20); // the process "dies" after the first chunk
         }));
         QVERIFY(stopped);
-        QCOMPARE(readFile(path("garde.rtf")), QByteArray("contenu d'avant"));
+        QCOMPARE(fileBytes(path("garde.rtf")), QByteArray("contenu d'avant"));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("garde.rtf*")}, QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -322,7 +308,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        writeFile(path("bizarre.bin"), bytes);
+        QVERIFY(writeBytes(path("bizarre.bin"), bytes));
         RichEdit editor;
         QVERIFY(editor.loadFile(path("bizarre.bin")));
         if (!text.isEmpty() || bytes.isEmpty())

@@ -7,6 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -41,6 +44,32 @@ inline void onNextModal(QObject *owner, std::function<void(QWidget *)> act)
         act(modal);
     });
     poll->start(10);
+}
+
+/// Owns the waits for modal windows that the tests below start, so that none
+/// outlives its test: a test's cleanup deletes its children.
+inline QObject *pendingWaits()
+{
+    static QObject owner;
+    return &owner;
+}
+inline void onNextModal(std::function<void(QWidget *)> act) { onNextModal(pendingWaits(), std::move(act)); }
+
+/// Types a name into a file dialog (choosing the file type at `filter` first,
+/// when given) and presses Return, as a user would.
+inline void typeNameAndAccept(QWidget *modal, const QString &name, int filter = -1)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    QVERIFY(dialog != nullptr);
+    if (filter >= 0) {
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        types->setCurrentIndex(filter);
+        emit types->activated(filter);
+    }
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 /// Clicks the button of a box or dialog that shows this text (with its "&").
