@@ -98,9 +98,12 @@ QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
     case S::ThickDotted: return QTextCharFormat::DotLine;
     case S::Dashed:
     case S::ThickDashed:
-    case S::LongDashed: return QTextCharFormat::DashUnderline;
-    case S::DashDot: return QTextCharFormat::DashDotLine;
-    case S::DashDotDot: return QTextCharFormat::DashDotDotLine;
+    case S::LongDashed:
+    case S::ThickLongDashed: return QTextCharFormat::DashUnderline;
+    case S::DashDot:
+    case S::ThickDashDot: return QTextCharFormat::DashDotLine;
+    case S::DashDotDot:
+    case S::ThickDashDotDot: return QTextCharFormat::DashDotDotLine;
     case S::Wave:
     case S::DoubleWave:
     case S::HeavyWave: return QTextCharFormat::WaveUnderline;

@@ -20,26 +20,29 @@ inline Rgb makeRgb(int r, int g, int b)
 
 /// The underline styles RTF names; each is written back as it was read.
 enum class UnderlineStyle : quint8 {
-    Single,      // \ul
-    Double,      // \uldb
-    Dotted,      // \uld
-    Dashed,      // \uldash
-    DashDot,     // \uldashd
-    DashDotDot,  // \uldashdd
-    Thick,       // \ulth
-    Words,       // \ulw
-    Wave,        // \ulwave
-    ThickDotted, // \ulthd
-    ThickDashed, // \ulthdash
-    LongDashed,  // \ulldash
-    DoubleWave,  // \ululdbwave
-    HeavyWave,   // \ulhwave
+    Single,          // \ul
+    Double,          // \uldb
+    Dotted,          // \uld
+    Dashed,          // \uldash
+    DashDot,         // \uldashd
+    DashDotDot,      // \uldashdd
+    Thick,           // \ulth
+    Words,           // \ulw
+    Wave,            // \ulwave
+    ThickDotted,     // \ulthd
+    ThickDashed,     // \ulthdash
+    LongDashed,      // \ulldash
+    DoubleWave,      // \ululdbwave
+    HeavyWave,       // \ulhwave
+    ThickDashDot,    // \ulthdashd
+    ThickDashDotDot, // \ulthdashdd
+    ThickLongDashed, // \ulthldash
 };
 
 /// Each underline style's control word, in the order of UnderlineStyle.
-inline constexpr std::array<std::string_view, 14> UnderlineWords = {
-    "ul",  "uldb",   "uld",   "uldash",   "uldashd", "uldashdd",   "ulth",
-    "ulw", "ulwave", "ulthd", "ulthdash", "ulldash", "ululdbwave", "ulhwave"};
+inline constexpr std::array<std::string_view, 17> UnderlineWords = {
+    "ul",    "uldb",     "uld",     "uldash",     "uldashd", "uldashdd",  "ulth",       "ulw",      "ulwave",
+    "ulthd", "ulthdash", "ulldash", "ululdbwave", "ulhwave", "ulthdashd", "ulthdashdd", "ulthldash"};
 
 /// Raised or lowered text: \super and \sub make it smaller, \upN and \dnN
 /// only move it (by N half points).

@@ -348,7 +348,10 @@ void Reader::textBytes(QByteArrayView bytes)
     if (start == bytes.size() || !takesText(d))
         return;
     bytes = bytes.sliced(start);
-    if (m_textDecoder == nullptr) {
+    if (m_textDecoder == nullptr && d == Destination::FontEntry) {
+        // A face name is in its own font's code page ("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;").
+        m_textDecoder = &decoderFor(m_fontEntryCodePage != 0 ? m_fontEntryCodePage : m_documentCodePage);
+    } else if (m_textDecoder == nullptr) {
         State &s = state();
         if (s.decoder == nullptr)
             s.decoder = &decoderFor(currentCodePage());
@@ -505,7 +508,9 @@ void Reader::applyColor()
         return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
     };
     s.madeIndex = -1;
-    s.chars.color = colour(s.colorIndex);
+    // The first entry is the automatic colour when it is empty, as most writers
+    // leave it; some give it a colour, which \cf0 then means.
+    s.chars.color = s.colorIndex == 0 && !m_colors.isEmpty() ? m_colors.at(0) : colour(s.colorIndex);
     s.chars.highlight = colour(s.highlightIndex);
     s.chars.shading = colour(s.shadingIndex);
 }

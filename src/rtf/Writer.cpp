@@ -260,7 +260,12 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         }
         // A run without a face name gets a table entry without a name, so
         // that reading it back gives no face name again.
+        // Raised text stands in a group of its own: LibreOffice takes a \\super
+        // outside one for the start of a note's text.
+        const bool grouped = f.vertical == VerticalPosition::Super;
         Words words;
+        if (grouped)
+            words << "{";
         words.add("\\plain\\f", m_tables->fontIndex(f.font));
         words.add("\\fs", f.halfPoints);
         const int color = m_tables->colorIndex(f.color);
@@ -305,6 +310,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
             picture(body, *run.picture);
         else
             text(body, run.text);
+        if (grouped)
+            body += '}';
     }
     if (openLink != nullptr)
         body += "}}";

@@ -282,6 +282,58 @@ private slots:
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
+    // Conventions of other writers that LibreOffice's reader follows too; each
+    // row gives a run and what its format must hold.
+    void otherWritersConventions_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<std::optional<Rgb>>("color");
+        QTest::addColumn<int>("underline"); // -1: none
+        QTest::newRow("\\cf0 with a first colour given")
+            << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf0 x}") << ""
+            << std::optional<Rgb>(0) << -1;
+        QTest::newRow("\\cf0 with the first colour empty")
+            << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf0 x}") << "" << std::optional<Rgb>() << -1;
+        QTest::newRow("a face name in its font's charset")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 x}")
+            << QString::fromUtf8("宋体") << std::optional<Rgb>() << -1;
+        for (const char *word : {"ulthdashd", "ulthdashdd", "ulthldash"})
+            QTest::newRow(word) << (QByteArray("{\\rtf1 \\") + word + " x}") << "" << std::optional<Rgb>()
+                                << int(std::find(UnderlineWords.begin(), UnderlineWords.end(), word) -
+                                       UnderlineWords.begin());
+    }
+    void otherWritersConventions()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, font);
+        QFETCH(std::optional<Rgb>, color);
+        QFETCH(int, underline);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        const CharFormat &f = result.document.paragraphs.at(0).runs.at(0).format;
+        QCOMPARE(f.font, font);
+        QCOMPARE(f.color, color);
+        QCOMPARE(f.underline, underline >= 0);
+        if (underline >= 0) {
+            QVERIFY(underline < int(UnderlineWords.size()));
+            QCOMPARE(int(f.underlineStyle), underline);
+        }
+        QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
+    }
+
+    // LibreOffice takes a \super outside a group of its own for the start of a
+    // note and drops the text after it: raised runs are written in a group.
+    void superscriptWrittenInAGroup()
+    {
+        const ReadResult result = readRtf("{\\rtf1 E=mc{\\super 2} et la suite}");
+        const QByteArray written = writeRtf(result.document);
+        const qsizetype super = written.indexOf("\\super 2");
+        QVERIFY(super > 0);
+        QCOMPARE(written.lastIndexOf('{', super), written.lastIndexOf("\\plain", super) - 1);
+        QCOMPARE(written.at(super + 8), '}');
+    }
+
     void pageBreaks()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));

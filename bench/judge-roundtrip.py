@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""What a save keeps of another word processor's RTF, judged by LibreOffice.
+
+Each file is read and written back by `rtfconv --to rtf` (the program's own
+read and save path); LibreOffice converts the original and the result to flat
+ODF, and the two are compared: each character of the body with its resolved
+properties, and the counts of links, notes, document properties, page breaks,
+pictures, list items (and numbered ones), table cells and bookmarks.
+
+    bench/judge-roundtrip.py [--rtfconv build/bin/rtfconv] [--keep DIR] FOLDER...
+
+Needs `soffice` (Debian's libreoffice-writer-nogui). Prints one line per file
+that lost something, then the table; exits 1 if any file lost text.
+"""
+
+import argparse
+import difflib
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
+    "dc": "http://purl.org/dc/elements/1.1/",
+    "meta": "urn:oasis:names:tc:opendocument:xmlns:meta:1.0",
+}
+
+
+def q(name):
+    prefix, local = name.split(":")
+    return "{%s}%s" % (NS[prefix], local)
+
+
+# The character properties compared, each with the value that means "not set".
+CHARACTER_PROPERTIES = {
+    "fo:font-weight": "normal",
+    "fo:font-style": "normal",
+    "style:text-underline-style": "none",
+    "style:text-underline-type": "single",
+    "style:text-underline-width": "auto",
+    "style:text-underline-mode": "continuous",
+    "style:text-line-through-style": "none",
+    "style:text-line-through-type": "single",
+    "style:text-position": "0% 100%",
+    "fo:font-variant": "normal",
+    "fo:text-transform": "none",
+    "text:display": "true",
+    "fo:background-color": "transparent",
+    "fo:color": None,
+    "style:use-window-font-color": "false",
+    "fo:font-size": None,
+    "style:font-name": None,
+}
+PROPERTY_KEYS = [q(k) for k in CHARACTER_PROPERTIES]
+UNSET = {q(k): v for k, v in CHARACTER_PROPERTIES.items()}
+
+# Document properties a user writes, compared by value (the revision time may change).
+META_FIELDS = ["dc:title", "dc:subject", "meta:initial-creator", "dc:creator", "meta:keyword",
+               "dc:description", "meta:creation-date", "meta:user-defined"]
+
+STRUCTURE = ["links", "notes", "properties", "page breaks", "pictures", "list items",
+             "numbered items", "table cells", "bookmarks"]
+
+
+class Styles:
+    def __init__(self, root):
+        self.fonts = {}
+        for face in root.iter(q("style:font-face")):
+            self.fonts[face.get(q("style:name"))] = face.get(q("svg:font-family"), "").strip("'\"")
+        self.styles = {}   # (family, name) -> element
+        self.defaults = {}  # family -> element
+        self.lists = {}    # list style name -> {level: "number" | "bullet"}
+        for container in (root.find(q("office:styles")), root.find(q("office:automatic-styles"))):
+            if container is None:
+                continue
+            for s in container.findall(q("style:style")):
+                self.styles[(s.get(q("style:family")), s.get(q("style:name")))] = s
+            for s in container.findall(q("style:default-style")):
+                self.defaults[s.get(q("style:family"))] = s
+            for s in container.findall(q("text:list-style")):
+                levels = {}
+                for level in s:
+                    kind = "number" if level.tag == q("text:list-level-style-number") else "bullet"
+                    if kind == "number" and not level.get(q("style:num-format")):
+                        kind = "none"
+                    levels[int(level.get(q("text:level"), "1"))] = kind
+                self.lists[s.get(q("style:name"))] = levels
+        self.cache = {}
+
+    def chain(self, family, name):
+        seen = []
+        while name and (family, name) in self.styles and name not in seen:
+            seen.append(name)
+            yield self.styles[(family, name)]
+            name = self.styles[(family, name)].get(q("style:parent-style-name"))
+
+    def text_properties(self, family, name):
+        key = (family, name)
+        if key not in self.cache:
+            props = {}
+            for s in reversed(list(self.chain(family, name))):
+                tp = s.find(q("style:text-properties"))
+                if tp is not None:
+                    props.update({k: v for k, v in tp.attrib.items() if k in UNSET})
+            self.cache[key] = props
+        return self.cache[key]
+
+    def paragraph_property(self, name, attribute):
+        for s in self.chain("paragraph", name):
+            pp = s.find(q("style:paragraph-properties"))
+            if pp is not None and pp.get(q(attribute)) is not None:
+                return pp.get(q(attribute))
+        return None
+
+    def defaults_of(self, family):
+        d = self.defaults.get(family)
+        tp = d.find(q("style:text-properties")) if d is not None else None
+        return {k: v for k, v in tp.attrib.items() if k in UNSET} if tp is not None else {}
+
+
+def resolved(props, fonts):
+    out = []
+    for k in PROPERTY_KEYS:
+        v = props.get(k, UNSET[k])
+        if k == q("style:font-name"):
+            v = fonts.get(v, v)
+        if k == q("style:text-underline-style") and v == "none":
+            v = "none"  # the type and width mean nothing then
+        out.append(v)
+    underline = out[PROPERTY_KEYS.index(q("style:text-underline-style"))]
+    if underline in (None, "none"):
+        for k in ("style:text-underline-type", "style:text-underline-width", "style:text-underline-mode"):
+            out[PROPERTY_KEYS.index(q(k))] = None
+    strike = out[PROPERTY_KEYS.index(q("style:text-line-through-style"))]
+    if strike in (None, "none"):
+        out[PROPERTY_KEYS.index(q("style:text-line-through-type"))] = None
+    return tuple(out)
+
+
+class Content:
+    """The body as characters with properties, and the structure counted."""
+
+    def __init__(self, path):
+        root = ET.parse(path).getroot()
+        self.styles = Styles(root)
+        self.chars = []  # (character, properties)
+        self.counts = dict.fromkeys(STRUCTURE, 0)
+        self.meta = {}
+        meta = root.find(q("office:meta"))
+        if meta is not None:
+            for field in META_FIELDS:
+                for i, e in enumerate(meta.findall(q(field))):
+                    value = (e.text or "").strip()
+                    if value:
+                        name = e.get(q("meta:name"), "")
+                        self.meta[(field, name, i)] = value
+        self.counts["properties"] = len(self.meta)
+        body = root.find(q("office:body"))
+        base = self.styles.defaults_of("paragraph")
+        self.walk(body, base, None, 0)
+
+    def walk(self, element, props, list_style, list_level):
+        for child in element:
+            tag = child.tag
+            if tag in (q("text:p"), q("text:h")):
+                name = child.get(q("text:style-name"))
+                if self.styles.paragraph_property(name, "fo:break-before") == "page":
+                    self.counts["page breaks"] += 1
+                p = dict(props)
+                p.update(self.styles.text_properties("paragraph", name))
+                self.inline(child, p)
+                self.chars.append(("\n", None))
+            elif tag == q("text:list"):
+                style = child.get(q("text:style-name")) or list_style
+                self.walk(child, props, style, list_level + 1)
+            elif tag in (q("text:list-item"), q("text:list-header")):
+                if tag == q("text:list-item") and any(c.tag in (q("text:p"), q("text:h")) for c in child):
+                    self.counts["list items"] += 1
+                    kind = self.styles.lists.get(list_style, {}).get(list_level, "bullet")
+                    if kind == "number":
+                        self.counts["numbered items"] += 1
+                self.walk(child, props, list_style, list_level)
+            elif tag == q("table:table-cell"):
+                self.counts["table cells"] += 1
+                self.walk(child, props, None, 0)
+            elif tag in (q("text:sequence-decls"), q("office:forms"), q("text:tracked-changes")):
+                continue
+            else:
+                self.walk(child, props, list_style, list_level)
+
+    def inline(self, element, props):
+        if element.text:
+            self.add(element.text, props)
+        for child in element:
+            tag = child.tag
+            if tag in (q("text:span"), q("text:a")):
+                if tag == q("text:a"):
+                    self.counts["links"] += 1
+                p = dict(props)
+                p.update(self.styles.text_properties("text", child.get(q("text:style-name"))))
+                self.inline(child, p)
+            elif tag == q("text:note"):
+                self.counts["notes"] += 1
+            elif tag == q("text:s"):
+                self.add(" " * int(child.get(q("text:c"), "1")), props)
+            elif tag == q("text:tab"):
+                self.add("\t", props)
+            elif tag == q("text:line-break"):
+                self.add("\n", props)
+            elif tag in (q("text:bookmark"), q("text:bookmark-start")):
+                self.counts["bookmarks"] += 1
+            elif tag == q("draw:frame"):
+                if child.find(q("draw:image")) is not None:
+                    self.counts["pictures"] += 1
+                box = child.find(q("draw:text-box"))
+                if box is not None:
+                    self.walk(box, props, None, 0)
+            elif tag == q("office:annotation"):
+                pass
+            else:
+                self.inline(child, props)
+            if child.tail:
+                self.add(child.tail, props)
+
+    def add(self, text, props):
+        r = resolved(props, self.styles.fonts)
+        self.chars.extend((c, r) for c in text)
+
+
+def compare(original, written):
+    """(characters, unchanged, lost): the original's characters, those that kept
+    their formatting, and those missing from the written file."""
+    a = [c for c, _ in original.chars]
+    b = [c for c, _ in written.chars]
+    characters = sum(1 for c, _ in original.chars if c != "\n")
+    if a == b:
+        blocks = [(0, 0, len(a))]
+    else:
+        blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
+    unchanged = matched = 0
+    for i, j, n in blocks:
+        for k in range(n):
+            c, pa = original.chars[i + k]
+            if c == "\n":
+                continue
+            matched += 1
+            if pa == written.chars[j + k][1]:
+                unchanged += 1
+    return characters, unchanged, characters - matched
+
+
+def convert(files, outdir):
+    os.makedirs(outdir, exist_ok=True)
+    profile = tempfile.mkdtemp(prefix="judge-lo-")
+    for start in range(0, len(files), 40):
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to",
+                        "fodt", "--outdir", outdir] + files[start:start + 40],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=1800)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rtfconv", default="build/bin/rtfconv")
+    parser.add_argument("--keep", help="folder for the written files and conversions")
+    parser.add_argument("folders", nargs="+")
+    args = parser.parse_args()
+
+    work = args.keep or tempfile.mkdtemp(prefix="judge-")
+    originals, written = [], []
+    for folder in args.folders:
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if not name.endswith(".rtf") or not open(path, "rb").read(5) == b"{\\rtf":
+                continue
+            label = os.path.basename(os.path.normpath(folder)) + "-" + name
+            os.makedirs(os.path.join(work, "orig"), exist_ok=True)
+            os.makedirs(os.path.join(work, "written"), exist_ok=True)
+            orig = os.path.join(work, "orig", label)
+            with open(path, "rb") as src, open(orig, "wb") as dst:
+                dst.write(src.read())
+            out = os.path.join(work, "written", label)
+            r = subprocess.run([args.rtfconv, "--to", "rtf", path], capture_output=True, check=False)
+            with open(out, "wb") as f:
+                f.write(r.stdout)
+            originals.append(orig)
+            written.append(out)
+    convert(originals, os.path.join(work, "orig-odf"))
+    convert(written, os.path.join(work, "written-odf"))
+
+    total = dict.fromkeys(STRUCTURE, 0)
+    kept = dict.fromkeys(STRUCTURE, 0)
+    characters = unchanged = 0
+    lost_text = []
+    for orig in originals:
+        label = os.path.basename(orig)[:-4] + ".fodt"
+        a_path = os.path.join(work, "orig-odf", label)
+        b_path = os.path.join(work, "written-odf", label)
+        if not os.path.exists(a_path):
+            print(f"{label}: LibreOffice does not read the original; left out")
+            continue
+        a = Content(a_path)
+        if not os.path.exists(b_path):
+            print(f"{label}: LibreOffice does not read the written file")
+            lost_text.append(label)
+            characters += sum(1 for c, _ in a.chars if c != "\n")
+            continue
+        b = Content(b_path)
+        n, same, lost = compare(a, b)
+        characters += n
+        unchanged += same
+        losses = []
+        if lost:
+            lost_text.append(label)
+            losses.append(f"{lost} characters lost")
+        if same < n:
+            losses.append(f"{n - same} of {n} characters changed")
+        for k in STRUCTURE:
+            total[k] += a.counts[k]
+            if k == "properties":
+                got = sum(1 for key, v in a.meta.items() if b.meta.get(key) == v)
+            else:
+                got = min(a.counts[k], b.counts[k])
+            kept[k] += got
+            if got < a.counts[k]:
+                losses.append(f"{k} {got}/{a.counts[k]}")
+        if losses:
+            print(f"{label}: " + ", ".join(losses))
+
+    print()
+    print(f"| kept after one round trip ({len(originals)} files) | this program |")
+    print("|---|---|")
+    print(f"| characters whose formatting is unchanged | {100.0 * unchanged / max(characters, 1):.1f} % |")
+    for k in STRUCTURE:
+        print(f"| {k} | {kept[k]} of {total[k]} |")
+    all_total = sum(total[k] for k in STRUCTURE if k != "numbered items")
+    all_kept = sum(kept[k] for k in STRUCTURE if k != "numbered items")
+    print(f"| all structure above | {100.0 * all_kept / max(all_total, 1):.1f} % |")
+    print(f"| files that lost text | {len(lost_text)} |")
+    return 1 if lost_text else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
