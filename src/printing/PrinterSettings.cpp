@@ -1,5 +1,7 @@
 #include "PrinterSettings.h"
 
+#include "TextObjects.h"
+
 #include "Exception.h"
 #include "Strings.h"
 
@@ -117,6 +119,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     root.setPadding(0);
     copy->rootFrame()->setFrameFormat(root);
     copy->setDocumentMargin(0);
+    installTextObjects(*copy);
     copy->documentLayout()->setPaintDevice(&printer);
     const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     copy->setPageSize(page.size());

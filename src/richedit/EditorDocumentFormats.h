@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextObjects.h"
+
 #include <QTextFormat>
 
 namespace scrivane {

@@ -276,6 +276,30 @@ void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFor
     insertPicture(m_target, m_cursor, picture);
 }
 
+void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat &format)
+{
+    if (!m_paragraphOpen)
+        beginParagraph(static_cast<int>(m_tables.size()));
+    QTextCharFormat object = formatFor(format);
+    object.setObjectType(KeptGroupObject);
+    object.setProperty(KeptRtfProperty, group.rtf);
+    object.setProperty(KeptKindProperty, static_cast<int>(group.kind));
+    if (group.kind == rtf::KeptGroup::Kind::Note)
+        object.setProperty(KeptMarkProperty, QString::number(++m_notes));
+    if (group.kind == rtf::KeptGroup::Kind::Picture) {
+        object.setProperty(KeptWidthProperty, group.widthTwips);
+        object.setProperty(KeptHeightProperty, group.heightTwips);
+    }
+    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
+}
+
+void EditorDocumentSink::documentGroup(const QByteArray &rtf)
+{
+    QByteArrayList groups = m_target.property(DocumentGroupsProperty).value<QByteArrayList>();
+    groups.append(rtf);
+    m_target.setProperty(DocumentGroupsProperty, QVariant::fromValue(groups));
+}
+
 void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
 {
     if (!m_paragraphOpen)

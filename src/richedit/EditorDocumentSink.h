@@ -24,6 +24,8 @@ public:
     void beginParagraph(int tableLevel) override;
     void text(QStringView text, const rtf::CharFormat &format) override;
     void picture(const rtf::Picture &picture, const rtf::CharFormat &format) override;
+    void kept(const rtf::KeptGroup &group, const rtf::CharFormat &format) override;
+    void documentGroup(const QByteArray &rtf) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;
     void endRow(int tableLevel, const rtf::CellEdges &cellEdges) override;
@@ -50,6 +52,7 @@ private:
     QTextList *m_list = nullptr;
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     bool m_paragraphOpen = false;
+    int m_notes = 0;                 // numbered as they come, as a word processor numbers them
     std::vector<OpenTable> m_tables; // from the outermost in
     std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
 };

@@ -52,6 +52,7 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::Text));
     setPalette(pal);
     connect(document(), &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
+    installTextObjects(*document());
 }
 
 void RichEdit::clearDocument()
@@ -59,6 +60,7 @@ void RichEdit::clearDocument()
     // Clearing may reset the flag without a word: say it.
     const bool wasModified = isModified();
     clear();
+    document()->setProperty(DocumentGroupsProperty, QVariant()); // the old document's properties go too
     document()->clearUndoRedoStacks();
     setModified(false);
     if (wasModified)
@@ -106,6 +108,7 @@ bool RichEdit::loadFile(const QString &path)
     QPointer<QTextDocument> old = document();
     const bool wasModified = old != nullptr && old->isModified();
     setDocument(swapped);
+    installTextObjects(*swapped);
     connect(swapped, &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
     if (old != nullptr && old->parent() == this)
         delete old;
@@ -154,7 +157,7 @@ void RichEdit::setModified(bool modified) { document()->setModified(modified); }
 QString RichEdit::baseFontName() const { return font().family(); }
 
 namespace {
-// The block's text with each hidden text object as a blank, so that positions
+// The block's text with each hidden text and kept group as a blank, so that positions
 // still match the layout's and hidden text is never read out or sent.
 QString withoutHiddenText(const QTextBlock &block)
 {
@@ -163,7 +166,7 @@ QString withoutHiddenText(const QTextBlock &block)
         return text;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.charFormat().objectType() == HiddenTextObject)
+        if (const int type = fragment.charFormat().objectType(); type == HiddenTextObject || type == KeptGroupObject)
             text.replace(fragment.position() - block.position(), fragment.length(),
                          QString(fragment.length(), QChar::LineSeparator)); // dropped with the line separators
     }

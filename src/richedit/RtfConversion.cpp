@@ -81,6 +81,23 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     return f;
 }
 
+std::optional<rtf::KeptGroup> keptGroupOf(const QTextCharFormat &format)
+{
+    if (format.objectType() != KeptGroupObject)
+        return std::nullopt;
+    rtf::KeptGroup group;
+    group.rtf = format.property(KeptRtfProperty).toByteArray();
+    group.kind = static_cast<rtf::KeptGroup::Kind>(format.intProperty(KeptKindProperty));
+    group.widthTwips = format.intProperty(KeptWidthProperty);
+    group.heightTwips = format.intProperty(KeptHeightProperty);
+    return group;
+}
+
+QByteArrayList documentGroupsOf(const QTextDocument &source)
+{
+    return source.property(DocumentGroupsProperty).value<QByteArrayList>();
+}
+
 rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
 {
     rtf::ParaFormat p;
@@ -159,10 +176,12 @@ private:
         bool image = false;
         rtf::CharFormat format;
         QString hiddenText; // of a hidden text object
+        std::optional<rtf::KeptGroup> kept;
     };
     static KnownFormat knownFormat(const QTextCharFormat &format)
     {
-        return {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty)};
+        return {true, format.isImageFormat(), fromCharFormat(format), format.stringProperty(HiddenTextProperty),
+                keptGroupOf(format)};
     }
     const KnownFormat &formatAt(const QTextFragment &fragment);
 
@@ -276,6 +295,11 @@ void DocumentReader::block(const QTextBlock &block, int level)
                     paragraph.addPicture(*picture, known.format);
             continue;
         }
+        if (known.kept) {
+            for (int i = 0; i < fragment.length(); ++i)
+                paragraph.addKept(*known.kept, known.format);
+            continue;
+        }
         if (known.format.hidden) {
             // One object character per hidden run in the fragment.
             for (int i = 0; i < fragment.length(); ++i)
@@ -292,6 +316,7 @@ void DocumentReader::block(const QTextBlock &block, int level)
 rtf::Document toRtfDocument(const QTextDocument &source)
 {
     rtf::Document document;
+    document.documentGroups = documentGroupsOf(source);
     document.paragraphs.reserve(source.blockCount());
     DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *) {
         document.paragraphs.append(p);
@@ -302,6 +327,8 @@ rtf::Document toRtfDocument(const QTextDocument &source)
 QByteArray toRtf(const QTextDocument &source, const QString &defaultFont)
 {
     rtf::RtfWriter writer(defaultFont, qsizetype{source.characterCount()} * 2);
+    for (const QByteArray &group : documentGroupsOf(source))
+        writer.documentGroup(group);
     DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *rowEdges) {
         writer.paragraph(p, writer.startsRow(p) ? rowEdges : nullptr);
     }).read();

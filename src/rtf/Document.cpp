@@ -8,8 +8,8 @@ template <typename Text> void addTo(QList<Run> &runs, const Text &text, const Ch
 {
     if (text.isEmpty())
         return;
-    if (runs.isEmpty() || runs.back().picture || !(runs.back().format == format))
-        runs.append(Run{QString(), format, std::nullopt});
+    if (runs.isEmpty() || runs.back().picture || runs.back().kept || !(runs.back().format == format))
+        runs.append(Run{QString(), format, std::nullopt, std::nullopt});
     runs.back().text += text;
 }
 } // namespace
@@ -19,7 +19,12 @@ void Paragraph::addText(QStringView text, const CharFormat &format) { addTo(runs
 
 void Paragraph::addPicture(const Picture &picture, const CharFormat &format)
 {
-    runs.append(Run{QString(QChar(ObjectCharacter)), format, picture});
+    runs.append(Run{QString(QChar(ObjectCharacter)), format, picture, std::nullopt});
+}
+
+void Paragraph::addKept(const KeptGroup &group, const CharFormat &format)
+{
+    runs.append(Run{QString(QChar(ObjectCharacter)), format, std::nullopt, group});
 }
 
 QString Paragraph::text() const

@@ -118,10 +118,25 @@ struct Picture {
 /// The character that stands for a picture in the text.
 inline constexpr char16_t ObjectCharacter = 0xFFFC;
 
+/// A group of the text that the editor does not show but keeps, to write it
+/// back where it stood: a note, a bookmark, a comment, an index entry, a
+/// picture in a format not drawn here. `rtf` is the group as RTF, braces
+/// included, its text as ASCII and \uN escapes, without the references to the
+/// file's tables (fonts, colours, styles, lists), which a new file numbers anew.
+struct KeptGroup {
+    enum class Kind : quint8 { Note, Picture, Other };
+    QByteArray rtf;
+    Kind kind = Kind::Other;
+    int widthTwips = 0; // a picture's size as shown
+    int heightTwips = 0;
+    bool operator==(const KeptGroup &) const = default;
+};
+
 struct Run {
-    QString text; // may hold tabs and U+2028 line separators; ObjectCharacter for a picture
+    QString text; // may hold tabs and U+2028 line separators; ObjectCharacter for a picture or a kept group
     CharFormat format;
     std::optional<Picture> picture;
+    std::optional<KeptGroup> kept;
     bool operator==(const Run &) const = default;
 };
 
@@ -136,12 +151,16 @@ struct Paragraph {
     void addText(const QString &text, const CharFormat &format);
     void addText(QStringView text, const CharFormat &format);
     void addPicture(const Picture &picture, const CharFormat &format);
+    void addKept(const KeptGroup &group, const CharFormat &format);
 };
 
 /// A document as RTF carries it: paragraphs of formatted runs. There is always
 /// at least one paragraph.
 struct Document {
     QList<Paragraph> paragraphs;
+    /// Groups of the document itself, kept as RTF like KeptGroup::rtf and
+    /// written after the tables: the properties (\\info), headers and footers.
+    QList<QByteArray> documentGroups;
     bool operator==(const Document &) const = default;
     /// Paragraphs joined with "\n", table cells with "\t".
     QString plainText() const;
@@ -154,3 +173,4 @@ struct Document {
 // without constructing each element anew.
 Q_DECLARE_TYPEINFO(scrivane::rtf::CharFormat, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(scrivane::rtf::Run, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(scrivane::rtf::KeptGroup, Q_RELOCATABLE_TYPE);

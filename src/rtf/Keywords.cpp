@@ -29,30 +29,50 @@ constexpr KeywordTable buildTable()
     add("shpinst", K::ShapeInstructions);
     add("shptxt", K::ShapeText);
     add("shprslt", K::ShapeResult);
-    for (std::string_view w : {"stylesheet",   "info",
-                               "header",       "footer",
-                               "headerl",      "headerr",
-                               "headerf",      "footerl",
-                               "footerr",      "footerf",
-                               "footnote",     "annotation",
-                               "objdata",      "nonshppict",
-                               "listtable",    "listoverridetable",
-                               "revtbl",       "rsidtbl",
-                               "generator",    "xmlnstbl",
-                               "themedata",    "colorschememapping",
-                               "latentstyles", "datastore",
-                               "filetbl",      "bkmkstart",
-                               "bkmkend",      "template",
-                               "company",      "author",
-                               "title",        "operator",
-                               "doccomm",      "keywords",
-                               "subject",      "mmathPr",
-                               "background",   "pgdsctbl",
-                               "userprops",    "docvar",
-                               "txe",          "xe",
-                               "tc",           "atnid",
-                               "atnauthor",    "fchars",
-                               "lchars",       "nonesttables"})
+    // Kept and written back where they stood (a note's text, the place of a
+    // bookmark or a comment, index and contents entries).
+    for (std::string_view w : {"footnote", "annotation", "atnid", "atnauthor", "atnref", "atndate", "atnparent",
+                               "atrfstart", "atrfend", "bkmkstart", "bkmkend", "xe", "tc", "tcn"})
+        add(w, K::KeptInText);
+    // Kept and written after the tables: the document's properties, its
+    // headers and footers, its variables and its background.
+    for (std::string_view w : {"info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
+                               "footerf", "userprops", "docvar", "background"})
+        add(w, K::KeptInDocument);
+    add("chftn", K::NoteMark);
+    for (std::string_view w : {"s", "af"})
+        add(w, K::TableReference);
+    // Dropped: what refers to styles and lists this program writes otherwise
+    // or not at all, what only its writer meant (revision marks, session
+    // numbers, its name), and what stands for a group shown instead.
+    for (std::string_view w : {"stylesheet",
+                               "objdata",
+                               "nonshppict",
+                               "listtable",
+                               "listoverridetable",
+                               "revtbl",
+                               "rsidtbl",
+                               "generator",
+                               "xmlnstbl",
+                               "themedata",
+                               "colorschememapping",
+                               "latentstyles",
+                               "datastore",
+                               "filetbl",
+                               "template",
+                               "company",
+                               "author",
+                               "title",
+                               "operator",
+                               "doccomm",
+                               "keywords",
+                               "subject",
+                               "mmathPr",
+                               "pgdsctbl",
+                               "txe",
+                               "fchars",
+                               "lchars",
+                               "nonesttables"})
         add(w, K::Skipped);
     // Writers put "\*" before style references in the text ({\b0\*\cs7 text}):
     // Word and LibreOffice know these words, so the group goes on being read.

@@ -26,6 +26,10 @@ enum class Keyword {
     ShapeText,
     ShapeResult,
     Skipped,
+    KeptInText,     // a group of the text kept as it was read: a note, a bookmark …
+    KeptInDocument, // a group of the document itself: its properties, a header …
+    NoteMark,       // \chftn: the number of the note that follows
+    TableReference, // refers to a table a new file numbers anew (a style, a font of other scripts)
     // known words that are no destination: a "\*" before them changes nothing
     StyleReference,
     // tables of the header

@@ -33,7 +33,8 @@ enum class Destination {
     FieldResult,
     BulletText,
     Picture,
-    Object
+    Object,
+    Kept // a group written back as it was read (KeptGroup)
 };
 
 struct State {
@@ -82,7 +83,38 @@ bool isDocumentText(Destination d) { return d == Destination::Text || d == Desti
 // Where text read in a destination goes: to the document, or into a font's name.
 bool takesText(Destination d)
 {
-    return isDocumentText(d) || d == Destination::FontEntry || d == Destination::FieldInstruction;
+    return isDocumentText(d) || d == Destination::FontEntry || d == Destination::FieldInstruction ||
+           d == Destination::Kept;
+}
+
+// Text as RTF that any code page reads alike: ASCII, and \uN for the rest.
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 0x20 && u < 0x7F) {
+            out += char(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == 0x2028) {
+            out += "\\line ";
+        } else if (u >= 0x80) {
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+        }
+    }
+}
+
+// A control word as it came, ended by a space.
+void appendWord(QByteArray &out, const Token &token)
+{
+    out += '\\';
+    out += token.bytes;
+    if (token.hasParameter)
+        out += QByteArray::number(token.parameter);
+    out += ' ';
 }
 
 // The target of a HYPERLINK field's instruction ("HYPERLINK "url" \l "place" \o "tip""):
@@ -190,6 +222,9 @@ private:
     const State &state() const { return m_stack.back(); }
 
     void endPicture();
+    void beginKept(const Token &token, Keyword k, bool starred);
+    void keptWord(const Token &token, Keyword k);
+    void endKept();
 
     Tokenizer &m_tokens;
     std::unordered_map<int, CodePageDecoder> m_decoders;
@@ -251,7 +286,14 @@ private:
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
     bool m_breakBeforeNext = false; // after a \page
-    QString m_fieldInstruction;     // of the field being read
+    // The kept group being read: its RTF so far, the depth of its group, what it is.
+    QByteArray m_kept;
+    size_t m_keptDepth = 0;
+    KeptGroup::Kind m_keptKind = KeptGroup::Kind::Other;
+    bool m_keptInDocument = false;
+    bool m_noteMarkBefore = false; // a \chftn came right before: the note's number is shown there
+    QByteArray m_pictureWords;     // of a picture not shown here, to keep it
+    QString m_fieldInstruction;    // of the field being read
     static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -320,8 +362,13 @@ void Reader::appendText(QStringView text)
             m_fieldInstruction += text;
         return;
     }
+    if (d == Destination::Kept) {
+        appendEscaped(m_kept, text);
+        return;
+    }
     if (!isDocumentText(d) || text.isEmpty())
         return;
+    m_noteMarkBefore = false;
     beginParagraph();
     m_sink.text(text, formatForText());
 }
@@ -375,7 +422,8 @@ void Reader::textRun(QByteArrayView bytes)
     switch (state().destination) {
     case Destination::Text:
     case Destination::FieldInstruction:
-    case Destination::FieldResult: textBytes(bytes); return;
+    case Destination::FieldResult:
+    case Destination::Kept: textBytes(bytes); return;
     case Destination::Picture:
         if (m_pictureHex.size() < (qsizetype(256) << 20))
             m_pictureHex += bytes;
@@ -495,7 +543,23 @@ void Reader::endPicture()
             static_cast<int>(std::min<qint64>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100, MaxPictureTwips));
         beginParagraph();
         m_sink.picture(picture, formatForText());
+    } else if (!data.isEmpty() && !m_pictureWords.isEmpty()) {
+        // A picture in a format not drawn here: kept as it came, shown as a frame of its size.
+        KeptGroup kept;
+        kept.kind = KeptGroup::Kind::Picture;
+        kept.rtf = "{\\pict" + m_pictureWords + "\r\n";
+        const QByteArray hex = data.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            kept.rtf += hex.mid(i, 128) + "\r\n";
+        kept.rtf += '}';
+        kept.widthTwips =
+            static_cast<int>(std::min<qint64>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100, MaxPictureTwips));
+        kept.heightTwips =
+            static_cast<int>(std::min<qint64>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100, MaxPictureTwips));
+        beginParagraph();
+        m_sink.kept(kept, formatForText());
     }
+    m_pictureWords.clear();
     m_pictureType.clear();
     m_pictureHex.clear();
     m_pictureBinary.clear();
@@ -544,15 +608,83 @@ const CharFormat &Reader::formatForText()
     return made.format;
 }
 
+void Reader::beginKept(const Token &token, Keyword k, bool starred)
+{
+    flushBytes();
+    State &s = state();
+    s.destination = Destination::Kept;
+    m_keptDepth = m_stack.size();
+    m_keptInDocument = k == Keyword::KeptInDocument;
+    m_keptKind = token.bytes == "footnote" ? KeptGroup::Kind::Note : KeptGroup::Kind::Other;
+    // The note's number in the text goes with the note.
+    m_kept = m_keptKind == KeptGroup::Kind::Note && m_noteMarkBefore ? "{\\super\\chftn}{" : "{";
+    m_noteMarkBefore = false;
+    if (starred)
+        m_kept += "\\*";
+    appendWord(m_kept, token);
+}
+
+void Reader::keptWord(const Token &token, Keyword k)
+{
+    State &s = state();
+    switch (k) {
+    case Keyword::Unicode: {
+        const int code = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
+        appendCharacter(static_cast<char16_t>(code & 0xFFFF));
+        m_skipAfterUnicode = s.uc;
+        return;
+    }
+    case Keyword::UnicodeSkip: s.uc = std::clamp(token.parameter, 0, 16); return; // written as \uN? throughout
+    case Keyword::Font:
+        // Its text is decoded in the font's code page; the number means
+        // nothing in the new file's font table.
+        flushBytes();
+        s.fontNumber = token.parameter;
+        s.decoder = nullptr;
+        return;
+    case Keyword::ColorIndex:
+    case Keyword::Highlight:
+    case Keyword::Shading:
+    case Keyword::StyleReference:
+    case Keyword::TableReference:
+    case Keyword::ListBullet: return;
+    default:
+        flushBytes();
+        appendWord(m_kept, token);
+        return;
+    }
+}
+
+void Reader::endKept()
+{
+    if (m_keptInDocument) {
+        m_sink.documentGroup(m_kept);
+    } else {
+        KeptGroup kept;
+        kept.rtf = m_kept;
+        kept.kind = m_keptKind;
+        beginParagraph();
+        m_sink.kept(kept, formatForText());
+    }
+    m_kept.clear();
+}
+
 void Reader::controlSymbol(char symbol)
 {
+    if (state().destination == Destination::Kept &&
+        (symbol == '*' || symbol == '-' || symbol == '|' || symbol == ':')) {
+        flushBytes();
+        m_kept += '\\';
+        m_kept += symbol;
+        return;
+    }
     switch (symbol) {
     case '\\':
     case '{':
     case '}': textBytes(QByteArrayView(&symbol, 1)); return;
     case '~': appendCharacter(0x00A0); return;
     case '_': appendCharacter(0x2011); return;
-    case '-': return; // optional hyphen: not shown
+    case '-': appendCharacter(0x00AD); return; // an optional hyphen, shown only where a line breaks
     case '*': state().optionalNext = true; return;
     case '|':
     case ':': return;
@@ -602,13 +734,19 @@ void Reader::controlWord(const Token &token)
         return;
     }
 
+    if (s.destination == Destination::Kept) {
+        keptWord(token, k);
+        return;
+    }
+    const bool starred = s.optionalNext;
     if (s.optionalNext) {
         s.optionalNext = false;
         // Destinations we know keep their meaning; any other \* group is skipped whole.
         if (k == Keyword::ShapePicture || k == Keyword::StyleReference)
             return; // the picture inside is the one to show; a style reference is no destination
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
-            k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions) {
+            k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions &&
+            k != Keyword::KeptInText && k != Keyword::KeptInDocument) {
             flushBytes();
             s.destination = Destination::Skip;
             return;
@@ -624,6 +762,9 @@ void Reader::controlWord(const Token &token)
     // Destinations open only where text goes: a picture in a font table is
     // no picture of the text.
     switch (isDocumentText(s.destination) ? k : Keyword::Unknown) {
+    case Keyword::KeptInText:
+    case Keyword::KeptInDocument: beginKept(token, k, starred); return;
+    case Keyword::NoteMark: m_noteMarkBefore = true; return;
     case Keyword::Object:
     case Keyword::ShapeInstructions:
         flushBytes();
@@ -671,11 +812,14 @@ void Reader::controlWord(const Token &token)
         m_pictureBinary.clear();
         m_pictureWidthGoal = m_pictureHeightGoal = 0;
         m_pictureScaleX = m_pictureScaleY = 100;
+        m_pictureWords.clear();
         return;
     default: break;
     }
 
     if (s.destination == Destination::Picture) {
+        if (m_pictureWords.size() < 4096)
+            appendWord(m_pictureWords, token);
         switch (k) {
         case Keyword::PngBlip: m_pictureType = "png"; break;
         case Keyword::JpegBlip: m_pictureType = "jpeg"; break;
@@ -693,7 +837,7 @@ void Reader::controlWord(const Token &token)
         m_fieldInstruction.clear();
         return;
     }
-    if (k == Keyword::Skipped) {
+    if (k == Keyword::Skipped || k == Keyword::KeptInText || k == Keyword::KeptInDocument) {
         flushBytes();
         s.destination = Destination::Skip;
         return;
@@ -870,6 +1014,8 @@ ReadError Reader::run()
                 return ReadError::TooDeep;
             m_stack.push_back(m_stack.back());
             m_stack.back().optionalNext = false;
+            if (state().destination == Destination::Kept)
+                m_kept += '{';
             started = true;
             continue;
         case Token::Kind::GroupEnd: {
@@ -878,6 +1024,17 @@ ReadError Reader::run()
             if (depth == 0)
                 continue; // surplus closing brace
             const Destination closing = state().destination;
+            if (closing == Destination::Kept) {
+                m_kept += '}';
+                if (m_stack.size() == m_keptDepth) {
+                    m_stack.pop_back();
+                    --depth;
+                    endKept();
+                    if (depth == 0 && started)
+                        break;
+                    continue;
+                }
+            }
             if (closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture) {
                 m_stack.pop_back();
                 --depth;
@@ -927,8 +1084,12 @@ ReadError Reader::run()
             continue;
         case Token::Kind::Text: textRun(token.bytes); continue;
         case Token::Kind::Binary:
-            if (state().destination == Destination::Picture)
+            if (state().destination == Destination::Picture) {
                 m_pictureBinary += token.bytes;
+            } else if (state().destination == Destination::Kept) {
+                m_kept += "\\bin" + QByteArray::number(token.bytes.size()) + ' ';
+                m_kept += token.bytes;
+            }
             continue; // anywhere else, data skipped with its group
         }
         break;

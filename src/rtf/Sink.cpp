@@ -4,11 +4,15 @@ namespace scrivane::rtf {
 
 void replay(const Document &document, Sink &sink)
 {
+    for (const QByteArray &group : document.documentGroups)
+        sink.documentGroup(group);
     for (const Paragraph &p : document.paragraphs) {
         sink.beginParagraph(p.format.tableLevel);
         for (const Run &run : p.runs) {
             if (run.picture)
                 sink.picture(*run.picture, run.format);
+            else if (run.kept)
+                sink.kept(*run.kept, run.format);
             else
                 sink.text(run.text, run.format);
         }
@@ -59,6 +63,8 @@ WriterSink::~WriterSink() = default;
 void WriterSink::text(QStringView text, const CharFormat &format) { m_current.addText(text, format); }
 
 void WriterSink::picture(const Picture &picture, const CharFormat &format) { m_current.addPicture(picture, format); }
+
+void WriterSink::documentGroup(const QByteArray &rtf) { m_writer->documentGroup(rtf); }
 
 void WriterSink::end(const ParaFormat &format, ParagraphEnd end)
 {

@@ -17,6 +17,12 @@ public:
     /// A run of text; the view is valid during the call only.
     virtual void text(QStringView text, const CharFormat &format) = 0;
     virtual void picture(const Picture &picture, const CharFormat &format) = 0;
+    /// A group of the text kept as it was read; a sink that shows text only
+    /// leaves it.
+    virtual void kept(const KeptGroup &, const CharFormat &) {}
+    /// A group of the document itself (its properties, a header …), which
+    /// may come anywhere before the end.
+    virtual void documentGroup(const QByteArray &) {}
     /// Ends a paragraph; the last paragraph of the document is ended too.
     virtual void endParagraph(const ParaFormat &format) = 0;
     /// Ends a paragraph that is the last one of a table cell.
@@ -34,6 +40,8 @@ public:
     void beginParagraph(int) override {}
     void text(QStringView text, const CharFormat &format) override;
     void picture(const Picture &picture, const CharFormat &format) override;
+    void kept(const KeptGroup &group, const CharFormat &format) override { m_current.addKept(group, format); }
+    void documentGroup(const QByteArray &rtf) override { m_document.documentGroups.append(rtf); }
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
     void endRow(int tableLevel, const CellEdges &cellEdges) override;
@@ -54,6 +62,8 @@ public:
     void beginParagraph(int) override {}
     void text(QStringView text, const CharFormat &format) override;
     void picture(const Picture &picture, const CharFormat &format) override;
+    void kept(const KeptGroup &group, const CharFormat &format) override { m_current.addKept(group, format); }
+    void documentGroup(const QByteArray &rtf) override;
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
     void endRow(int tableLevel, const CellEdges &cellEdges) override;

@@ -306,10 +306,14 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         words << " ";
         words.appendTo(body);
         m_lineStart = body.size() - 1;
-        if (run.picture)
+        if (run.picture) {
             picture(body, *run.picture);
-        else
+        } else if (run.kept) {
+            body += run.kept->rtf;
+            m_lineStart = body.size();
+        } else {
             text(body, run.text);
+        }
         if (grouped)
             body += '}';
     }
@@ -347,6 +351,8 @@ QByteArray RtfWriter::finish()
         }
         out += "}\r\n";
     }
+    for (const QByteArray &group : std::as_const(m_documentGroups))
+        out += group + "\r\n";
     out += "\\viewkind4\\uc1\r\n";
     static constexpr char ending[] = "\r\n}\r\n";
     out.reserve(out.size() + m_body.size() + qsizetype(sizeof ending));
@@ -381,6 +387,8 @@ QByteArray writeRtf(const Document &document, const QString &defaultFont)
             estimate += run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 : 0);
     }
     RtfWriter writer(defaultFont, estimate);
+    for (const QByteArray &group : document.documentGroups)
+        writer.documentGroup(group);
     for (qsizetype i = 0; i < document.paragraphs.size(); ++i) {
         const Paragraph &p = document.paragraphs.at(i);
         writer.paragraph(p, writer.startsRow(p) ? edgesOfRow(document, i) : nullptr);

@@ -28,6 +28,9 @@ public:
     /// Writes the next paragraph; `rowEdges` are the cell edges of the row it
     /// starts, if it starts one and they are known.
     void paragraph(const Paragraph &p, const CellEdges *rowEdges = nullptr);
+    /// A group of the document itself (Document::documentGroups), written
+    /// after the tables whenever it is given.
+    void documentGroup(const QByteArray &rtf) { m_documentGroups.append(rtf); }
     /// The whole file.
     QByteArray finish();
 
@@ -40,6 +43,7 @@ private:
 
     std::unique_ptr<Tables> m_tables;
     QByteArray m_body;
+    QList<QByteArray> m_documentGroups;
     qsizetype m_lineStart = 0;
     bool m_inRow = false;      // inside a row of an outermost table
     bool m_parPending = false; // a paragraph mark, written if another paragraph follows

@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("character formats") << "character-formats.rtf";
         QTest::newRow("page breaks") << "page-breaks.rtf";
         QTest::newRow("links") << "field-hyperlink.rtf";
+        QTest::newRow("properties, a note, a bookmark") << "info-footnote-bookmark.rtf";
     }
     void formatsItCannotDrawAreKept()
     {
@@ -130,6 +131,58 @@ private slots:
         for (const rtf::Paragraph &p : toRtfDocument(*editor.document()).paragraphs)
             for (const rtf::Run &run : p.runs)
                 QVERIFY(!run.format.hidden);
+    }
+
+    // A note shows its number, a bookmark takes no room, a picture not drawn
+    // here is a frame of its size; deleting the text around one deletes it,
+    // and a new document has none of the old one's properties.
+    void keptGroupsTakeTheirPlaceAndGoWithTheirText()
+    {
+        RichEdit editor;
+        editor.resize(900, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto objectWidths = [&editor] {
+            QList<int> widths;
+            const QString text = editor.toPlainText();
+            QTextCursor c(editor.document());
+            for (qsizetype i = text.indexOf(QChar::ObjectReplacementCharacter); i >= 0;
+                 i = text.indexOf(QChar::ObjectReplacementCharacter, i + 1)) {
+                c.setPosition(static_cast<int>(i));
+                const int before = editor.cursorRect(c).x();
+                c.setPosition(static_cast<int>(i + 1));
+                widths << editor.cursorRect(c).x() - before;
+            }
+            return widths;
+        };
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("picture-wmf.rtf"))));
+        QCOMPARE(objectWidths(), QList<int>{96}); // 1440 twips
+        QVERIFY(toRtf(*editor.document(), editor.baseFontName())
+                    .contains("{\\pict\\wmetafile8 \\picw100 \\pich100 \\picwgoal1440 \\pichgoal1440 \r\n"
+                              "0100090000030c0000000000000000000000030000000000\r\n}"));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("info-footnote-bookmark.rtf"))));
+        const QList<int> widths = objectWidths(); // bookmark start and end, the note
+        QCOMPARE(widths.size(), 3);
+        QVERIFY(widths.at(0) <= 1 && widths.at(1) <= 1);
+        QVERIFY(widths.at(2) >= 3);
+        QVERIFY(editor.lines().first().startsWith(QStringLiteral("Textemarqué avec note et fin")));
+
+        QTextCursor c(editor.document());
+        const QString text = editor.toPlainText();
+        c.setPosition(static_cast<int>(text.indexOf(QStringLiteral("note"))));
+        c.setPosition(static_cast<int>(text.indexOf(QStringLiteral(" et fin"))), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        const rtf::Document edited = toRtfDocument(*editor.document());
+        int notes = 0;
+        for (const rtf::Paragraph &p : edited.paragraphs)
+            for (const rtf::Run &run : p.runs)
+                notes += run.kept && run.kept->kind == rtf::KeptGroup::Kind::Note;
+        QCOMPARE(notes, 0);
+        QCOMPARE(edited.documentGroups.size(), 1);
+        QVERIFY(edited.documentGroups.first().contains("{\\title Le titre}"));
+
+        editor.clearDocument();
+        QVERIFY(toRtfDocument(*editor.document()).documentGroups.isEmpty());
     }
 
     void pageBreaksStartPrintedPages()

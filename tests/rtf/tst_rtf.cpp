@@ -334,6 +334,65 @@ private slots:
         QCOMPARE(written.at(super + 8), '}');
     }
 
+    // Groups the editor does not show are kept as RTF where they stood, without
+    // the numbers of the file's tables, their text in escapes any code page reads.
+    void keptGroups_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("kept");
+        using K = KeptGroup::Kind;
+        QTest::newRow("a note and its number")
+            << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} La note.}b}") << int(K::Note)
+            << QByteArray("{\\super\\chftn}{\\footnote \\pard {\\super \\chftn } La note.}");
+        QTest::newRow("a note with its own mark")
+            << QByteArray("{\\rtf1 a*{\\footnote * Note.}b}") << int(K::Note) << QByteArray("{\\footnote * Note.}");
+        QTest::newRow("a bookmark") << QByteArray("{\\rtf1 a{\\*\\bkmkstart signet}b}") << int(K::Other)
+                                    << QByteArray("{\\*\\bkmkstart signet}");
+        QTest::newRow("a comment's author")
+            << QByteArray("{\\rtf1 a{\\*\\atnauthor Anne}b}") << int(K::Other) << QByteArray("{\\*\\atnauthor Anne}");
+        QTest::newRow("table references dropped, text decoded")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Cyr;}}a{\\footnote\\f1\\cf2\\s3\\cs4 "
+                          "\\'cf\\u233?\\{x\\}}b}")
+            << int(K::Note) << QByteArray("{\\footnote \\u1055?\\u233?\\{x\\}}");
+        QTest::newRow("a picture not drawn here")
+            << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal300\\pichgoal150 0102}b}") << int(K::Picture)
+            << QByteArray("{\\pict\\wmetafile8 \\picwgoal300 \\pichgoal150 \r\n0102\r\n}");
+        QTest::newRow("binary data") << QByteArray("{\\rtf1 a{\\*\\bkmkstart \\bin2 {}}b}") << int(K::Other)
+                                     << QByteArray("{\\*\\bkmkstart \\bin2 {}}");
+    }
+    void keptGroups()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, kept);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        const QList<Run> &runs = result.document.paragraphs.at(0).runs;
+        const auto group = std::find_if(runs.begin(), runs.end(), [](const Run &r) { return r.kept.has_value(); });
+        QVERIFY(group != runs.end());
+        QCOMPARE(group->text, QString(QChar(ObjectCharacter)));
+        QCOMPARE(int(group->kept->kind), kind);
+        QCOMPARE(group->kept->rtf, kept);
+        QVERIFY(result.document.plainText().endsWith(QLatin1Char('b')));
+        const QByteArray written = writeRtf(result.document);
+        QCOMPARE(readRtf(written).document, result.document);
+        QCOMPARE(writeRtf(readRtf(written).document), written);
+    }
+
+    void documentGroups()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("info-footnote-bookmark.rtf"))));
+        QVERIFY(result.ok());
+        QCOMPARE(result.document.documentGroups.size(), 1);
+        const QByteArray info = result.document.documentGroups.first();
+        for (const char *part : {"{\\info ", "{\\title Le titre}", "{\\author Anne}", "{\\creatim \\yr2026 "})
+            QVERIFY2(info.contains(part), part);
+        const QByteArray written = writeRtf(result.document);
+        QVERIFY(written.indexOf(info) > written.indexOf("{\\fonttbl"));
+        QVERIFY(written.indexOf(info) < written.indexOf("\\pard"));
+    }
+
     void pageBreaks()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
@@ -539,13 +598,13 @@ private slots:
         centred.bullet = true;
         centred.leftIndent = 200;
         doc.paragraphs = {Paragraph{centred,
-                                    {Run{QStringLiteral("Gras {rouge}"), bold, std::nullopt},
-                                     Run{QStringLiteral("\\ et € 😀 Ж"), rest, std::nullopt}},
+                                    {Run{QStringLiteral("Gras {rouge}"), bold, std::nullopt, std::nullopt},
+                                     Run{QStringLiteral("\\ et € 😀 Ж"), rest, std::nullopt, std::nullopt}},
                                     ParagraphEnd::Mark,
                                     {}},
                           Paragraph{ParaFormat{}, {}, ParagraphEnd::Mark, {}},
                           Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false, 0},
-                                    {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt}},
+                                    {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt, std::nullopt}},
                                     ParagraphEnd::Mark,
                                     {}}};
         for (Run &run : doc.paragraphs[2].runs)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTextFormat>
+
+class QTextDocument;
+
+namespace scrivane {
+
+/// A group of a document that the editor keeps without showing it (a note, a
+/// bookmark, a comment, a picture in a format not drawn here) is one object
+/// character holding the group as RTF. Deleting the text around it deletes it.
+/// It takes the room of what stands for it: a note's number, raised; a frame
+/// of a picture's size; nothing for the others.
+inline constexpr int KeptGroupObject = QTextFormat::UserObject + 2;
+inline constexpr int KeptRtfProperty = QTextFormat::UserProperty + 17;   // QByteArray: the group
+inline constexpr int KeptKindProperty = QTextFormat::UserProperty + 18;  // int: rtf::KeptGroup::Kind
+inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19;  // QString: what is shown, if anything
+inline constexpr int KeptWidthProperty = QTextFormat::UserProperty + 20; // int: a picture's size, in twips
+inline constexpr int KeptHeightProperty = QTextFormat::UserProperty + 21;
+
+/// The groups of the document itself (its properties, headers …), kept as RTF
+/// in this property of the QTextDocument (a QByteArrayList).
+inline constexpr char DocumentGroupsProperty[] = "scrivaneDocumentGroups";
+
+/// Lets the document's layout draw kept groups; each layout needs it once
+/// (the editor's, and a copy's made to print).
+void installTextObjects(QTextDocument &document);
+
+} // namespace scrivane
