@@ -35,14 +35,14 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
     format.setTextIndent(bulleted ? 0.0 : indents.first / TwipsPerPixel);
 }
 
-QTextList *addToBulletList(QTextCursor &cursor, QTextList *list)
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style)
 {
-    if (list != nullptr) {
+    if (list != nullptr && list->format().style() == style) {
         list->add(cursor.block());
         return list;
     }
     QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setStyle(style);
     bullets.setIndent(0); // the paragraph's own indents place it
     return cursor.createList(bullets);
 }

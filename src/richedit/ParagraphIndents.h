@@ -21,8 +21,9 @@ struct ParagraphIndents {
 ParagraphIndents indentsOf(const QTextBlockFormat &format);
 void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool bulleted);
 
-/// Puts the cursor's paragraph in `list`, or in a new bullet list when there
-/// is none yet; returns the list it is in.
-QTextList *addToBulletList(QTextCursor &cursor, QTextList *list);
+/// Puts the cursor's paragraph in `list`, or in a new list of this style when
+/// there is none yet or it has another; returns the list it is in.
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list,
+                           QTextListFormat::Style style = QTextListFormat::ListDisc);
 
 } // namespace scrivane

@@ -83,13 +83,18 @@ struct CharFormat {
 
 enum class Alignment { Left, Centre, Right, Justify };
 
+/// How the items of a list are marked: a bullet, or a number in one of the
+/// numberings RTF and the editor share.
+enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
+
 /// Paragraph attributes, indents in twentieths of a point (twips).
 struct ParaFormat {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
-    bool bullet = false;
+    bool bullet = false; // an item of a list, marked as listStyle says
+    ListStyle listStyle = ListStyle::Bullet;
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     bool operator==(const ParaFormat &) const = default;

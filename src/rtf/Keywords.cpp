@@ -42,37 +42,31 @@ constexpr KeywordTable buildTable()
     add("chftn", K::NoteMark);
     for (std::string_view w : {"s", "af"})
         add(w, K::TableReference);
+    add("listtable", K::ListTable);
+    add("listoverridetable", K::ListOverrideTable);
+    add("list", K::List);
+    add("listlevel", K::ListLevel);
+    add("levelnfc", K::LevelNumbering);
+    add("levelnfcn", K::LevelNumbering);
+    add("listid", K::ListId);
+    add("ilvl", K::ListItemLevel);
+    add("pndec", K::NumberStyle, static_cast<char16_t>(ListStyle::Decimal));
+    add("pnlcltr", K::NumberStyle, static_cast<char16_t>(ListStyle::LowerLetter));
+    add("pnucltr", K::NumberStyle, static_cast<char16_t>(ListStyle::UpperLetter));
+    add("pnlcrm", K::NumberStyle, static_cast<char16_t>(ListStyle::LowerRoman));
+    add("pnucrm", K::NumberStyle, static_cast<char16_t>(ListStyle::UpperRoman));
     // Dropped: what refers to styles and lists this program writes otherwise
     // or not at all, what only its writer meant (revision marks, session
     // numbers, its name), and what stands for a group shown instead.
-    for (std::string_view w : {"stylesheet",
-                               "objdata",
-                               "nonshppict",
-                               "listtable",
-                               "listoverridetable",
-                               "revtbl",
-                               "rsidtbl",
-                               "generator",
-                               "xmlnstbl",
-                               "themedata",
-                               "colorschememapping",
-                               "latentstyles",
-                               "datastore",
-                               "filetbl",
-                               "template",
-                               "company",
-                               "author",
-                               "title",
-                               "operator",
-                               "doccomm",
-                               "keywords",
-                               "subject",
-                               "mmathPr",
-                               "pgdsctbl",
-                               "txe",
-                               "fchars",
-                               "lchars",
-                               "nonesttables"})
+    for (std::string_view w : {"stylesheet",   "objdata",     "nonshppict",
+                               "revtbl",       "rsidtbl",     "generator",
+                               "xmlnstbl",     "themedata",   "colorschememapping",
+                               "latentstyles", "datastore",   "filetbl",
+                               "template",     "company",     "author",
+                               "title",        "operator",    "doccomm",
+                               "keywords",     "subject",     "mmathPr",
+                               "pgdsctbl",     "txe",         "fchars",
+                               "lchars",       "nonesttables"})
         add(w, K::Skipped);
     // Writers put "\*" before style references in the text ({\b0\*\cs7 text}):
     // Word and LibreOffice know these words, so the group goes on being read.

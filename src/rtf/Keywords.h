@@ -30,6 +30,15 @@ enum class Keyword {
     KeptInDocument, // a group of the document itself: its properties, a header …
     NoteMark,       // \chftn: the number of the note that follows
     TableReference, // refers to a table a new file numbers anew (a style, a font of other scripts)
+    // the list table: which numbering each list's levels have
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    LevelNumbering, // \levelnfcN
+    ListId,
+    ListItemLevel, // \ilvlN
+    NumberStyle,   // \pndec …: the KeywordInfo's character is its ListStyle
     // known words that are no destination: a "\*" before them changes nothing
     StyleReference,
     // tables of the header

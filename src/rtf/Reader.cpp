@@ -34,7 +34,8 @@ enum class Destination {
     BulletText,
     Picture,
     Object,
-    Kept // a group written back as it was read (KeptGroup)
+    ListTable, // the list table or the list override table
+    Kept       // a group written back as it was read (KeptGroup)
 };
 
 struct State {
@@ -48,6 +49,8 @@ struct State {
     int uc = 1;
     bool inTable = false; // \intbl
     int tableDepth = 0;   // \itapN
+    int listOverride = 0; // \lsN: the list the paragraph is an item of, through the override table
+    int listLevel = 0;    // \ilvlN
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
     // The format last handed out with this state's text, while it holds.
@@ -293,7 +296,20 @@ private:
     bool m_keptInDocument = false;
     bool m_noteMarkBefore = false; // a \chftn came right before: the note's number is shown there
     QByteArray m_pictureWords;     // of a picture not shown here, to keep it
-    QString m_fieldInstruction;    // of the field being read
+    // The list table: each list's numbering per level, and the list each override names.
+    QHash<int, std::vector<ListStyle>> m_listLevels;
+    std::vector<ListStyle> m_readingLevels;
+    QHash<int, int> m_overrideList;
+    int m_overrideListId = 0;
+    void listTableWord(Keyword k, int p);
+    ListStyle listStyleOf(int override, int level) const
+    {
+        const auto levels = m_listLevels.constFind(m_overrideList.value(override, -1));
+        if (levels == m_listLevels.cend() || levels->empty())
+            return ListStyle::Bullet;
+        return levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
+    }
+    QString m_fieldInstruction; // of the field being read
     static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -385,7 +401,7 @@ void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
-        d == Destination::Object)
+        d == Destination::Object || d == Destination::ListTable)
         return;
     qsizetype start = 0;
     while (m_skipAfterUnicode > 0 && start < bytes.size()) {
@@ -457,7 +473,8 @@ void Reader::textRun(QByteArrayView bytes)
     }
     case Destination::Skip:
     case Destination::BulletText:
-    case Destination::Object: return;
+    case Destination::Object:
+    case Destination::ListTable: return;
     }
 }
 
@@ -474,7 +491,10 @@ ParaFormat Reader::finishParagraph()
     flushBytes();
     beginParagraph();
     ParaFormat format = state().para;
-    format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
+    format.tableLevel = m_paragraphLevel;
+    if (format.bullet && state().listOverride > 0)
+        format.listStyle = listStyleOf(
+            state().listOverride, state().listLevel); // a \pard inside the paragraph does not move it out of its table
     if (m_breakBeforeNext) {
         format.pageBreakBefore = true; // the page that a \page before it began
         m_breakBeforeNext = false;
@@ -655,6 +675,43 @@ void Reader::keptWord(const Token &token, Keyword k)
     }
 }
 
+// The numbering of an RTF list level (\levelnfcN) as the editor has it.
+ListStyle listStyleOfNumbering(int n)
+{
+    switch (n) {
+    case 1: return ListStyle::UpperRoman;
+    case 2: return ListStyle::LowerRoman;
+    case 3: return ListStyle::UpperLetter;
+    case 4: return ListStyle::LowerLetter;
+    case 23:
+    case 255: return ListStyle::Bullet; // a bullet, or no number at all
+    default: return ListStyle::Decimal; // the many kinds of arabic figures
+    }
+}
+
+void Reader::listTableWord(Keyword k, int p)
+{
+    switch (k) {
+    case Keyword::List: m_readingLevels.clear(); return;
+    case Keyword::ListLevel: m_readingLevels.push_back(ListStyle::Bullet); return;
+    case Keyword::LevelNumbering:
+        if (!m_readingLevels.empty())
+            m_readingLevels.back() = listStyleOfNumbering(p);
+        return;
+    case Keyword::ListId:
+        // A list's id follows its levels; an override's comes before its number.
+        m_overrideListId = p;
+        if (!m_readingLevels.empty() && m_listLevels.size() < 10000)
+            m_listLevels.insert(p, std::exchange(m_readingLevels, {}));
+        return;
+    case Keyword::ListBullet:
+        if (m_overrideList.size() < 10000)
+            m_overrideList.insert(p, m_overrideListId);
+        return;
+    default: return;
+    }
+}
+
 void Reader::endKept()
 {
     if (m_keptInDocument) {
@@ -746,7 +803,8 @@ void Reader::controlWord(const Token &token)
             return; // the picture inside is the one to show; a style reference is no destination
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
             k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions &&
-            k != Keyword::KeptInText && k != Keyword::KeptInDocument) {
+            k != Keyword::KeptInText && k != Keyword::KeptInDocument && k != Keyword::ListTable &&
+            k != Keyword::ListOverrideTable) {
             flushBytes();
             s.destination = Destination::Skip;
             return;
@@ -765,6 +823,11 @@ void Reader::controlWord(const Token &token)
     case Keyword::KeptInText:
     case Keyword::KeptInDocument: beginKept(token, k, starred); return;
     case Keyword::NoteMark: m_noteMarkBefore = true; return;
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+        flushBytes();
+        s.destination = Destination::ListTable;
+        return;
     case Keyword::Object:
     case Keyword::ShapeInstructions:
         flushBytes();
@@ -881,8 +944,18 @@ void Reader::controlWord(const Token &token)
         return;
     }
     if (s.destination == Destination::BulletText) {
-        if (k == Keyword::BulletLevel)
+        if (k == Keyword::BulletLevel) {
             s.para.bullet = true;
+        } else if (k == Keyword::NumberStyle) {
+            // Numbered the old way, in the {\pn …} group of the paragraph around it.
+            s.para.listStyle = static_cast<ListStyle>(info.character);
+            if (m_stack.size() > 1)
+                m_stack[m_stack.size() - 2].para.listStyle = s.para.listStyle;
+        }
+        return;
+    }
+    if (s.destination == Destination::ListTable) {
+        listTableWord(k, p);
         return;
     }
 
@@ -980,6 +1053,7 @@ void Reader::controlWord(const Token &token)
         s.para = ParaFormat{};
         s.inTable = false;
         s.tableDepth = 0;
+        s.listOverride = s.listLevel = 0;
         break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
     case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
@@ -989,7 +1063,11 @@ void Reader::controlWord(const Token &token)
     case Keyword::LeftIndent: s.para.leftIndent = p; break;
     case Keyword::RightIndent: s.para.rightIndent = p; break;
     case Keyword::FirstIndent: s.para.firstIndent = p; break;
-    case Keyword::ListBullet: s.para.bullet = true; break;
+    case Keyword::ListBullet:
+        s.para.bullet = true;
+        s.listOverride = p;
+        break;
+    case Keyword::ListItemLevel: s.listLevel = p; break;
     default: break;
     }
 }
@@ -1052,8 +1130,11 @@ ReadError Reader::run()
                     addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                 m_fontEntryName.clear();
             }
-            if (depth == 1)
+            if (depth == 1) {
                 m_finalParagraph = state().para; // the document's group is closing
+                if (m_finalParagraph->bullet && state().listOverride > 0)
+                    m_finalParagraph->listStyle = listStyleOf(state().listOverride, state().listLevel);
+            }
             m_stack.pop_back();
             while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size())
                 m_shapes.pop_back();

@@ -61,6 +61,51 @@ QString hyperlinkArguments(const QString &link)
     return arguments;
 }
 
+// An item's number as a list of this style shows it: 3, c, C, iii, III.
+QByteArray listLabel(ListStyle style, int n)
+{
+    if (style == ListStyle::LowerLetter || style == ListStyle::UpperLetter) {
+        QByteArray letters;
+        for (int k = n; k > 0; k = (k - 1) / 26)
+            letters.prepend(char('a' + (k - 1) % 26));
+        return style == ListStyle::UpperLetter ? letters.toUpper() : letters;
+    }
+    if (style == ListStyle::LowerRoman || style == ListStyle::UpperRoman) {
+        static constexpr std::array<std::pair<int, const char *>, 13> numerals = {{{1000, "m"},
+                                                                                   {900, "cm"},
+                                                                                   {500, "d"},
+                                                                                   {400, "cd"},
+                                                                                   {100, "c"},
+                                                                                   {90, "xc"},
+                                                                                   {50, "l"},
+                                                                                   {40, "xl"},
+                                                                                   {10, "x"},
+                                                                                   {9, "ix"},
+                                                                                   {5, "v"},
+                                                                                   {4, "iv"},
+                                                                                   {1, "i"}}};
+        QByteArray roman;
+        int rest = std::min(n, 3999);
+        for (const auto &[value, numeral] : numerals)
+            for (; rest >= value; rest -= value)
+                roman += numeral;
+        return style == ListStyle::UpperRoman ? roman.toUpper() : roman;
+    }
+    return QByteArray::number(n);
+}
+
+// The word of the old paragraph numbering for each numbered style.
+const char *numberingWord(ListStyle style)
+{
+    switch (style) {
+    case ListStyle::LowerLetter: return "\\pnlcltr";
+    case ListStyle::UpperLetter: return "\\pnucltr";
+    case ListStyle::LowerRoman: return "\\pnlcrm";
+    case ListStyle::UpperRoman: return "\\pnucrm";
+    default: return "\\pndec";
+    }
+}
+
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -241,8 +286,17 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         opening.add("\\fi", p.format.firstIndent);
     if (p.format.pageBreakBefore)
         opening << "\\pagebb";
-    if (p.format.bullet)
+    // Items of a numbered list are numbered as they follow each other; the
+    // number is written for readers that do not number (\pntext).
+    const bool numbered = p.format.bullet && p.format.listStyle != ListStyle::Bullet;
+    m_listNumber = numbered && m_lastListStyle == p.format.listStyle ? m_listNumber + 1 : 1;
+    m_lastListStyle = numbered ? std::optional(p.format.listStyle) : std::nullopt;
+    if (numbered) {
+        opening << "{\\pntext\\f0 " << listLabel(p.format.listStyle, m_listNumber).toStdString() << ".\\tab}"
+                << "{\\*\\pn\\pnlvlbody" << numberingWord(p.format.listStyle) << "\\pnstart1\\pnindent0{\\pntxta .}}";
+    } else if (p.format.bullet) {
         opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+    }
     opening.appendTo(body);
     // Runs of a link are the result of a HYPERLINK field, one field a link.
     const QString *openLink = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <optional>
 
 namespace scrivane::rtf {
 
@@ -45,8 +46,10 @@ private:
     QByteArray m_body;
     QList<QByteArray> m_documentGroups;
     qsizetype m_lineStart = 0;
-    bool m_inRow = false;      // inside a row of an outermost table
-    bool m_parPending = false; // a paragraph mark, written if another paragraph follows
+    bool m_inRow = false;                     // inside a row of an outermost table
+    bool m_parPending = false;                // a paragraph mark, written if another paragraph follows
+    std::optional<ListStyle> m_lastListStyle; // of the paragraph before, if a numbered item
+    int m_listNumber = 0;
 };
 
 } // namespace scrivane::rtf

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 #include <sys/stat.h>
 #include <thread>
@@ -183,6 +184,30 @@ private slots:
 
         editor.clearDocument();
         QVERIFY(toRtfDocument(*editor.document()).documentGroups.isEmpty());
+    }
+
+    // A numbered list opens numbered, renumbers as items go, and is saved as a list.
+    void numberedListsStayNumbered()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("list-new.rtf"))));
+        QTextBlock block = editor.document()->begin();
+        while (block.isValid() && block.text() != QStringLiteral("un"))
+            block = block.next();
+        QVERIFY(block.isValid() && block.textList() != nullptr);
+        QCOMPARE(block.textList()->format().style(), QTextListFormat::ListDecimal);
+        QTextList *list = block.textList();
+        QCOMPARE(list->itemText(block.next()), QStringLiteral("2."));
+        QTextCursor c(block);
+        c.select(QTextCursor::BlockUnderCursor);
+        c.deleteChar(); // "un" and its paragraph go: "deux" is now the first
+        block = editor.document()->begin();
+        while (block.isValid() && block.text() != QStringLiteral("deux"))
+            block = block.next();
+        QCOMPARE(block.textList()->itemText(block), QStringLiteral("1."));
+        const QByteArray saved = toRtf(*editor.document(), editor.baseFontName());
+        QVERIFY(saved.contains("{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec"));
+        QVERIFY(saved.contains("{\\pntext\\f0 2.\\tab}"));
     }
 
     void pageBreaksStartPrintedPages()

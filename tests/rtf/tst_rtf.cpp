@@ -393,6 +393,63 @@ private slots:
         QVERIFY(written.indexOf(info) < written.indexOf("\\pard"));
     }
 
+    // Lists keep their numbering, from the list table or the old paragraph
+    // numbering; written back, numbered items carry their number for readers
+    // that do not number, and read back the same.
+    void numberedLists_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QList<int>>("styles"); // per paragraph: -1 for no list, else its ListStyle
+        using L = ListStyle;
+        QTest::newRow("list table")
+            << fileBytes(fixturePath(QStringLiteral("list-new.rtf")))
+            << QList<int>{int(L::Bullet), int(L::Bullet), int(L::Decimal), int(L::Decimal), int(L::Decimal), -1, -1};
+        QTest::newRow("a level of a multilevel list")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc4}{\\listlevel"
+                          "\\levelnfc2}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}"
+                          "\\pard\\ls3\\ilvl1 a\\par\\pard\\ls3\\ilvl2 i\\par\\pard\\ls3 1\\par}")
+            << QList<int>{int(L::LowerLetter), int(L::LowerRoman), int(L::Decimal), int(L::Decimal)};
+        QTest::newRow("old numbering")
+            << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta .}}\\pard{\\*\\pn\\pnlvlbody\\pnucltr}A\\par"
+                          "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}1\\par}")
+            << QList<int>{int(L::UpperLetter), int(L::Bullet), int(L::Decimal), int(L::Decimal)};
+    }
+    void numberedLists()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QList<int>, styles);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        QList<int> read; // the last, empty paragraph is formatted as the one before
+        for (const Paragraph &p : result.document.paragraphs)
+            read << (p.format.bullet ? int(p.format.listStyle) : -1);
+        QCOMPARE(read, styles);
+        const QByteArray written = writeRtf(result.document);
+        QCOMPARE(readRtf(written).document, result.document);
+        QCOMPARE(writeRtf(readRtf(written).document), written);
+    }
+
+    void numbersWrittenForReadersThatDoNotNumber()
+    {
+        Document doc;
+        const QList<std::pair<ListStyle, bool>> items = {{ListStyle::UpperRoman, true}, {ListStyle::UpperRoman, true},
+                                                         {ListStyle::UpperRoman, true}, {ListStyle::UpperRoman, true},
+                                                         {ListStyle::Decimal, false},   {ListStyle::LowerLetter, true},
+                                                         {ListStyle::LowerLetter, true}};
+        for (const auto &[style, item] : items) {
+            Paragraph p;
+            p.format.bullet = item;
+            p.format.listStyle = style;
+            p.addText(QStringLiteral("x"), CharFormat{});
+            doc.paragraphs << p;
+        }
+        QStringList numbers;
+        const QByteArray written = writeRtf(doc);
+        for (qsizetype at = written.indexOf("{\\pntext\\f0 "); at >= 0; at = written.indexOf("{\\pntext\\f0 ", at + 1))
+            numbers << QString::fromLatin1(written.mid(at + 12, written.indexOf("\\tab", at) - at - 12));
+        QCOMPARE(numbers, QStringList({"I.", "II.", "III.", "IV.", "a.", "b."}));
+    }
+
     void pageBreaks()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
@@ -603,7 +660,7 @@ private slots:
                                     ParagraphEnd::Mark,
                                     {}},
                           Paragraph{ParaFormat{}, {}, ParagraphEnd::Mark, {}},
-                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false, 0},
+                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false, ListStyle::Bullet, 0},
                                     {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt, std::nullopt}},
                                     ParagraphEnd::Mark,
                                     {}}};
