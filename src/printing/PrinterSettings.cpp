@@ -1,17 +1,18 @@
 #include "PrinterSettings.h"
 
-#include "TextObjects.h"
-
 #include "Exception.h"
 #include "Strings.h"
+#include "TextObjects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -120,8 +121,13 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     copy->rootFrame()->setFrameFormat(root);
     copy->setDocumentMargin(0);
     installTextObjects(*copy);
-    copy->documentLayout()->setPaintDevice(&printer);
-    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    // Laid out as on the screen, where indents, pictures and table padding
+    // are measured in pixels, and drawn scaled to the printer's resolution.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double scaleX = printer.logicalDpiX() / (screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
+    const double scaleY = printer.logicalDpiY() / (screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
+    const QSizeF device = printer.pageRect(QPrinter::DevicePixel).size();
+    const QRectF page(QPointF(0, 0), QSizeF(device.width() / scaleX, device.height() / scaleY));
     copy->setPageSize(page.size());
 
     QPainter painter;
@@ -132,6 +138,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         if (i > 0 && !printer.newPage())
             throw Exception(Str::CannotPrint);
         painter.save();
+        painter.scale(scaleX, scaleY);
         painter.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(0, i * page.height(), page.width(), page.height());

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <pwd.h>
@@ -155,6 +158,36 @@ private slots:
         QCOMPARE(pages.at(0).trimmed(), QStringLiteral("Première page"));
         QCOMPARE(pages.at(1).trimmed(), QStringLiteral("Deuxième page"));
         QCOMPARE(pages.at(2).trimmed(), QStringLiteral("Troisième page"));
+    }
+
+    // Indents, list marks and pictures are as large on paper as on the screen:
+    // an item indented half an inch starts half an inch in, after its number.
+    void indentsListsAndPicturesAtTheirSize()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(qEnvironmentVariable("SCRIVANE_FIXTURES") + QStringLiteral("/list-new.rtf")));
+        QTextCursor end(editor.document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        QTextBlockFormat unindented;
+        end.setBlockFormat(unindented);
+        end.insertImage(QImage(96, 48, QImage::Format_RGB32)); // an inch wide
+        end.insertText(QStringLiteral("aprèsimage"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("listes.pdf"));
+        printer.setOutputFileName(pdf);
+        printDocument(printer, *editor.document(), QStringLiteral("listes"));
+        const QString box = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        auto left = [&box](const QString &word) {
+            const QRegularExpression at(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>%1<").arg(word));
+            const QRegularExpressionMatch m = at.match(box);
+            return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+        };
+        QVERIFY2(qAbs(left(QStringLiteral("puce")) - 36) < 3, qPrintable(box)); // \li720: half an inch
+        QVERIFY2(qAbs(left(QStringLiteral("trois")) - 36) < 3, qPrintable(box));
+        QVERIFY2(left(QStringLiteral("3.")) > 10 && left(QStringLiteral("3.")) < 36, qPrintable(box));
+        QVERIFY2(qAbs(left(QStringLiteral("aprèsimage")) - 72) < 3, qPrintable(box)); // after an inch of picture
     }
 
     void textStartsAtTheTopLeftAndWrapsAtThePrinterWidth()
