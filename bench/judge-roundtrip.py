@@ -60,6 +60,9 @@ CHARACTER_PROPERTIES = {
     "style:font-name": None,
 }
 PROPERTY_KEYS = [q(k) for k in CHARACTER_PROPERTIES]
+# The face and the size depend on each reader's defaults where a file names none;
+# the other attributes are the ones a writer sets on purpose.
+FACE_AND_SIZE = [PROPERTY_KEYS.index(q(k)) for k in ("style:font-name", "fo:font-size")]
 UNSET = {q(k): v for k, v in CHARACTER_PROPERTIES.items()}
 
 # Document properties a user writes, compared by value (the revision time may change).
@@ -235,9 +238,14 @@ class Content:
         self.chars.extend((c, r) for c in text)
 
 
+def without_face_and_size(properties):
+    return tuple(v for i, v in enumerate(properties) if i not in FACE_AND_SIZE)
+
+
 def compare(original, written):
-    """(characters, unchanged, lost): the original's characters, those that kept
-    their formatting, and those missing from the written file."""
+    """(characters, unchanged, unchanged but for face and size, lost): the
+    original's characters, those that kept their formatting (all of it, and
+    all but the face and size), and those missing from the written file."""
     a = [c for c, _ in original.chars]
     b = [c for c, _ in written.chars]
     characters = sum(1 for c, _ in original.chars if c != "\n")
@@ -245,16 +253,19 @@ def compare(original, written):
         blocks = [(0, 0, len(a))]
     else:
         blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
-    unchanged = matched = 0
+    unchanged = attributes = matched = 0
     for i, j, n in blocks:
         for k in range(n):
             c, pa = original.chars[i + k]
             if c == "\n":
                 continue
             matched += 1
-            if pa == written.chars[j + k][1]:
+            pb = written.chars[j + k][1]
+            if pa == pb:
                 unchanged += 1
-    return characters, unchanged, characters - matched
+            if without_face_and_size(pa) == without_face_and_size(pb):
+                attributes += 1
+    return characters, unchanged, attributes, characters - matched
 
 
 def convert(files, outdir):
@@ -297,7 +308,7 @@ def main():
 
     total = dict.fromkeys(STRUCTURE, 0)
     kept = dict.fromkeys(STRUCTURE, 0)
-    characters = unchanged = 0
+    characters = unchanged = attributes = 0
     lost_text = []
     for orig in originals:
         label = os.path.basename(orig)[:-4] + ".fodt"
@@ -313,9 +324,10 @@ def main():
             characters += sum(1 for c, _ in a.chars if c != "\n")
             continue
         b = Content(b_path)
-        n, same, lost = compare(a, b)
+        n, same, same_attributes, lost = compare(a, b)
         characters += n
         unchanged += same
+        attributes += same_attributes
         losses = []
         if lost:
             lost_text.append(label)
@@ -338,6 +350,8 @@ def main():
     print(f"| kept after one round trip ({len(originals)} files) | this program |")
     print("|---|---|")
     print(f"| characters whose formatting is unchanged | {100.0 * unchanged / max(characters, 1):.1f} % |")
+    print(f"| … all but the face and size | {100.0 * attributes / max(characters, 1):.1f} % |")
+    print(f"| characters | {characters} |")
     for k in STRUCTURE:
         print(f"| {k} | {kept[k]} of {total[k]} |")
     all_total = sum(total[k] for k in STRUCTURE if k != "numbered items")

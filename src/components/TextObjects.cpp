@@ -1,11 +1,11 @@
 #include "TextObjects.h"
 
+#include "KeptGroupHandler.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 
 namespace scrivane {
 
@@ -30,46 +30,39 @@ QFont markFont(const QTextFormat &format)
     return font;
 }
 
-class KeptGroupHandler : public QObject, public QTextObjectInterface {
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-
-public:
-    using QObject::QObject;
-
-    QSizeF intrinsicSize(QTextDocument *document, int, const QTextFormat &format) override
-    {
-        if (format.intProperty(KeptKindProperty) == PictureKind)
-            return pictureSize(format);
-        const QString mark = format.stringProperty(KeptMarkProperty);
-        if (mark.isEmpty())
-            return {0, 0};
-        const QFontMetricsF metrics(markFont(format), document->documentLayout()->paintDevice());
-        return {metrics.horizontalAdvance(mark) + 1, QFontMetricsF(format.toCharFormat().font()).height()};
-    }
-
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override
-    {
-        painter->save();
-        if (format.intProperty(KeptKindProperty) == PictureKind) {
-            // The picture's place: a quiet frame with a cross, as for a picture not found.
-            painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
-            painter->setBrush(QColor(245, 245, 245));
-            painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-            painter->drawLine(rect.topLeft(), rect.bottomRight());
-            painter->drawLine(rect.topRight(), rect.bottomLeft());
-        } else {
-            const QString mark = format.stringProperty(KeptMarkProperty);
-            painter->setFont(markFont(format));
-            const QBrush ink = format.toCharFormat().foreground();
-            painter->setPen(ink.style() != Qt::NoBrush ? ink.color() : QColor(Qt::black));
-            painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, mark);
-        }
-        painter->restore();
-    }
-};
-
 } // namespace
+
+QSizeF KeptGroupHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
+{
+    if (format.intProperty(KeptKindProperty) == PictureKind)
+        return pictureSize(format);
+    const QString mark = format.stringProperty(KeptMarkProperty);
+    if (mark.isEmpty())
+        return {0, 0};
+    const QFontMetricsF metrics(markFont(format), document->documentLayout()->paintDevice());
+    return {metrics.horizontalAdvance(mark) + 1, QFontMetricsF(format.toCharFormat().font()).height()};
+}
+
+void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                                  const QTextFormat &format)
+{
+    painter->save();
+    if (format.intProperty(KeptKindProperty) == PictureKind) {
+        // The picture's place: a quiet frame with a cross, as for a picture not found.
+        painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+        painter->setBrush(QColor(245, 245, 245));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->drawLine(rect.topLeft(), rect.bottomRight());
+        painter->drawLine(rect.topRight(), rect.bottomLeft());
+    } else {
+        const QString mark = format.stringProperty(KeptMarkProperty);
+        painter->setFont(markFont(format));
+        const QBrush ink = format.toCharFormat().foreground();
+        painter->setPen(ink.style() != Qt::NoBrush ? ink.color() : QColor(Qt::black));
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, mark);
+    }
+    painter->restore();
+}
 
 void installTextObjects(QTextDocument &document)
 {
@@ -80,5 +73,3 @@ void installTextObjects(QTextDocument &document)
 }
 
 } // namespace scrivane
-
-#include "TextObjects.moc"

@@ -801,10 +801,13 @@ void Reader::controlWord(const Token &token)
         // Destinations we know keep their meaning; any other \* group is skipped whole.
         if (k == Keyword::ShapePicture || k == Keyword::StyleReference)
             return; // the picture inside is the one to show; a style reference is no destination
+        // Kept groups and list tables mean something only where the text goes.
+        const bool readHere =
+            isDocumentText(s.destination) && (k == Keyword::KeptInText || k == Keyword::KeptInDocument ||
+                                              k == Keyword::ListTable || k == Keyword::ListOverrideTable);
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
             k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions &&
-            k != Keyword::KeptInText && k != Keyword::KeptInDocument && k != Keyword::ListTable &&
-            k != Keyword::ListOverrideTable) {
+            !readHere) {
             flushBytes();
             s.destination = Destination::Skip;
             return;

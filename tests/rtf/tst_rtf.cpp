@@ -358,6 +358,9 @@ private slots:
         QTest::newRow("a picture not drawn here")
             << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal300\\pichgoal150 0102}b}") << int(K::Picture)
             << QByteArray("{\\pict\\wmetafile8 \\picwgoal300 \\pichgoal150 \r\n0102\r\n}");
+        QTest::newRow("a bookmark in a picture is no text of it")
+            << QByteArray("{\\rtf1 a{\\pict\\wmetafile8{\\*\\bkmkstart zz}0102}b}") << int(K::Picture)
+            << QByteArray("{\\pict\\wmetafile8 \r\n0102\r\n}");
         QTest::newRow("binary data") << QByteArray("{\\rtf1 a{\\*\\bkmkstart \\bin2 {}}b}") << int(K::Other)
                                      << QByteArray("{\\*\\bkmkstart \\bin2 {}}");
     }
