@@ -40,8 +40,10 @@ constexpr KeywordTable buildTable()
                                "footerf", "userprops", "docvar", "background"})
         add(w, K::KeptInDocument);
     add("chftn", K::NoteMark);
-    for (std::string_view w : {"s", "af"})
-        add(w, K::TableReference);
+    add("af", K::TableReference);
+    add("stylesheet", K::StyleSheet);
+    add("s", K::ParagraphStyle);
+    add("sbasedon", K::BasedOn);
     add("listtable", K::ListTable);
     add("listoverridetable", K::ListOverrideTable);
     add("list", K::List);
@@ -58,15 +60,13 @@ constexpr KeywordTable buildTable()
     // Dropped: what refers to styles and lists this program writes otherwise
     // or not at all, what only its writer meant (revision marks, session
     // numbers, its name), and what stands for a group shown instead.
-    for (std::string_view w : {"stylesheet",   "objdata",     "nonshppict",
-                               "revtbl",       "rsidtbl",     "generator",
-                               "xmlnstbl",     "themedata",   "colorschememapping",
-                               "latentstyles", "datastore",   "filetbl",
-                               "template",     "company",     "author",
-                               "title",        "operator",    "doccomm",
-                               "keywords",     "subject",     "mmathPr",
-                               "pgdsctbl",     "txe",         "fchars",
-                               "lchars",       "nonesttables"})
+    for (std::string_view w : {"objdata",      "nonshppict", "revtbl",    "rsidtbl",
+                               "generator",    "xmlnstbl",   "themedata", "colorschememapping",
+                               "latentstyles", "datastore",  "filetbl",   "template",
+                               "company",      "author",     "title",     "operator",
+                               "doccomm",      "keywords",   "subject",   "mmathPr",
+                               "pgdsctbl",     "txe",        "fchars",    "lchars",
+                               "nonesttables"})
         add(w, K::Skipped);
     // Writers put "\*" before style references in the text ({\b0\*\cs7 text}):
     // Word and LibreOffice know these words, so the group goes on being read.

@@ -39,6 +39,10 @@ enum class Keyword {
     ListId,
     ListItemLevel, // \ilvlN
     NumberStyle,   // \pndec …: the KeywordInfo's character is its ListStyle
+    // the style sheet: each style's formatting, given where the text names it
+    StyleSheet,
+    ParagraphStyle, // \sN
+    BasedOn,        // \sbasedonN
     // known words that are no destination: a "\*" before them changes nothing
     StyleReference,
     // tables of the header

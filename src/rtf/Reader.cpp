@@ -34,8 +34,10 @@ enum class Destination {
     BulletText,
     Picture,
     Object,
-    ListTable, // the list table or the list override table
-    Kept       // a group written back as it was read (KeptGroup)
+    ListTable,  // the list table or the list override table
+    StyleSheet, // the style sheet, between its entries
+    StyleEntry, // a style of the style sheet
+    Kept        // a group written back as it was read (KeptGroup)
 };
 
 struct State {
@@ -302,6 +304,21 @@ private:
     QHash<int, int> m_overrideList;
     int m_overrideListId = 0;
     void listTableWord(Keyword k, int p);
+    // A formatting word as the text gives it, or as a style recorded it.
+    struct FormatWord {
+        Keyword keyword = Keyword::Unknown;
+        int parameter = 0;
+        bool hasParameter = false;
+        char16_t character = 0;
+    };
+    void formatWord(const FormatWord &w);
+    // The style sheet: each style's formatting words, in order, its base's first.
+    QHash<int, std::vector<FormatWord>> m_styles;
+    std::vector<FormatWord> m_readingStyle;
+    int m_styleNumber = 0;
+    bool m_styleKept = true; // not a table's or a section's style
+    void styleEntryWord(const Token &token, Keyword k, const FormatWord &w);
+    void applyStyle(int number);
     ListStyle listStyleOf(int override, int level) const
     {
         const auto levels = m_listLevels.constFind(m_overrideList.value(override, -1));
@@ -401,7 +418,8 @@ void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
-        d == Destination::Object || d == Destination::ListTable)
+        d == Destination::Object || d == Destination::ListTable || d == Destination::StyleSheet ||
+        d == Destination::StyleEntry)
         return;
     qsizetype start = 0;
     while (m_skipAfterUnicode > 0 && start < bytes.size()) {
@@ -474,7 +492,9 @@ void Reader::textRun(QByteArrayView bytes)
     case Destination::Skip:
     case Destination::BulletText:
     case Destination::Object:
-    case Destination::ListTable: return;
+    case Destination::ListTable:
+    case Destination::StyleSheet:
+    case Destination::StyleEntry: return;
     }
 }
 
@@ -666,6 +686,7 @@ void Reader::keptWord(const Token &token, Keyword k)
     case Keyword::Highlight:
     case Keyword::Shading:
     case Keyword::StyleReference:
+    case Keyword::ParagraphStyle:
     case Keyword::TableReference:
     case Keyword::ListBullet: return;
     default:
@@ -710,6 +731,44 @@ void Reader::listTableWord(Keyword k, int p)
         return;
     default: return;
     }
+}
+
+// The words a style may set: character formatting, alignment and indents.
+bool isStyleFormatting(Keyword k)
+{
+    return k == Keyword::Font || (k > Keyword::Plain && k < Keyword::ParagraphDefault) ||
+           (k > Keyword::ParagraphDefault && k <= Keyword::FirstIndent);
+}
+
+void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
+{
+    if (state().destination == Destination::StyleSheet)
+        return; // an entry without a group of its own ("\\s1 Titre;"): not read
+    switch (k) {
+    case Keyword::ParagraphStyle: m_styleNumber = w.parameter; return;
+    case Keyword::StyleReference:
+        m_styleNumber = w.parameter;
+        m_styleKept = token.bytes == "cs"; // table and section styles are not for text
+        return;
+    case Keyword::BasedOn:
+        // Writers put \sbasedon anywhere in the entry: the base's words go first.
+        if (const auto base = m_styles.constFind(w.parameter); base != m_styles.cend())
+            m_readingStyle.insert(m_readingStyle.begin(), base->begin(), base->end());
+        return;
+    default:
+        if (isStyleFormatting(k) && m_readingStyle.size() < 256)
+            m_readingStyle.push_back(w);
+        return;
+    }
+}
+
+void Reader::applyStyle(int number)
+{
+    const auto style = m_styles.constFind(number);
+    if (style == m_styles.cend())
+        return;
+    for (const FormatWord &w : *style)
+        formatWord(w);
 }
 
 void Reader::endKept()
@@ -799,12 +858,13 @@ void Reader::controlWord(const Token &token)
     if (s.optionalNext) {
         s.optionalNext = false;
         // Destinations we know keep their meaning; any other \* group is skipped whole.
-        if (k == Keyword::ShapePicture || k == Keyword::StyleReference)
-            return; // the picture inside is the one to show; a style reference is no destination
+        if (k == Keyword::ShapePicture)
+            return; // the picture inside is the one to show
         // Kept groups and list tables mean something only where the text goes.
-        const bool readHere =
-            isDocumentText(s.destination) && (k == Keyword::KeptInText || k == Keyword::KeptInDocument ||
-                                              k == Keyword::ListTable || k == Keyword::ListOverrideTable);
+        const bool readHere = (isDocumentText(s.destination) &&
+                               (k == Keyword::KeptInText || k == Keyword::KeptInDocument || k == Keyword::ListTable ||
+                                k == Keyword::ListOverrideTable || k == Keyword::StyleSheet)) ||
+                              k == Keyword::StyleReference; // no destination: reading goes on
         if (k != Keyword::FieldInstruction && k != Keyword::FieldResult && k != Keyword::OldBullet &&
             k != Keyword::NestedTableProperties && k != Keyword::Object && k != Keyword::ShapeInstructions &&
             !readHere) {
@@ -831,6 +891,12 @@ void Reader::controlWord(const Token &token)
         flushBytes();
         s.destination = Destination::ListTable;
         return;
+    case Keyword::StyleSheet:
+        flushBytes();
+        s.destination = Destination::StyleSheet;
+        return;
+    case Keyword::ParagraphStyle:
+    case Keyword::StyleReference: applyStyle(p); return;
     case Keyword::Object:
     case Keyword::ShapeInstructions:
         flushBytes();
@@ -961,6 +1027,10 @@ void Reader::controlWord(const Token &token)
         listTableWord(k, p);
         return;
     }
+    if (s.destination == Destination::StyleEntry || s.destination == Destination::StyleSheet) {
+        styleEntryWord(token, k, FormatWord{k, p, token.hasParameter, info.character});
+        return;
+    }
 
     switch (k) {
     case Keyword::AnsiCodePage: setDocumentCodePage(isKnownCodePage(p) ? p : 1252); return;
@@ -1001,6 +1071,15 @@ void Reader::controlWord(const Token &token)
     default: break;
     }
 
+    formatWord(FormatWord{k, p, token.hasParameter, info.character});
+}
+
+void Reader::formatWord(const FormatWord &w)
+{
+    State &s = state();
+    const Keyword k = w.keyword;
+    const int p = w.parameter;
+    const bool on = !w.hasParameter || p != 0;
     // Character formatting: a change ends the bytes decoded in the old format.
     flushBytes();
     s.madeIndex = -1;
@@ -1018,7 +1097,7 @@ void Reader::controlWord(const Token &token)
         s.fontNumber = p;
         s.decoder = nullptr;
         break;
-    case Keyword::FontSize: s.chars.halfPoints = token.hasParameter && p > 0 ? p : 24; break;
+    case Keyword::FontSize: s.chars.halfPoints = w.hasParameter && p > 0 ? p : 24; break;
     case Keyword::ColorIndex:
         s.colorIndex = p;
         applyColor();
@@ -1027,7 +1106,7 @@ void Reader::controlWord(const Token &token)
     case Keyword::Italic: s.chars.italic = on; break;
     case Keyword::Underline:
         s.chars.underline = on;
-        s.chars.underlineStyle = on ? static_cast<UnderlineStyle>(info.character) : UnderlineStyle::Single;
+        s.chars.underlineStyle = on ? static_cast<UnderlineStyle>(w.character) : UnderlineStyle::Single;
         break;
     case Keyword::UnderlineNone:
         s.chars.underline = false;
@@ -1042,8 +1121,8 @@ void Reader::controlWord(const Token &token)
     case Keyword::Subscript: s.chars.vertical = on ? VerticalPosition::Sub : VerticalPosition::Normal; break;
     case Keyword::NoSuperSub: s.chars.vertical = VerticalPosition::Normal; break;
     // Without a number, 6 half points, as Word has it.
-    case Keyword::Up: s.chars.raise = std::clamp(token.hasParameter ? p : 6, -1000, 1000); break;
-    case Keyword::Down: s.chars.raise = -std::clamp(token.hasParameter ? p : 6, -1000, 1000); break;
+    case Keyword::Up: s.chars.raise = std::clamp(w.hasParameter ? p : 6, -1000, 1000); break;
+    case Keyword::Down: s.chars.raise = -std::clamp(w.hasParameter ? p : 6, -1000, 1000); break;
     case Keyword::Highlight:
         s.highlightIndex = p;
         applyColor();
@@ -1095,8 +1174,16 @@ ReadError Reader::run()
                 return ReadError::TooDeep;
             m_stack.push_back(m_stack.back());
             m_stack.back().optionalNext = false;
-            if (state().destination == Destination::Kept)
+            if (state().destination == Destination::Kept) {
                 m_kept += '{';
+            } else if (state().destination == Destination::StyleSheet) {
+                state().destination = Destination::StyleEntry;
+                m_styleNumber = 0; // an entry without \\sN is the normal style
+                m_styleKept = true;
+                m_readingStyle.clear();
+            } else if (state().destination == Destination::StyleEntry) {
+                state().destination = Destination::Skip; // a group inside an entry (\\*\\keycode …)
+            }
             started = true;
             continue;
         case Token::Kind::GroupEnd: {
@@ -1105,6 +1192,10 @@ ReadError Reader::run()
             if (depth == 0)
                 continue; // surplus closing brace
             const Destination closing = state().destination;
+            if (closing == Destination::StyleEntry &&
+                m_stack[m_stack.size() - 2].destination == Destination::StyleSheet && m_styleKept &&
+                m_styles.size() < 10000)
+                m_styles.insert(m_styleNumber, std::exchange(m_readingStyle, {}));
             if (closing == Destination::Kept) {
                 m_kept += '}';
                 if (m_stack.size() == m_keptDepth) {

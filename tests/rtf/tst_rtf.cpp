@@ -453,6 +453,47 @@ private slots:
         QCOMPARE(numbers, QStringList({"I.", "II.", "III.", "IV.", "a.", "b."}));
     }
 
+    // A style's formatting applies where the text names it, under what the
+    // text sets after it; its base's formatting comes first.
+    void styles_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("halfPoints");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("alignment");
+        const QByteArray sheet = "{\\stylesheet{\\fs20 Normal;}{\\s1\\qc\\b\\fs32{\\*\\keycode \\fs8 x}\\sbasedon0 "
+                                 "Titre;}{\\s2\\i\\sbasedon1 Sous-titre;}{\\*\\cs10\\i\\fs16 Accent;}"
+                                 "{\\*\\ts11\\fs4 Tableau;}}";
+        QTest::newRow("paragraph style") << sheet + "\\pard\\plain\\s1 x" << 32 << true << false
+                                         << int(Alignment::Centre);
+        QTest::newRow("what the text sets after it wins")
+            << sheet + "\\pard\\plain\\s1\\b0\\fs24 x" << 24 << false << false << int(Alignment::Centre);
+        QTest::newRow("based on another")
+            << sheet + "\\pard\\plain\\s2 x" << 32 << true << true << int(Alignment::Centre);
+        QTest::newRow("character style") << sheet + "\\pard\\plain\\b{\\*\\cs10 x}" << 16 << true << true
+                                         << int(Alignment::Left);
+        QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x" << 24 << false << false << int(Alignment::Left);
+        QTest::newRow("a table's style is not the text's")
+            << sheet + "\\pard\\plain\\cs11 x" << 24 << false << false << int(Alignment::Left);
+    }
+    void styles()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, halfPoints);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(int, alignment);
+        const ReadResult result = readRtf("{\\rtf1" + body + "}");
+        QVERIFY(result.ok());
+        const Paragraph &p = result.document.paragraphs.at(0);
+        QCOMPARE(p.text(), QStringLiteral("x"));
+        QCOMPARE(p.runs.at(0).format.halfPoints, halfPoints);
+        QCOMPARE(p.runs.at(0).format.bold, bold);
+        QCOMPARE(p.runs.at(0).format.italic, italic);
+        QCOMPARE(int(p.format.alignment), alignment);
+    }
+
     void pageBreaks()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
