@@ -190,7 +190,14 @@ public:
     ReadError run();
 
 private:
-    void controlWord(const Token &token);
+    void controlWord(const Token &token, const KeywordInfo &info);
+    // Most words format the text: they go straight to it, in the reading loop.
+    bool formatsText(Keyword k) const
+    {
+        const State &s = state();
+        return ((k >= Keyword::Plain && k <= Keyword::PageBreakBefore) || k == Keyword::Font) &&
+               m_skipAfterUnicode == 0 && !s.optionalNext && isDocumentText(s.destination);
+    }
     void objectWord(Keyword k);
     void openShape();
     void controlSymbol(char symbol);
@@ -311,7 +318,7 @@ private:
         bool hasParameter = false;
         char16_t character = 0;
     };
-    void formatWord(const FormatWord &w);
+    [[gnu::always_inline]] inline void formatWord(const FormatWord &w);
     // The style sheet: each style's formatting words, in order, its base's first.
     QHash<int, std::vector<FormatWord>> m_styles;
     std::vector<FormatWord> m_readingStyle;
@@ -836,9 +843,8 @@ void Reader::objectWord(Keyword k)
     }
 }
 
-void Reader::controlWord(const Token &token)
+void Reader::controlWord(const Token &token, const KeywordInfo &info)
 {
-    const KeywordInfo info = keywordOf(token.bytes, token.hash);
     const Keyword k = info.keyword;
     const int p = token.parameter;
     const bool on = !token.hasParameter || p != 0;
@@ -1074,7 +1080,7 @@ void Reader::controlWord(const Token &token)
     formatWord(FormatWord{k, p, token.hasParameter, info.character});
 }
 
-void Reader::formatWord(const FormatWord &w)
+inline void Reader::formatWord(const FormatWord &w)
 {
     State &s = state();
     const Keyword k = w.keyword;
@@ -1239,7 +1245,14 @@ ReadError Reader::run()
                 break; // the end of the document; anything after it is junk
             continue;
         }
-        case Token::Kind::ControlWord: controlWord(token); continue;
+        case Token::Kind::ControlWord: {
+            const KeywordInfo info = keywordOf(token.bytes, token.hash);
+            if (formatsText(info.keyword))
+                formatWord(FormatWord{info.keyword, token.parameter, token.hasParameter, info.character});
+            else
+                controlWord(token, info);
+            continue;
+        }
         case Token::Kind::ControlSymbol:
             if (m_skipAfterUnicode > 0) {
                 --m_skipAfterUnicode;

@@ -94,7 +94,8 @@ inline int hexValue(char c)
 constexpr int MaxWordLength = 32;
 } // namespace tokens
 
-inline void Tokenizer::next(Token &token)
+// Always taken into the reading loop, where most of the reading happens.
+[[gnu::always_inline]] inline void Tokenizer::next(Token &token)
 {
     for (;;) {
         switch (tokens::classOf(m_data[m_pos])) {
