@@ -106,6 +106,15 @@ const char *numberingWord(ListStyle style)
     }
 }
 
+// Opens an item of a numbered list. Apart from the paragraph's opening, which
+// then needs no temporaries and stays fast for the many paragraphs that are no such item.
+[[gnu::noinline]] void numberedItem(Words &opening, ListStyle style, int number)
+{
+    const QByteArray label = listLabel(style, number);
+    opening << "{\\pntext\\f0 " << std::string_view(label.constData(), size_t(label.size())) << ".\\tab}"
+            << "{\\*\\pn\\pnlvlbody" << numberingWord(style) << "\\pnstart1\\pnindent0{\\pntxta .}}";
+}
+
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
 const std::array<unsigned char, 65536> &cp1252Bytes()
 {
@@ -292,8 +301,7 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
     m_listNumber = numbered && m_lastListStyle == p.format.listStyle ? m_listNumber + 1 : 1;
     m_lastListStyle = numbered ? std::optional(p.format.listStyle) : std::nullopt;
     if (numbered) {
-        opening << "{\\pntext\\f0 " << listLabel(p.format.listStyle, m_listNumber).toStdString() << ".\\tab}"
-                << "{\\*\\pn\\pnlvlbody" << numberingWord(p.format.listStyle) << "\\pnstart1\\pnindent0{\\pntxta .}}";
+        numberedItem(opening, p.format.listStyle, m_listNumber);
     } else if (p.format.bullet) {
         opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
     }
