@@ -221,7 +221,13 @@ private:
     void endCell();
     void endRow(bool nested);
     CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
-    int currentFontNumber() const { return state().fontNumber >= 0 ? state().fontNumber : m_defaultFont; }
+    // A font number no table gives: text in the document's own code page.
+    static constexpr int NoFont = -2;
+    int currentFontNumber() const
+    {
+        const int n = state().fontNumber;
+        return n >= 0 || n == NoFont ? n : m_defaultFont;
+    }
     int currentCodePage();
     void setDocumentCodePage(int codePage)
     {
@@ -662,6 +668,11 @@ void Reader::beginKept(const Token &token, Keyword k, bool starred)
     s.destination = Destination::Kept;
     m_keptDepth = m_stack.size();
     m_keptInDocument = k == Keyword::KeptInDocument;
+    if (m_keptInDocument) {
+        // The document's properties are in its code page, as Word writes them.
+        s.fontNumber = NoFont;
+        s.decoder = nullptr;
+    }
     m_keptKind = token.bytes == "footnote" ? KeptGroup::Kind::Note : KeptGroup::Kind::Other;
     // The note's number in the text goes with the note.
     m_kept = m_keptKind == KeptGroup::Kind::Note && m_noteMarkBefore ? "{\\super\\chftn}{" : "{";
@@ -925,8 +936,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::FieldResult:
         flushBytes();
         s.destination = Destination::FieldResult;
-        // The field's result is the text of its link, if it is one.
-        s.chars.link = linkOf(m_fieldInstruction);
+        // The field's result is the text of its link, if it is one; a field
+        // of another kind inside a link's result stays in the link.
+        if (QString link = linkOf(m_fieldInstruction); !link.isEmpty())
+            s.chars.link = std::move(link);
         s.madeIndex = -1;
         m_fieldInstruction.clear();
         return;

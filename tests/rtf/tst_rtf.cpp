@@ -393,6 +393,10 @@ private slots:
             QVERIFY2(info.contains(part), part);
         const QByteArray written = writeRtf(result.document);
         QVERIFY(written.indexOf(info) > written.indexOf("{\\fonttbl"));
+        // In the document's code page, whatever the default font's charset.
+        const ReadResult cp936 = readRtf("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}}"
+                                         "{\\info{\\author \\'ce\\'e2}}x}");
+        QCOMPARE(cp936.document.documentGroups.value(0), QByteArray("{\\info {\\author \\u21556?}}"));
         QVERIFY(written.indexOf(info) < written.indexOf("\\pard"));
     }
 
@@ -492,6 +496,17 @@ private slots:
         QCOMPARE(p.runs.at(0).format.bold, bold);
         QCOMPARE(p.runs.at(0).format.italic, italic);
         QCOMPARE(int(p.format.alignment), alignment);
+    }
+
+    void aFieldInsideALinkStaysInTheLink()
+    {
+        const ReadResult result = readRtf("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"#cible\"}{\\fldrslt "
+                                          "{\\field{\\*\\fldinst PAGEREF cible}{\\fldrslt 42}}}} et la suite}");
+        const QList<Run> &runs = result.document.paragraphs.at(0).runs;
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0).text, QStringLiteral("42"));
+        QCOMPARE(runs.at(0).format.link, QStringLiteral("#cible"));
+        QCOMPARE(runs.at(1).format.link, QString());
     }
 
     void pageBreaks()
