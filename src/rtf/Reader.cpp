@@ -316,6 +316,7 @@ private:
     std::vector<ListStyle> m_readingLevels;
     QHash<int, int> m_overrideList;
     int m_overrideListId = 0;
+    bool m_readingOverrides = false; // the override table, whose levels change no list's
     void listTableWord(Keyword k, int p);
     // A formatting word as the text gives it, or as a style recorded it.
     struct FormatWord {
@@ -732,7 +733,10 @@ void Reader::listTableWord(Keyword k, int p)
 {
     switch (k) {
     case Keyword::List: m_readingLevels.clear(); return;
-    case Keyword::ListLevel: m_readingLevels.push_back(ListStyle::Bullet); return;
+    case Keyword::ListLevel:
+        if (!m_readingOverrides)
+            m_readingLevels.push_back(ListStyle::Bullet);
+        return;
     case Keyword::LevelNumbering:
         if (!m_readingLevels.empty())
             m_readingLevels.back() = listStyleOfNumbering(p);
@@ -907,6 +911,8 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::ListOverrideTable:
         flushBytes();
         s.destination = Destination::ListTable;
+        m_readingOverrides = k == Keyword::ListOverrideTable;
+        m_readingLevels.clear();
         return;
     case Keyword::StyleSheet:
         flushBytes();

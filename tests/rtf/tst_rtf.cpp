@@ -416,6 +416,13 @@ private slots:
                           "\\levelnfc2}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}"
                           "\\pard\\ls3\\ilvl1 a\\par\\pard\\ls3\\ilvl2 i\\par\\pard\\ls3 1\\par}")
             << QList<int>{int(L::LowerLetter), int(L::LowerRoman), int(L::Decimal), int(L::Decimal)};
+        QTest::newRow("an override's own levels")
+            << QByteArray(
+                   "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid1}{\\list{\\listlevel\\levelnfc0}"
+                   "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1{\\lfolevel{\\listlevel\\levelnfc23}}"
+                   "\\ls1}"
+                   "{\\listoverride\\listid2\\ls2}}\\pard\\ls2 un\\par\\pard\\ls1 puce\\par}")
+            << QList<int>{int(L::Decimal), int(L::Bullet), int(L::Bullet)};
         QTest::newRow("old numbering")
             << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta .}}\\pard{\\*\\pn\\pnlvlbody\\pnucltr}A\\par"
                           "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}1\\par}")
