@@ -525,10 +525,11 @@ ParaFormat Reader::finishParagraph()
     flushBytes();
     beginParagraph();
     ParaFormat format = state().para;
-    format.tableLevel = m_paragraphLevel;
+    format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
     if (format.bullet && state().listOverride > 0)
-        format.listStyle = listStyleOf(
-            state().listOverride, state().listLevel); // a \pard inside the paragraph does not move it out of its table
+        format.listStyle = listStyleOf(state().listOverride, state().listLevel);
+    if (!format.bullet)
+        format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
     if (m_breakBeforeNext) {
         format.pageBreakBefore = true; // the page that a \page before it began
         m_breakBeforeNext = false;
@@ -1311,6 +1312,8 @@ ReadError Reader::run()
     }
     ParaFormat last = m_finalParagraph.value_or(state().para);
     last.tableLevel = m_paragraphLevel;
+    if (!last.bullet)
+        last.listStyle = ListStyle::Bullet;
     m_sink.endParagraph(last);
     return ReadError::None;
 }
