@@ -51,7 +51,7 @@ struct State {
     int uc = 1;
     bool inTable = false; // \intbl
     int tableDepth = 0;   // \itapN
-    int listOverride = 0; // \lsN: the list the paragraph is an item of, through the override table
+    int listOverride = -1; // \lsN: the list the paragraph is an item of, through the override table
     int listLevel = 0;    // \ilvlN
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
@@ -335,7 +335,8 @@ private:
     void applyStyle(int number);
     ListStyle listStyleOf(int override, int level) const
     {
-        const auto levels = m_listLevels.constFind(m_overrideList.value(override, -1));
+        const auto list = m_overrideList.constFind(override);
+        const auto levels = list != m_overrideList.cend() ? m_listLevels.constFind(*list) : m_listLevels.cend();
         if (levels == m_listLevels.cend() || levels->empty())
             return ListStyle::Bullet;
         return levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
@@ -526,7 +527,7 @@ ParaFormat Reader::finishParagraph()
     beginParagraph();
     ParaFormat format = state().para;
     format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
-    if (format.bullet && state().listOverride > 0)
+    if (format.bullet && state().listOverride >= 0)
         format.listStyle = listStyleOf(state().listOverride, state().listLevel);
     if (!format.bullet)
         format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
@@ -1161,7 +1162,8 @@ inline void Reader::formatWord(const FormatWord &w)
         s.para = ParaFormat{};
         s.inTable = false;
         s.tableDepth = 0;
-        s.listOverride = s.listLevel = 0;
+        s.listOverride = -1;
+        s.listLevel = 0;
         break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
     case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
@@ -1252,7 +1254,7 @@ ReadError Reader::run()
             }
             if (depth == 1) {
                 m_finalParagraph = state().para; // the document's group is closing
-                if (m_finalParagraph->bullet && state().listOverride > 0)
+                if (m_finalParagraph->bullet && state().listOverride >= 0)
                     m_finalParagraph->listStyle = listStyleOf(state().listOverride, state().listLevel);
             }
             m_stack.pop_back();

@@ -423,6 +423,9 @@ private slots:
                    "\\ls1}"
                    "{\\listoverride\\listid2\\ls2}}\\pard\\ls2 un\\par\\pard\\ls1 puce\\par}")
             << QList<int>{int(L::Decimal), int(L::Bullet), int(L::Bullet)};
+        QTest::newRow("a list numbered 0") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid5}}"
+                                                     "{\\listoverridetable{\\listoverride\\listid5\\ls0}}\\pard\\ls0 un\\par}")
+                                       << QList<int>{int(L::Decimal), int(L::Decimal)};
         QTest::newRow("old numbering")
             << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta .}}\\pard{\\*\\pn\\pnlvlbody\\pnucltr}A\\par"
                           "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}1\\par}")
