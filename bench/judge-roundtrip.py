@@ -245,7 +245,7 @@ def without_face_and_size(properties):
 def compare(original, written):
     """(characters, unchanged, unchanged but for face and size, lost): the
     original's characters, those that kept their formatting (all of it, and
-    all but the face and size), and those missing from the written file."""
+    all but the face and size), and those but blanks missing from the written file."""
     a = [c for c, _ in original.chars]
     b = [c for c, _ in written.chars]
     characters = sum(1 for c, _ in original.chars if c != "\n")
@@ -254,6 +254,11 @@ def compare(original, written):
     else:
         blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
     unchanged = attributes = matched = 0
+    # Lost text is counted without blanks: readers differ on the blanks between groups.
+    kept_positions = set()
+    for i, j, n in blocks:
+        kept_positions.update(range(i, i + n))
+    lost = sum(1 for k, (c, _) in enumerate(original.chars) if k not in kept_positions and not c.isspace())
     for i, j, n in blocks:
         for k in range(n):
             c, pa = original.chars[i + k]
@@ -265,7 +270,7 @@ def compare(original, written):
                 unchanged += 1
             if without_face_and_size(pa) == without_face_and_size(pb):
                 attributes += 1
-    return characters, unchanged, attributes, characters - matched
+    return characters, unchanged, attributes, lost
 
 
 def convert(files, outdir):
