@@ -49,10 +49,10 @@ struct State {
     int highlightIndex = 0;
     int shadingIndex = 0;
     int uc = 1;
-    bool inTable = false; // \intbl
-    int tableDepth = 0;   // \itapN
+    bool inTable = false;  // \intbl
+    int tableDepth = 0;    // \itapN
     int listOverride = -1; // \lsN: the list the paragraph is an item of, through the override table
-    int listLevel = 0;    // \ilvlN
+    int listLevel = 0;     // \ilvlN
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
     // The format last handed out with this state's text, while it holds.
@@ -150,6 +150,35 @@ QString linkOf(const QString &instruction)
         }
     }
     return place.isEmpty() ? address : address + QLatin1Char('#') + place;
+}
+
+// A SYMBOL field's character, face and size in half points ("SYMBOL 74 \f "Wingdings" \s 12").
+struct Symbol {
+    char16_t character = 0;
+    QString font;
+    int halfPoints = 0;
+};
+std::optional<Symbol> symbolOf(const QString &instruction)
+{
+    static const QRegularExpression field(QStringLiteral("^\\s*SYMBOL\\s+(0[xX][0-9A-Fa-f]+|\\d+)(.*)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression face(QStringLiteral("\\\\f\\s+(?:\"([^\"]*)\"|(\\S+))"));
+    static const QRegularExpression size(QStringLiteral("\\\\s\\s+(\\d+)"));
+    const QRegularExpressionMatch m = field.match(instruction);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const uint code = m.captured(1).toUInt(&ok, 0);
+    if (!ok || code == 0 || code > 0xFFFF)
+        return std::nullopt;
+    Symbol symbol;
+    symbol.character = static_cast<char16_t>(code);
+    const QString rest = m.captured(2);
+    if (const QRegularExpressionMatch f = face.match(rest); f.hasMatch())
+        symbol.font = f.captured(1).isNull() ? f.captured(2) : f.captured(1);
+    if (const QRegularExpressionMatch z = size.match(rest); z.hasMatch())
+        symbol.halfPoints = std::clamp(z.captured(1).toInt() * 2, 2, 3276);
+    return symbol;
 }
 
 // UTF-16 text that keeps its storage from one run to the next.
@@ -342,6 +371,8 @@ private:
         return levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
     }
     QString m_fieldInstruction; // of the field being read
+    bool m_symbolShown = false; // a SYMBOL field's character was shown: its result is not
+    void showSymbol();
     static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -417,6 +448,7 @@ void Reader::appendText(QStringView text)
     if (!isDocumentText(d) || text.isEmpty())
         return;
     m_noteMarkBefore = false;
+    m_symbolShown = false;
     beginParagraph();
     m_sink.text(text, formatForText());
 }
@@ -795,6 +827,25 @@ void Reader::applyStyle(int number)
         formatWord(w);
 }
 
+// A SYMBOL field shows its character in its face, as Word and LibreOffice do
+// whatever its result holds; it is kept as that character.
+void Reader::showSymbol()
+{
+    const std::optional<Symbol> symbol = symbolOf(m_fieldInstruction);
+    if (!symbol)
+        return;
+    beginParagraph();
+    CharFormat format = formatForText();
+    if (!symbol->font.isEmpty())
+        format.font = cleanFontName(symbol->font);
+    if (symbol->halfPoints > 0)
+        format.halfPoints = symbol->halfPoints;
+    const QChar character(symbol->character);
+    m_sink.text(QStringView(&character, 1), format);
+    m_noteMarkBefore = false;
+    m_symbolShown = true;
+}
+
 void Reader::endKept()
 {
     if (m_keptInDocument) {
@@ -943,6 +994,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::FieldResult:
         flushBytes();
+        if (std::exchange(m_symbolShown, false)) {
+            s.destination = Destination::Skip; // the character again, or nothing
+            return;
+        }
         s.destination = Destination::FieldResult;
         // The field's result is the text of its link, if it is one; a field
         // of another kind inside a link's result stays in the link.
@@ -994,6 +1049,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         flushBytes();
         s.destination = Destination::FieldInstruction;
         m_fieldInstruction.clear();
+        m_symbolShown = false;
         return;
     }
     if (k == Keyword::Skipped || k == Keyword::KeptInText || k == Keyword::KeptInDocument) {
@@ -1263,6 +1319,8 @@ ReadError Reader::run()
             --depth;
             if (closing == Destination::ColorTable)
                 applyColor(); // the colour index may have been given before the table
+            if (closing == Destination::FieldInstruction && isDocumentText(state().destination))
+                showSymbol();
             if (depth == 0 && started)
                 break; // the end of the document; anything after it is junk
             continue;

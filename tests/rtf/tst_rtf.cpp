@@ -423,9 +423,10 @@ private slots:
                    "\\ls1}"
                    "{\\listoverride\\listid2\\ls2}}\\pard\\ls2 un\\par\\pard\\ls1 puce\\par}")
             << QList<int>{int(L::Decimal), int(L::Bullet), int(L::Bullet)};
-        QTest::newRow("a list numbered 0") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid5}}"
-                                                     "{\\listoverridetable{\\listoverride\\listid5\\ls0}}\\pard\\ls0 un\\par}")
-                                       << QList<int>{int(L::Decimal), int(L::Decimal)};
+        QTest::newRow("a list numbered 0")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid5}}"
+                          "{\\listoverridetable{\\listoverride\\listid5\\ls0}}\\pard\\ls0 un\\par}")
+            << QList<int>{int(L::Decimal), int(L::Decimal)};
         QTest::newRow("old numbering")
             << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta .}}\\pard{\\*\\pn\\pnlvlbody\\pnucltr}A\\par"
                           "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}1\\par}")
@@ -556,6 +557,11 @@ private slots:
             << QByteArray("{\\rtf1 {\\b0\\*\\cs7\\cf0 texte}\\par}") << "texte\n";
         QTest::newRow("field result") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt lien}}}")
                                       << "lien";
+        QTest::newRow("symbol field, empty result")
+            << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\fs24}}b}")
+            << "aJb";
+        QTest::newRow("symbol field, its result not doubled")
+            << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 0x4A}{\\fldrslt J}}b}") << "aJb";
         QTest::newRow("pntext not doubled") << QByteArray("{\\rtf1 {\\pntext \\'95\\tab}a}") << "a";
         QTest::newRow("special words") << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\~}")
                                        << QString::fromUtf8("—–•\u00A0");
