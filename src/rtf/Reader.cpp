@@ -356,12 +356,15 @@ private:
     };
     [[gnu::always_inline]] inline void formatWord(const FormatWord &w);
     // The style sheet: each style's formatting words, in order, its base's first.
-    QHash<int, std::vector<FormatWord>> m_styles;
+    // Paragraph and character styles apart: a text may name a paragraph's style as a character's.
+    static qint64 styleKey(int number, bool character) { return qint64(number) * 2 + (character ? 1 : 0); }
+    QHash<qint64, std::vector<FormatWord>> m_styles;
+    bool m_styleCharacter = false;
     std::vector<FormatWord> m_readingStyle;
     int m_styleNumber = 0;
     bool m_styleKept = true; // not a table's or a section's style
     void styleEntryWord(const Token &token, Keyword k, const FormatWord &w);
-    void applyStyle(int number);
+    void applyStyle(int number, bool character);
     ListStyle listStyleOf(int override, int level) const
     {
         const auto list = m_overrideList.constFind(override);
@@ -805,10 +808,11 @@ void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
     case Keyword::StyleReference:
         m_styleNumber = w.parameter;
         m_styleKept = token.bytes == "cs"; // table and section styles are not for text
+        m_styleCharacter = true;
         return;
     case Keyword::BasedOn:
         // Writers put \sbasedon anywhere in the entry: the base's words go first.
-        if (const auto base = m_styles.constFind(w.parameter); base != m_styles.cend())
+        if (const auto base = m_styles.constFind(styleKey(w.parameter, m_styleCharacter)); base != m_styles.cend())
             m_readingStyle.insert(m_readingStyle.begin(), base->begin(), base->end());
         return;
     default:
@@ -818,9 +822,9 @@ void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
     }
 }
 
-void Reader::applyStyle(int number)
+void Reader::applyStyle(int number, bool character)
 {
-    const auto style = m_styles.constFind(number);
+    const auto style = m_styles.constFind(styleKey(number, character));
     if (style == m_styles.cend())
         return;
     for (const FormatWord &w : *style)
@@ -971,8 +975,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         flushBytes();
         s.destination = Destination::StyleSheet;
         return;
-    case Keyword::ParagraphStyle:
-    case Keyword::StyleReference: applyStyle(p); return;
+    case Keyword::ParagraphStyle: applyStyle(p, false); return;
+    case Keyword::StyleReference:
+        if (token.bytes == "cs")
+            applyStyle(p, true);
+        return;
     case Keyword::Object:
     case Keyword::ShapeInstructions:
         flushBytes();
@@ -1264,6 +1271,7 @@ ReadError Reader::run()
                 state().destination = Destination::StyleEntry;
                 m_styleNumber = 0; // an entry without \\sN is the normal style
                 m_styleKept = true;
+                m_styleCharacter = false;
                 m_readingStyle.clear();
             } else if (state().destination == Destination::StyleEntry) {
                 state().destination = Destination::Skip; // a group inside an entry (\\*\\keycode …)
@@ -1279,7 +1287,7 @@ ReadError Reader::run()
             if (closing == Destination::StyleEntry &&
                 m_stack[m_stack.size() - 2].destination == Destination::StyleSheet && m_styleKept &&
                 m_styles.size() < 10000)
-                m_styles.insert(m_styleNumber, std::exchange(m_readingStyle, {}));
+                m_styles.insert(styleKey(m_styleNumber, m_styleCharacter), std::exchange(m_readingStyle, {}));
             if (closing == Destination::Kept) {
                 m_kept += '}';
                 if (m_stack.size() == m_keptDepth) {

@@ -489,6 +489,8 @@ private slots:
         QTest::newRow("character style") << sheet + "\\pard\\plain\\b{\\*\\cs10 x}" << 16 << true << true
                                          << int(Alignment::Left);
         QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x" << 24 << false << false << int(Alignment::Left);
+        QTest::newRow("a paragraph's style named as a character's")
+            << sheet + "\\pard\\plain{\\cs1 x}" << 24 << false << false << int(Alignment::Left);
         QTest::newRow("a table's style is not the text's")
             << sheet + "\\pard\\plain\\cs11 x" << 24 << false << false << int(Alignment::Left);
     }
