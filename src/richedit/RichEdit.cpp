@@ -10,6 +10,7 @@
 #include "Strings.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
+#include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,9 +26,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
 #include <QThread>
+#include <QUrl>
 #include <cerrno>
 
 namespace scrivane {
@@ -361,10 +364,53 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+namespace {
+// The editor's own copies: RTF as the editor writes it.
+constexpr char EditorRtfType[] = "application/x-scrivane-rtf";
+
+// Pictures are resources of their document: a document made from a piece of
+// another takes from it those it shows.
+void copyPictures(const QTextDocument &from, QTextDocument &to)
+{
+    for (QTextBlock block = to.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant picture = from.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid())
+                to.addResource(QTextDocument::ImageResource, name, picture);
+        }
+}
+} // namespace
+
+QMimeData *RichEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    QTextDocument piece;
+    QTextCursor(&piece).insertFragment(textCursor().selection());
+    copyPictures(*document(), piece);
+    const QByteArray rtf = toRtf(piece, font().family());
+    data->setData(QLatin1String(EditorRtfType), rtf);
+    data->setData(QStringLiteral("text/rtf"), rtf); // for word processors
+    return data;
+}
+
 void RichEdit::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText() && textLength() - textCursor().selectedText().size() + source->text().size() > m_textLimit)
         return;
+    if (source->hasFormat(QLatin1String(EditorRtfType))) {
+        QTextDocument piece;
+        EditorDocumentSink sink(piece, font());
+        if (rtf::readRtf(source->data(QLatin1String(EditorRtfType)), sink) == rtf::ReadError::None) {
+            copyPictures(piece, *document());
+            textCursor().insertFragment(QTextDocumentFragment(&piece));
+            ensureCursorVisible();
+            return;
+        }
+    }
     QTextEdit::insertFromMimeData(source);
 }
 

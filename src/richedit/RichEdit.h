@@ -86,6 +86,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     /// Draws a quiet dotted line above each paragraph that starts a printed page.
     void paintEvent(QPaintEvent *event) override;
+    /// Copies carry the selection as RTF too, so that what only this editor
+    /// keeps (notes, hidden text, exact underlines …) goes with them.
+    QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:

@@ -210,6 +210,65 @@ private slots:
         QVERIFY(saved.contains("{\\pntext\\f0 2.\\tab}"));
     }
 
+    // Copied and pasted in the editor, notes, bookmarks and hidden text go
+    // along whole, and nothing comes as a bare object character.
+    void keptGroupsAndHiddenTextSurviveCopyAndPaste_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("note, bookmark") << "info-footnote-bookmark.rtf";
+        QTest::newRow("hidden text") << "character-formats.rtf";
+        QTest::newRow("picture not drawn here") << "picture-wmf.rtf";
+    }
+    void keptGroupsAndHiddenTextSurviveCopyAndPaste()
+    {
+        QFETCH(QString, file);
+        RichEdit from;
+        QVERIFY(from.loadFile(fixturePath(file)));
+        from.selectAll();
+        from.copy();
+        RichEdit to;
+        to.paste();
+        const rtf::Document pasted = toRtfDocument(*to.document());
+        const rtf::Document original = toRtfDocument(*from.document());
+        auto objects = [](const rtf::Document &d) {
+            QStringList found;
+            for (const rtf::Paragraph &p : d.paragraphs)
+                for (const rtf::Run &run : p.runs) {
+                    if (run.kept)
+                        found << QString::fromLatin1(run.kept->rtf);
+                    else if (run.format.hidden)
+                        found << QStringLiteral("hidden:") + run.text;
+                    else if (!run.picture && run.text.contains(QChar::ObjectReplacementCharacter))
+                        found << QStringLiteral("bare object character");
+                }
+            return found;
+        };
+        QCOMPARE(objects(pasted), objects(original));
+        QCOMPARE(to.toPlainText(), from.toPlainText());
+    }
+
+    // A word pasted inside a paragraph stays in it, in its format.
+    void aWordPastedStaysInItsParagraph()
+    {
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("un deux trois"));
+        QTextCursor c(editor.document());
+        c.setPosition(3);
+        c.setPosition(7, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.mergeCharFormat(bold);
+        editor.setTextCursor(c);
+        editor.copy();
+        c.movePosition(QTextCursor::End);
+        editor.setTextCursor(c);
+        editor.paste();
+        QCOMPARE(editor.toPlainText(), QStringLiteral("un deux troisdeux"));
+        QCOMPARE(editor.document()->blockCount(), 1);
+        c.setPosition(15);
+        QVERIFY(c.charFormat().fontWeight() >= QFont::Bold);
+    }
+
     void pageBreaksStartPrintedPages()
     {
         RichEdit editor;
