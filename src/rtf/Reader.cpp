@@ -230,13 +230,13 @@ private:
     void objectWord(Keyword k);
     void openShape();
     void controlSymbol(char symbol);
-    void textRun(QByteArrayView bytes);
+    [[gnu::always_inline]] inline void textRun(QByteArrayView bytes);
     void textBytes(QByteArrayView bytes);
     void appendCharacter(char16_t c);
     void decodePendingBytes();
     // Hands on the text read so far, before anything that changes its format,
     // its code page or where it goes.
-    void flushBytes()
+    [[gnu::always_inline]] void flushBytes()
     {
         if (m_textDecoder != nullptr || !m_text.isEmpty())
             handOnText();
@@ -435,6 +435,15 @@ void Reader::handOnText()
 void Reader::appendText(QStringView text)
 {
     const Destination d = state().destination;
+    if (isDocumentText(d)) {
+        if (text.isEmpty())
+            return;
+        m_noteMarkBefore = false;
+        m_symbolShown = false;
+        beginParagraph();
+        m_sink.text(text, formatForText());
+        return;
+    }
     if (d == Destination::FontEntry) {
         m_fontEntryName += text;
         return;
@@ -444,16 +453,8 @@ void Reader::appendText(QStringView text)
             m_fieldInstruction += text;
         return;
     }
-    if (d == Destination::Kept) {
+    if (d == Destination::Kept)
         appendEscaped(m_kept, text);
-        return;
-    }
-    if (!isDocumentText(d) || text.isEmpty())
-        return;
-    m_noteMarkBefore = false;
-    m_symbolShown = false;
-    beginParagraph();
-    m_sink.text(text, formatForText());
 }
 
 void Reader::appendCharacter(char16_t c)
@@ -501,7 +502,7 @@ void Reader::textBytes(QByteArrayView bytes)
     }
 }
 
-void Reader::textRun(QByteArrayView bytes)
+inline void Reader::textRun(QByteArrayView bytes)
 {
     switch (state().destination) {
     case Destination::Text:
