@@ -11,10 +11,10 @@ namespace scrivane {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
-constexpr int PictureKind = 1; // rtf::KeptGroup::Kind::Picture
 // A picture without a size shows as a frame of this many pixels.
 constexpr double UnknownPictureSide = 48;
+
+bool isPicture(const QTextFormat &format) { return format.hasProperty(KeptWidthProperty); }
 
 QSizeF pictureSize(const QTextFormat &format)
 {
@@ -34,7 +34,7 @@ QFont markFont(const QTextFormat &format)
 
 QSizeF KeptGroupHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
-    if (format.intProperty(KeptKindProperty) == PictureKind)
+    if (isPicture(format))
         return pictureSize(format);
     const QString mark = format.stringProperty(KeptMarkProperty);
     if (mark.isEmpty())
@@ -47,7 +47,7 @@ void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
                                   const QTextFormat &format)
 {
     painter->save();
-    if (format.intProperty(KeptKindProperty) == PictureKind) {
+    if (isPicture(format)) {
         // The picture's place: a quiet frame with a cross, as for a picture not found.
         painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
         painter->setBrush(QColor(245, 245, 245));

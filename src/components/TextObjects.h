@@ -6,16 +6,20 @@ class QTextDocument;
 
 namespace scrivane {
 
+/// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
+inline constexpr double TwipsPerPixel = 15.0;
+
 /// A group of a document that the editor keeps without showing it (a note, a
 /// bookmark, a comment, a picture in a format not drawn here) is one object
 /// character holding the group as RTF. Deleting the text around it deletes it.
 /// It takes the room of what stands for it: a note's number, raised; a frame
 /// of a picture's size; nothing for the others.
 inline constexpr int KeptGroupObject = QTextFormat::UserObject + 2;
-inline constexpr int KeptRtfProperty = QTextFormat::UserProperty + 17;   // QByteArray: the group
-inline constexpr int KeptKindProperty = QTextFormat::UserProperty + 18;  // int: rtf::KeptGroup::Kind
-inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19;  // QString: what is shown, if anything
-inline constexpr int KeptWidthProperty = QTextFormat::UserProperty + 20; // int: a picture's size, in twips
+inline constexpr int KeptRtfProperty = QTextFormat::UserProperty + 17;  // QByteArray: the group
+inline constexpr int KeptKindProperty = QTextFormat::UserProperty + 18; // int: rtf::KeptGroup::Kind, written back
+inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19; // QString: what is shown, if anything
+inline constexpr int KeptWidthProperty =
+    QTextFormat::UserProperty + 20; // int: a picture's size, in twips (a picture has one)
 inline constexpr int KeptHeightProperty = QTextFormat::UserProperty + 21;
 
 /// The groups of the document itself (its properties, headers …), kept as RTF

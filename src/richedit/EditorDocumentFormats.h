@@ -1,8 +1,12 @@
 #pragma once
 
 #include "TextObjects.h"
+#include "rtf/Document.h"
 
 #include <QTextFormat>
+#include <QTextListFormat>
+#include <array>
+#include <utility>
 
 namespace scrivane {
 
@@ -30,8 +34,29 @@ inline constexpr int ShadingProperty = QTextFormat::UserProperty + 15;
 inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
 inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 16;
 
-/// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
-inline constexpr double TwipsPerPixel = 15.0;
+/// Each numbering of a list in RTF and in the editor.
+inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 6> ListStyles = {{
+    {rtf::ListStyle::Bullet, QTextListFormat::ListDisc},
+    {rtf::ListStyle::Decimal, QTextListFormat::ListDecimal},
+    {rtf::ListStyle::LowerLetter, QTextListFormat::ListLowerAlpha},
+    {rtf::ListStyle::UpperLetter, QTextListFormat::ListUpperAlpha},
+    {rtf::ListStyle::LowerRoman, QTextListFormat::ListLowerRoman},
+    {rtf::ListStyle::UpperRoman, QTextListFormat::ListUpperRoman},
+}};
+inline QTextListFormat::Style editorListStyle(rtf::ListStyle style)
+{
+    for (const auto &[rtfStyle, editorStyle] : ListStyles)
+        if (rtfStyle == style)
+            return editorStyle;
+    return QTextListFormat::ListDisc;
+}
+inline rtf::ListStyle rtfListStyle(QTextListFormat::Style style)
+{
+    for (const auto &[rtfStyle, editorStyle] : ListStyles)
+        if (editorStyle == style)
+            return rtfStyle;
+    return rtf::ListStyle::Bullet; // a square, a circle …: bullets all the same
+}
 
 /// The width a table without fixed column widths is written at: the text width
 /// of an A4 page with 2 cm margins, in twips.

@@ -89,18 +89,6 @@ QList<QTextLength> columnWidths(const rtf::CellEdges &cellEdges, int columns)
     return widths;
 }
 
-QTextListFormat::Style listStyleOf(rtf::ListStyle style)
-{
-    switch (style) {
-    case rtf::ListStyle::Decimal: return QTextListFormat::ListDecimal;
-    case rtf::ListStyle::LowerLetter: return QTextListFormat::ListLowerAlpha;
-    case rtf::ListStyle::UpperLetter: return QTextListFormat::ListUpperAlpha;
-    case rtf::ListStyle::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case rtf::ListStyle::UpperRoman: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDisc;
-    }
-}
-
 // The underline Qt draws nearest to each RTF style.
 QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
 {
@@ -317,7 +305,7 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     if (!m_paragraphOpen)
         beginParagraph(format.tableLevel);
     m_cursor.setBlockFormat(toBlockFormat(format));
-    m_list = format.bullet ? addToBulletList(m_cursor, m_list, listStyleOf(format.listStyle)) : nullptr;
+    m_list = format.bullet ? addToBulletList(m_cursor, m_list, editorListStyle(format.listStyle)) : nullptr;
     m_paragraphOpen = false;
 }
 

@@ -113,14 +113,7 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     p.firstIndent = indents.first;
     if (const QTextList *list = block.textList()) {
         p.bullet = true;
-        switch (list->format().style()) {
-        case QTextListFormat::ListDecimal: p.listStyle = rtf::ListStyle::Decimal; break;
-        case QTextListFormat::ListLowerAlpha: p.listStyle = rtf::ListStyle::LowerLetter; break;
-        case QTextListFormat::ListUpperAlpha: p.listStyle = rtf::ListStyle::UpperLetter; break;
-        case QTextListFormat::ListLowerRoman: p.listStyle = rtf::ListStyle::LowerRoman; break;
-        case QTextListFormat::ListUpperRoman: p.listStyle = rtf::ListStyle::UpperRoman; break;
-        default: break;
-        }
+        p.listStyle = rtfListStyle(list->format().style());
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
     p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;

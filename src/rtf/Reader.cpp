@@ -233,6 +233,12 @@ private:
     [[gnu::always_inline]] inline void textRun(QByteArrayView bytes);
     void textBytes(QByteArrayView bytes);
     void appendCharacter(char16_t c);
+    // \uN: the character, then the state's fallback skipped.
+    void unicodeCharacter(int n)
+    {
+        appendCharacter(static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF));
+        m_skipAfterUnicode = state().uc;
+    }
     void decodePendingBytes();
     // Hands on the text read so far, before anything that changes its format,
     // its code page or where it goes.
@@ -365,6 +371,16 @@ private:
     bool m_styleKept = true; // not a table's or a section's style
     void styleEntryWord(const Token &token, Keyword k, const FormatWord &w);
     void applyStyle(int number, bool character);
+    // A state's paragraph format, its list item numbered as its list says.
+    ParaFormat paragraphFormat(const State &s) const
+    {
+        ParaFormat format = s.para;
+        if (!format.bullet)
+            format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
+        else if (s.listOverride >= 0)
+            format.listStyle = listStyleOf(s.listOverride, s.listLevel);
+        return format;
+    }
     ListStyle listStyleOf(int override, int level) const
     {
         const auto list = m_overrideList.constFind(override);
@@ -481,7 +497,7 @@ void Reader::textBytes(QByteArrayView bytes)
         return;
     bytes = bytes.sliced(start);
     if (m_textDecoder == nullptr && d == Destination::FontEntry) {
-        // A face name is in its own font's code page ("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;").
+        // A face name is in its own font's code page ("\fcharset134 \'cb\'ce\'cc\'e5;").
         m_textDecoder = &decoderFor(m_fontEntryCodePage != 0 ? m_fontEntryCodePage : m_documentCodePage);
     } else if (m_textDecoder == nullptr) {
         State &s = state();
@@ -561,12 +577,8 @@ ParaFormat Reader::finishParagraph()
 {
     flushBytes();
     beginParagraph();
-    ParaFormat format = state().para;
+    ParaFormat format = paragraphFormat(state());
     format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
-    if (format.bullet && state().listOverride >= 0)
-        format.listStyle = listStyleOf(state().listOverride, state().listLevel);
-    if (!format.bullet)
-        format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
     if (m_breakBeforeNext) {
         format.pageBreakBefore = true; // the page that a \page before it began
         m_breakBeforeNext = false;
@@ -621,6 +633,13 @@ void Reader::endRow(bool nested)
     m_lastEnd = {ParagraphEnd::Row, level};
 }
 
+// A picture's size as shown. Scaled, it stays within what a goal may say, so
+// that it reads back the same.
+int scaledTwips(int goal, int scale)
+{
+    return static_cast<int>(std::min<qint64>(qint64(goal) * scale / 100, MaxPictureTwips));
+}
+
 void Reader::endPicture()
 {
     QByteArray data = m_pictureBinary.isEmpty() ? QByteArray::fromHex(m_pictureHex) : m_pictureBinary;
@@ -628,11 +647,8 @@ void Reader::endPicture()
         Picture picture;
         picture.data = std::move(data);
         picture.type = m_pictureType;
-        // Scaled, the size stays within what a goal may say, so that it reads back the same.
-        picture.widthTwips =
-            static_cast<int>(std::min<qint64>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100, MaxPictureTwips));
-        picture.heightTwips =
-            static_cast<int>(std::min<qint64>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100, MaxPictureTwips));
+        picture.widthTwips = scaledTwips(m_pictureWidthGoal, m_pictureScaleX);
+        picture.heightTwips = scaledTwips(m_pictureHeightGoal, m_pictureScaleY);
         beginParagraph();
         m_sink.picture(picture, formatForText());
     } else if (!data.isEmpty() && !m_pictureWords.isEmpty()) {
@@ -640,14 +656,10 @@ void Reader::endPicture()
         KeptGroup kept;
         kept.kind = KeptGroup::Kind::Picture;
         kept.rtf = "{\\pict" + m_pictureWords + "\r\n";
-        const QByteArray hex = data.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128)
-            kept.rtf += hex.mid(i, 128) + "\r\n";
+        appendHexLines(kept.rtf, data);
         kept.rtf += '}';
-        kept.widthTwips =
-            static_cast<int>(std::min<qint64>(qint64(m_pictureWidthGoal) * m_pictureScaleX / 100, MaxPictureTwips));
-        kept.heightTwips =
-            static_cast<int>(std::min<qint64>(qint64(m_pictureHeightGoal) * m_pictureScaleY / 100, MaxPictureTwips));
+        kept.widthTwips = scaledTwips(m_pictureWidthGoal, m_pictureScaleX);
+        kept.heightTwips = scaledTwips(m_pictureHeightGoal, m_pictureScaleY);
         beginParagraph();
         m_sink.kept(kept, formatForText());
     }
@@ -725,12 +737,7 @@ void Reader::keptWord(const Token &token, Keyword k)
 {
     State &s = state();
     switch (k) {
-    case Keyword::Unicode: {
-        const int code = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
-        appendCharacter(static_cast<char16_t>(code & 0xFFFF));
-        m_skipAfterUnicode = s.uc;
-        return;
-    }
+    case Keyword::Unicode: unicodeCharacter(token.parameter); return;
     case Keyword::UnicodeSkip: s.uc = std::clamp(token.parameter, 0, 16); return; // written as \uN? throughout
     case Keyword::Font:
         // Its text is decoded in the font's code page; the number means
@@ -803,7 +810,7 @@ bool isStyleFormatting(Keyword k)
 void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
 {
     if (state().destination == Destination::StyleSheet)
-        return; // an entry without a group of its own ("\\s1 Titre;"): not read
+        return; // an entry without a group of its own ("\s1 Titre;"): not read
     switch (k) {
     case Keyword::ParagraphStyle: m_styleNumber = w.parameter; return;
     case Keyword::StyleReference:
@@ -1070,9 +1077,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     }
     if (k == Keyword::Unicode) {
-        const int code = p < 0 ? p + 65536 : p;
-        appendCharacter(static_cast<char16_t>(code & 0xFFFF));
-        m_skipAfterUnicode = s.uc;
+        unicodeCharacter(p);
         return;
     }
 
@@ -1270,12 +1275,12 @@ ReadError Reader::run()
                 m_kept += '{';
             } else if (state().destination == Destination::StyleSheet) {
                 state().destination = Destination::StyleEntry;
-                m_styleNumber = 0; // an entry without \\sN is the normal style
+                m_styleNumber = 0; // an entry without \sN is the normal style
                 m_styleKept = true;
                 m_styleCharacter = false;
                 m_readingStyle.clear();
             } else if (state().destination == Destination::StyleEntry) {
-                state().destination = Destination::Skip; // a group inside an entry (\\*\\keycode …)
+                state().destination = Destination::Skip; // a group inside an entry (\*\keycode …)
             }
             started = true;
             continue;
@@ -1289,25 +1294,11 @@ ReadError Reader::run()
                 m_stack[m_stack.size() - 2].destination == Destination::StyleSheet && m_styleKept &&
                 m_styles.size() < 10000)
                 m_styles.insert(styleKey(m_styleNumber, m_styleCharacter), std::exchange(m_readingStyle, {}));
-            if (closing == Destination::Kept) {
+            if (closing == Destination::Kept)
                 m_kept += '}';
-                if (m_stack.size() == m_keptDepth) {
-                    m_stack.pop_back();
-                    --depth;
-                    endKept();
-                    if (depth == 0 && started)
-                        break;
-                    continue;
-                }
-            }
-            if (closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture) {
-                m_stack.pop_back();
-                --depth;
-                endPicture();
-                if (depth == 0 && started)
-                    break;
-                continue;
-            }
+            const bool endsKept = closing == Destination::Kept && m_stack.size() == m_keptDepth;
+            const bool endsPicture =
+                closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture;
             if (closing == Destination::FontEntry &&
                 m_stack[m_stack.size() - 2].destination != Destination::FontEntry) {
                 QString name = m_fontEntryName.trimmed();
@@ -1317,15 +1308,17 @@ ReadError Reader::run()
                     addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
                 m_fontEntryName.clear();
             }
-            if (depth == 1) {
-                m_finalParagraph = state().para; // the document's group is closing
-                if (m_finalParagraph->bullet && state().listOverride >= 0)
-                    m_finalParagraph->listStyle = listStyleOf(state().listOverride, state().listLevel);
-            }
+            if (depth == 1)
+                m_finalParagraph = paragraphFormat(state()); // the document's group is closing
             m_stack.pop_back();
             while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size())
                 m_shapes.pop_back();
             --depth;
+            // What the group held goes to the text in the format around it.
+            if (endsPicture)
+                endPicture();
+            if (endsKept)
+                endKept();
             if (closing == Destination::ColorTable)
                 applyColor(); // the colour index may have been given before the table
             if (closing == Destination::FieldInstruction && isDocumentText(state().destination))
@@ -1379,10 +1372,8 @@ ReadError Reader::run()
         m_paragraphLevel = 0;
         m_sink.beginParagraph(0);
     }
-    ParaFormat last = m_finalParagraph.value_or(state().para);
+    ParaFormat last = m_finalParagraph.value_or(paragraphFormat(state()));
     last.tableLevel = m_paragraphLevel;
-    if (!last.bullet)
-        last.listStyle = ListStyle::Bullet;
     m_sink.endParagraph(last);
     return ReadError::None;
 }

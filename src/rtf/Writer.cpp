@@ -134,6 +134,13 @@ const std::array<unsigned char, 65536> &cp1252Bytes()
 
 } // namespace
 
+void appendHexLines(QByteArray &out, const QByteArray &data)
+{
+    const QByteArray hex = data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        out += hex.mid(i, 128) + "\r\n";
+}
+
 struct RtfWriter::Tables {
     QStringList fonts;
     int lastFont = -1;
@@ -212,9 +219,7 @@ void RtfWriter::picture(QByteArray &out, const Picture &picture)
     if (picture.heightTwips > 0)
         word(out, "\\pichgoal", picture.heightTwips);
     out += "\r\n";
-    const QByteArray hex = picture.data.toHex();
-    for (qsizetype i = 0; i < hex.size(); i += 128)
-        out += hex.mid(i, 128) + "\r\n";
+    appendHexLines(out, picture.data);
     out += '}';
     m_lineStart = out.size();
 }
@@ -320,14 +325,14 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
             text(body, hyperlinkArguments(f.link));
             body += "}}{\\fldrslt ";
         }
-        // A run without a face name gets a table entry without a name, so
-        // that reading it back gives no face name again.
-        // Raised text stands in a group of its own: LibreOffice takes a \\super
+        // Raised text stands in a group of its own: LibreOffice takes a \super
         // outside one for the start of a note's text.
         const bool grouped = f.vertical == VerticalPosition::Super;
         Words words;
         if (grouped)
             words << "{";
+        // A run without a face name gets a table entry without a name, so
+        // that reading it back gives no face name again.
         words.add("\\plain\\f", m_tables->fontIndex(f.font));
         words.add("\\fs", f.halfPoints);
         const int color = m_tables->colorIndex(f.color);
@@ -446,7 +451,8 @@ QByteArray writeRtf(const Document &document, const QString &defaultFont)
     for (const Paragraph &p : document.paragraphs) {
         estimate += 64;
         for (const Run &run : p.runs)
-            estimate += run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 : 0);
+            estimate += run.text.size() + 32 + (run.picture ? run.picture->data.size() * 2 : 0) +
+                        (run.kept ? run.kept->rtf.size() : 0);
     }
     RtfWriter writer(defaultFont, estimate);
     for (const QByteArray &group : document.documentGroups)

@@ -52,4 +52,7 @@ private:
     int m_listNumber = 0;
 };
 
+/// Picture data as the writer puts it in a file: hex, in lines of 128 digits.
+void appendHexLines(QByteArray &out, const QByteArray &data);
+
 } // namespace scrivane::rtf

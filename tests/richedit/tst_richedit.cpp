@@ -21,6 +21,22 @@
 using namespace scrivane;
 using namespace scrivane::testing;
 
+// The width the layout gives each object character of the editor's text, in order.
+QList<int> objectWidths(const RichEdit &editor)
+{
+    QList<int> widths;
+    const QString text = editor.toPlainText();
+    QTextCursor c(editor.document());
+    for (qsizetype i = text.indexOf(QChar::ObjectReplacementCharacter); i >= 0;
+         i = text.indexOf(QChar::ObjectReplacementCharacter, i + 1)) {
+        c.setPosition(static_cast<int>(i));
+        const int before = editor.cursorRect(c).x();
+        c.setPosition(static_cast<int>(i + 1));
+        widths << editor.cursorRect(c).x() - before;
+    }
+    return widths;
+}
+
 class TestRichEdit : public QObject {
     Q_OBJECT
 
@@ -116,14 +132,10 @@ private slots:
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("character-formats.rtf"))));
-        const QString text = editor.toPlainText();
-        const int hidden = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter));
+        const int hidden = static_cast<int>(editor.toPlainText().indexOf(QChar::ObjectReplacementCharacter));
         QVERIFY(hidden > 0);
+        QVERIFY(qAbs(objectWidths(editor).first()) <= 1); // a letter takes several pixels
         QTextCursor c(editor.document());
-        c.setPosition(hidden);
-        const int before = editor.cursorRect(c).x();
-        c.setPosition(hidden + 1);
-        QVERIFY(qAbs(editor.cursorRect(c).x() - before) <= 1); // a letter takes several pixels
         QVERIFY(editor.lines().first().contains(QStringLiteral("vuvu")));
         // Deleting "vu…vu" deletes the hidden text between.
         c.setPosition(hidden - 2);
@@ -143,26 +155,13 @@ private slots:
         editor.resize(900, 300);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        auto objectWidths = [&editor] {
-            QList<int> widths;
-            const QString text = editor.toPlainText();
-            QTextCursor c(editor.document());
-            for (qsizetype i = text.indexOf(QChar::ObjectReplacementCharacter); i >= 0;
-                 i = text.indexOf(QChar::ObjectReplacementCharacter, i + 1)) {
-                c.setPosition(static_cast<int>(i));
-                const int before = editor.cursorRect(c).x();
-                c.setPosition(static_cast<int>(i + 1));
-                widths << editor.cursorRect(c).x() - before;
-            }
-            return widths;
-        };
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("picture-wmf.rtf"))));
-        QCOMPARE(objectWidths(), QList<int>{96}); // 1440 twips
+        QCOMPARE(objectWidths(editor), QList<int>{96}); // 1440 twips
         QVERIFY(toRtf(*editor.document(), editor.baseFontName())
                     .contains("{\\pict\\wmetafile8 \\picw100 \\pich100 \\picwgoal1440 \\pichgoal1440 \r\n"
                               "0100090000030c0000000000000000000000030000000000\r\n}"));
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("info-footnote-bookmark.rtf"))));
-        const QList<int> widths = objectWidths(); // bookmark start and end, the note
+        const QList<int> widths = objectWidths(editor); // bookmark start and end, the note
         QCOMPARE(widths.size(), 3);
         QVERIFY(widths.at(0) <= 1 && widths.at(1) <= 1);
         QVERIFY(widths.at(2) >= 3);
