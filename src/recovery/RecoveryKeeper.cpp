@@ -30,8 +30,16 @@ RecoveryKeeper::~RecoveryKeeper()
 {
     m_pause.stop();
     m_longestWait.stop();
-    if (!m_keepOnExit)
-        removeCopy();
+    // Waits for the writer: a removal merely queued could be dropped by quit(),
+    // which ends the writer's loop without running what is still posted to it
+    // (a writeNow() just before leaves the loop between two rounds).
+    QMetaObject::invokeMethod(
+        m_writer,
+        [this] {
+            if (!m_keepOnExit)
+                m_store->removeCopy();
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
