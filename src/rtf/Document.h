@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -137,11 +138,45 @@ struct KeptGroup {
     bool operator==(const KeptGroup &) const = default;
 };
 
+/// An optional value held outside the object it belongs to, for what few
+/// objects have: most runs are text, and a run with room for a picture and a
+/// kept group inside it would be half as large again (a long document's runs
+/// are walked from memory, so their size is much of the time spent on them).
+/// Copies copy the value; comparisons compare it.
+template <typename T> class OutOfLine {
+public:
+    OutOfLine() = default;
+    OutOfLine(std::nullopt_t) {}
+    OutOfLine(const T &value) : m_value(std::make_unique<T>(value)) {}
+    OutOfLine(const OutOfLine &other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    OutOfLine(OutOfLine &&) noexcept = default;
+    OutOfLine &operator=(const OutOfLine &other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        return *this;
+    }
+    OutOfLine &operator=(OutOfLine &&) noexcept = default;
+    ~OutOfLine() = default;
+
+    bool has_value() const { return m_value != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return m_value.get(); }
+    friend bool operator==(const OutOfLine &a, const OutOfLine &b)
+    {
+        return a.m_value && b.m_value ? *a.m_value == *b.m_value : a.m_value == b.m_value;
+    }
+
+private:
+    std::unique_ptr<T> m_value;
+};
+
 struct Run {
     QString text; // may hold tabs and U+2028 line separators; ObjectCharacter for a picture or a kept group
     CharFormat format;
-    std::optional<Picture> picture;
-    std::optional<KeptGroup> kept;
+    OutOfLine<Picture> picture;
+    OutOfLine<KeptGroup> kept;
     bool operator==(const Run &) const = default;
 };
 
@@ -174,8 +209,8 @@ struct Document {
 } // namespace scrivane::rtf
 
 // Runs and paragraphs hold only Qt's implicitly shared containers, optionals of
-// them and plain values: they move in memory as they are, so lists of them grow
-// without constructing each element anew.
+// them, owning pointers and plain values: they move in memory as they are, so
+// lists of them grow without constructing each element anew.
 Q_DECLARE_TYPEINFO(scrivane::rtf::CharFormat, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(scrivane::rtf::Run, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(scrivane::rtf::KeptGroup, Q_RELOCATABLE_TYPE);

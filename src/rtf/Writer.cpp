@@ -11,7 +11,7 @@ namespace scrivane::rtf {
 namespace {
 
 // Appends a control word and its number without building temporaries.
-void word(QByteArray &out, const char *name, qint64 value)
+void word(WriteBuffer &out, std::string_view name, qint64 value)
 {
     out += name;
     char digits[24];
@@ -20,8 +20,7 @@ void word(QByteArray &out, const char *name, qint64 value)
 }
 
 // The control words that open a paragraph or a run, gathered on the stack and
-// added to the output at once: appending to a QByteArray piece by piece costs
-// more than the words themselves.
+// added to the output at once.
 class Words {
 public:
     Words &operator<<(std::string_view text)
@@ -34,7 +33,7 @@ public:
         *this << name;
         m_end = std::to_chars(m_end, m_end + MaxDigits, value).ptr;
     }
-    void appendTo(QByteArray &out) const { out.append(m_data.data(), m_end - m_data.data()); }
+    void appendTo(WriteBuffer &out) const { out.append(m_data.data(), m_end - m_data.data()); }
 
 private:
     static constexpr int MaxDigits = 11;
@@ -150,6 +149,13 @@ struct RtfWriter::Tables {
     {
         if (lastFont >= 0 && fonts.at(lastFont) == name && (lastFont > 0 || !name.isEmpty()))
             return lastFont;
+        // Runs read from one font entry share its name's characters: found
+        // without comparing them.
+        if (!name.isEmpty()) {
+            for (qsizetype i = 0; i < fonts.size(); ++i)
+                if (fonts.at(i).constData() == name.constData() && fonts.at(i).size() == name.size())
+                    return lastFont = static_cast<int>(i);
+        }
         const qsizetype i = fonts.indexOf(name, name.isEmpty() ? 1 : 0);
         if (i >= 0)
             return lastFont = static_cast<int>(i);
@@ -168,17 +174,15 @@ struct RtfWriter::Tables {
     }
 };
 
-void RtfWriter::text(QByteArray &out, const QString &text)
+void RtfWriter::text(WriteBuffer &out, QStringView text)
 {
     static const char hex[] = "0123456789abcdef";
     const auto &cp1252 = cp1252Bytes();
     // Written straight into the array, grown once for the longest form each
     // character can take ("\\u-12345?" and a line break).
     constexpr qsizetype MostPerCharacter = 12;
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * MostPerCharacter);
-    char *const begin = out.data();
-    char *to = begin + start;
+    char *to = out.room(text.size() * MostPerCharacter);
+    const char *const begin = out.begin();
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}') {
@@ -208,30 +212,31 @@ void RtfWriter::text(QByteArray &out, const QString &text)
             m_lineStart = to - begin;
         }
     }
-    out.truncate(to - begin);
+    out.commit(to);
 }
 
-void RtfWriter::picture(QByteArray &out, const Picture &picture)
+void RtfWriter::picture(WriteBuffer &out, const Picture &picture)
 {
-    out += "{\\pict\\" + (picture.type == "jpeg" ? QByteArray("jpegblip") : QByteArray("pngblip"));
+    out += picture.type == "jpeg" ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
     if (picture.widthTwips > 0)
         word(out, "\\picwgoal", picture.widthTwips);
     if (picture.heightTwips > 0)
         word(out, "\\pichgoal", picture.heightTwips);
-    out += "\r\n";
-    appendHexLines(out, picture.data);
+    QByteArray data = "\r\n";
+    appendHexLines(data, picture.data);
+    out += data;
     out += '}';
     m_lineStart = out.size();
 }
 
-void RtfWriter::rowDefinition(QByteArray &out, const CellEdges &cellEdges)
+void RtfWriter::rowDefinition(WriteBuffer &out, const CellEdges &cellEdges)
 {
     out += "\\trowd";
     for (int edge : cellEdges)
         word(out, "\\cellx", edge);
 }
 
-void RtfWriter::paragraphEnd(QByteArray &out, const Paragraph &p, int level)
+void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
 {
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
     case ParagraphEnd::Mark:
@@ -252,10 +257,10 @@ void RtfWriter::paragraphEnd(QByteArray &out, const Paragraph &p, int level)
     }
 }
 
-RtfWriter::RtfWriter(const QString &defaultFont, qsizetype sizeHint) : m_tables(std::make_unique<Tables>())
+RtfWriter::RtfWriter(const QString &defaultFont, qsizetype sizeHint)
+    : m_tables(std::make_unique<Tables>()), m_body(sizeHint + sizeHint / 4 + 1024)
 {
     m_tables->fontIndex(defaultFont);
-    m_body.reserve(sizeHint + sizeHint / 4 + 1024);
 }
 
 RtfWriter::~RtfWriter() = default;
@@ -264,7 +269,7 @@ bool RtfWriter::startsRow(const Paragraph &p) const { return p.format.tableLevel
 
 void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
 {
-    QByteArray &body = m_body;
+    WriteBuffer &body = m_body;
     if (m_parPending) {
         body += "\\par\r\n";
         m_parPending = false;
@@ -395,17 +400,23 @@ QByteArray RtfWriter::finish()
 {
     // The tables come first but hold exactly what the body used, in the
     // order it used them.
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
+    qsizetype groupsSize = 0;
+    for (const QByteArray &group : std::as_const(m_documentGroups))
+        groupsSize += group.size() + 2;
+    WriteBuffer out(m_body.size() + groupsSize + 4096);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
     for (qsizetype i = 0; i < m_tables->fonts.size(); ++i) {
         word(out, "{\\f", i);
         out += "\\fnil\\fcharset0 ";
         m_lineStart = 0;
-        QByteArray name;
-        text(name, m_tables->fonts.at(i));
+        WriteBuffer written;
+        text(written, m_tables->fonts.at(i));
+        QByteArray name = written.take();
         // A ';' of the name itself must not end it: written as hex, it is a
         // character of the name to every reader.
         name.replace(';', "\\'3b");
-        out += name + ";}";
+        out += name;
+        out += ";}";
     }
     out += "}\r\n";
     if (!m_tables->colors.isEmpty()) {
@@ -418,15 +429,15 @@ QByteArray RtfWriter::finish()
         }
         out += "}\r\n";
     }
-    for (const QByteArray &group : std::as_const(m_documentGroups))
-        out += group + "\r\n";
+    for (const QByteArray &group : std::as_const(m_documentGroups)) {
+        out += group;
+        out += "\r\n";
+    }
     out += "\\viewkind4\\uc1\r\n";
-    static constexpr char ending[] = "\r\n}\r\n";
-    out.reserve(out.size() + m_body.size() + qsizetype(sizeof ending));
-    out += m_body;
-    out += ending;
-    m_body.clear();
-    return out;
+    out.append(m_body.begin(), m_body.size());
+    out += "\r\n}\r\n";
+    m_body = WriteBuffer();
+    return out.take();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "WriteBuffer.h"
 
 #include <QByteArray>
 #include <memory>
@@ -37,13 +38,13 @@ public:
 
 private:
     struct Tables;
-    void text(QByteArray &out, const QString &text);
-    void picture(QByteArray &out, const Picture &picture);
-    static void rowDefinition(QByteArray &out, const CellEdges &cellEdges);
-    void paragraphEnd(QByteArray &out, const Paragraph &p, int level);
+    void text(WriteBuffer &out, QStringView text);
+    void picture(WriteBuffer &out, const Picture &picture);
+    static void rowDefinition(WriteBuffer &out, const CellEdges &cellEdges);
+    void paragraphEnd(WriteBuffer &out, const Paragraph &p, int level);
 
     std::unique_ptr<Tables> m_tables;
-    QByteArray m_body;
+    WriteBuffer m_body;
     QList<QByteArray> m_documentGroups;
     qsizetype m_lineStart = 0;
     bool m_inRow = false;                     // inside a row of an outermost table
