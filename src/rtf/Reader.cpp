@@ -264,6 +264,18 @@ private:
         return n >= 0 || n == NoFont ? n : m_defaultFont;
     }
     int currentCodePage();
+    // The decoder for a font's text. Text switches between a few fonts, and
+    // each switch would otherwise look up the font and its code page again.
+    CodePageDecoder *fontDecoder(int number)
+    {
+        for (const auto &[fontNumber, decoder] : m_fontDecoders)
+            if (fontNumber == number)
+                return decoder;
+        CodePageDecoder *decoder = &decoderFor(currentCodePage());
+        m_fontDecoders[m_nextFontDecoder] = {number, decoder};
+        m_nextFontDecoder = (m_nextFontDecoder + 1) % m_fontDecoders.size();
+        return decoder;
+    }
     void setDocumentCodePage(int codePage)
     {
         m_documentCodePage = codePage;
@@ -301,6 +313,11 @@ private:
     QHash<int, Font> m_fonts;
     // The last font looked up: text switches between few fonts.
     int m_cachedFontNumber = std::numeric_limits<int>::min();
+    std::array<std::pair<int, CodePageDecoder *>, 4> m_fontDecoders{{{std::numeric_limits<int>::min(), nullptr},
+                                                                     {std::numeric_limits<int>::min(), nullptr},
+                                                                     {std::numeric_limits<int>::min(), nullptr},
+                                                                     {std::numeric_limits<int>::min(), nullptr}}};
+    size_t m_nextFontDecoder = 0;
     const Font *m_cachedFont = nullptr;
     const Font *font(int number)
     {
@@ -320,6 +337,7 @@ private:
     void fontsChanged()
     {
         m_cachedFontNumber = std::numeric_limits<int>::min(); // the table may have moved
+        m_fontDecoders.fill({std::numeric_limits<int>::min(), nullptr});
         m_textFormats = {};
         for (State &s : m_stack)
             s.decoder = nullptr;
@@ -502,7 +520,7 @@ void Reader::textBytes(QByteArrayView bytes)
     } else if (m_textDecoder == nullptr) {
         State &s = state();
         if (s.decoder == nullptr)
-            s.decoder = &decoderFor(currentCodePage());
+            s.decoder = fontDecoder(currentFontNumber());
         m_textDecoder = s.decoder;
     }
     if (m_textDecoder->isSingleByte()) {
@@ -672,15 +690,20 @@ void Reader::endPicture()
 void Reader::applyColor()
 {
     State &s = state();
-    auto colour = [this](int index) {
-        return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
+    // Set in place: an optional built on the stack and copied over stalls the
+    // processor (its flag byte is stored, then read back as part of a word).
+    auto set = [this](std::optional<Rgb> &target, int index) {
+        if (index >= 0 && index < m_colors.size() && m_colors.at(index))
+            target = *m_colors.at(index);
+        else
+            target.reset();
     };
     s.madeIndex = -1;
     // The first entry is the automatic colour when it is empty, as most writers
     // leave it; some give it a colour, which \cf0 then means.
-    s.chars.color = s.colorIndex == 0 && !m_colors.isEmpty() ? m_colors.at(0) : colour(s.colorIndex);
-    s.chars.highlight = colour(s.highlightIndex);
-    s.chars.shading = colour(s.shadingIndex);
+    set(s.chars.color, s.colorIndex);
+    set(s.chars.highlight, s.highlightIndex > 0 ? s.highlightIndex : -1);
+    set(s.chars.shading, s.shadingIndex > 0 ? s.shadingIndex : -1);
 }
 
 const CharFormat &Reader::formatForText()
@@ -1181,8 +1204,11 @@ inline void Reader::formatWord(const FormatWord &w)
     s.madeIndex = -1;
     switch (k) {
     case Keyword::Plain: {
+        // Copied from a format made once: one built here on the stack would be
+        // written a byte at a time and read back a word at a time, which stalls.
+        static const CharFormat defaults;
         QString link = std::move(s.chars.link); // a field's link is no character attribute
-        s.chars = CharFormat{};
+        s.chars = defaults;
         s.chars.link = std::move(link);
     }
         s.fontNumber = -1;
@@ -1227,8 +1253,10 @@ inline void Reader::formatWord(const FormatWord &w)
         s.shadingIndex = p;
         applyColor();
         break;
-    case Keyword::ParagraphDefault:
-        s.para = ParaFormat{};
+    case Keyword::ParagraphDefault: {
+        static const ParaFormat defaults; // as for \plain
+        s.para = defaults;
+    }
         s.inTable = false;
         s.tableDepth = 0;
         s.listOverride = -1;
