@@ -34,6 +34,11 @@ inline constexpr int ShadingProperty = QTextFormat::UserProperty + 15;
 inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
 inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 16;
 
+/// On a list: its level in a list of several levels (0 for the outermost).
+/// The editor draws each level as a list of its own, indented by its items'
+/// paragraphs; the level tells a file's reader which list it belongs to.
+inline constexpr int ListLevelProperty = QTextFormat::UserProperty + 22;
+
 /// Each numbering of a list in RTF and in the editor.
 inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 6> ListStyles = {{
     {rtf::ListStyle::Bullet, QTextListFormat::ListDisc},

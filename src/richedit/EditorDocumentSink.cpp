@@ -193,7 +193,7 @@ void EditorDocumentSink::openTable()
     open.table = m_cursor.insertTable(1, 1, tableFormat());
     m_tables.push_back(open);
     m_blockUnused = true;
-    m_list = nullptr;
+    m_lists.fill(nullptr);
 }
 
 void EditorDocumentSink::closeTable()
@@ -212,14 +212,14 @@ void EditorDocumentSink::closeTable()
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockUnused = true;
-    m_list = nullptr;
+    m_lists.fill(nullptr);
 }
 
 void EditorDocumentSink::enterCell(const OpenTable &open)
 {
     m_cursor = open.table->cellAt(open.row, open.column).firstCursorPosition();
     m_blockUnused = true;
-    m_list = nullptr;
+    m_lists.fill(nullptr);
 }
 
 void EditorDocumentSink::moveToNextCell(OpenTable &open)
@@ -305,7 +305,16 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     if (!m_paragraphOpen)
         beginParagraph(format.tableLevel);
     m_cursor.setBlockFormat(toBlockFormat(format));
-    m_list = format.bullet ? addToBulletList(m_cursor, m_list, editorListStyle(format.listStyle)) : nullptr;
+    if (format.bullet) {
+        // An item goes on its level's list, which goes on across deeper
+        // items; the deeper lists start again after it.
+        const int level = std::clamp(int(format.listLevel), 0, rtf::MaxListLevel);
+        QTextList *&list = m_lists[size_t(level)];
+        list = addToBulletList(m_cursor, list, editorListStyle(format.listStyle), level);
+        std::fill(m_lists.begin() + level + 1, m_lists.end(), nullptr);
+    } else {
+        m_lists.fill(nullptr);
+    }
     m_paragraphOpen = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <array>
 #include <vector>
 
 class QTextDocument;
@@ -48,8 +49,8 @@ private:
     QTextDocument &m_target;
     QFont m_base;
     QTextCursor m_cursor;
-    QString m_runText; // keeps its storage from one run of text to the next
-    QTextList *m_list = nullptr;
+    QString m_runText;                                        // keeps its storage from one run of text to the next
+    std::array<QTextList *, rtf::MaxListLevel + 1> m_lists{}; // the open list of each level
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     bool m_paragraphOpen = false;
     int m_notes = 0;                 // numbered as they come, as a word processor numbers them

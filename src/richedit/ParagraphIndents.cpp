@@ -35,7 +35,7 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
     format.setTextIndent(bulleted ? 0.0 : indents.first / TwipsPerPixel);
 }
 
-QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style)
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style, int level)
 {
     if (list != nullptr && list->format().style() == style) {
         list->add(cursor.block());
@@ -44,6 +44,8 @@ QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat
     QTextListFormat bullets;
     bullets.setStyle(style);
     bullets.setIndent(0); // the paragraph's own indents place it
+    if (level > 0)
+        bullets.setProperty(ListLevelProperty, level);
     return cursor.createList(bullets);
 }
 

@@ -21,9 +21,9 @@ struct ParagraphIndents {
 ParagraphIndents indentsOf(const QTextBlockFormat &format);
 void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool bulleted);
 
-/// Puts the cursor's paragraph in `list`, or in a new list of this style when
-/// there is none yet or it has another; returns the list it is in.
+/// Puts the cursor's paragraph in `list`, or in a new list of this style and
+/// level when there is none yet or it has another style; returns the list it is in.
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list,
-                           QTextListFormat::Style style = QTextListFormat::ListDisc);
+                           QTextListFormat::Style style = QTextListFormat::ListDisc, int level = 0);
 
 } // namespace scrivane

@@ -114,6 +114,8 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     if (const QTextList *list = block.textList()) {
         p.bullet = true;
         p.listStyle = rtfListStyle(list->format().style());
+        p.listLevel =
+            static_cast<quint8>(std::clamp(list->format().intProperty(ListLevelProperty), 0, rtf::MaxListLevel));
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
     p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;

@@ -88,6 +88,9 @@ enum class Alignment { Left, Centre, Right, Justify };
 /// numberings RTF and the editor share.
 enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
 
+/// The deepest level of a list (RTF lists have nine).
+inline constexpr int MaxListLevel = 8;
+
 /// Paragraph attributes, indents in twentieths of a point (twips).
 struct ParaFormat {
     Alignment alignment = Alignment::Left;
@@ -96,6 +99,7 @@ struct ParaFormat {
     int firstIndent = 0;
     bool bullet = false; // an item of a list, marked as listStyle says
     ListStyle listStyle = ListStyle::Bullet;
+    quint8 listLevel = 0;         // 0 for a list's outermost items, up to MaxListLevel for the innermost
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     bool operator==(const ParaFormat &) const = default;

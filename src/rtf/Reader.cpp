@@ -395,8 +395,10 @@ private:
         ParaFormat format = s.para;
         if (!format.bullet)
             format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
-        else if (s.listOverride >= 0)
+        else if (s.listOverride >= 0) {
             format.listStyle = listStyleOf(s.listOverride, s.listLevel);
+            format.listLevel = static_cast<quint8>(std::clamp(s.listLevel, 0, MaxListLevel));
+        }
         return format;
     }
     ListStyle listStyleOf(int override, int level) const

@@ -107,6 +107,20 @@ const char *numberingWord(ListStyle style)
 
 // Opens an item of a numbered list. Apart from the paragraph's opening, which
 // then needs no temporaries and stays fast for the many paragraphs that are no such item.
+// \\levelnfcN for a list style.
+int levelNumbering(ListStyle style)
+{
+    switch (style) {
+    case ListStyle::Bullet: return 23;
+    case ListStyle::Decimal: return 0;
+    case ListStyle::UpperRoman: return 1;
+    case ListStyle::LowerRoman: return 2;
+    case ListStyle::UpperLetter: return 3;
+    case ListStyle::LowerLetter: return 4;
+    }
+    return 0;
+}
+
 [[gnu::noinline]] void numberedItem(Words &opening, ListStyle style, int number)
 {
     const QByteArray label = listLabel(style, number);
@@ -307,13 +321,19 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         opening << "\\pagebb";
     // Items of a numbered list are numbered as they follow each other; the
     // number is written for readers that do not number (\pntext).
-    const bool numbered = p.format.bullet && p.format.listStyle != ListStyle::Bullet;
-    m_listNumber = numbered && m_lastListStyle == p.format.listStyle ? m_listNumber + 1 : 1;
-    m_lastListStyle = numbered ? std::optional(p.format.listStyle) : std::nullopt;
-    if (numbered) {
-        numberedItem(opening, p.format.listStyle, m_listNumber);
-    } else if (p.format.bullet) {
-        opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+    // Readers that know list tables take the list and level from \\ls and
+    // \\ilvl; older ones number by the paragraph's own \\pn.
+    if (p.format.bullet) {
+        const int level = std::clamp(int(p.format.listLevel), 0, MaxListLevel);
+        const int number = nextListItem(p.format.listStyle, level);
+        if (p.format.listStyle != ListStyle::Bullet)
+            numberedItem(opening, p.format.listStyle, number);
+        else
+            opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+        opening.add("\\ls", int(m_lists.size()));
+        opening.add("\\ilvl", level);
+    } else {
+        m_inList = false;
     }
     opening.appendTo(body);
     // Runs of a link are the result of a HYPERLINK field, one field a link.
@@ -396,6 +416,57 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         m_inRow = false;
 }
 
+int RtfWriter::nextListItem(ListStyle style, int level)
+{
+    // A level numbered another way than before is another list.
+    if (!m_inList || (m_lists.back()[size_t(level)] && *m_lists.back()[size_t(level)] != style)) {
+        m_lists.emplace_back();
+        m_itemNumbers.fill(0);
+        m_inList = true;
+    }
+    m_lists.back()[size_t(level)] = style;
+    std::fill(m_itemNumbers.begin() + level + 1, m_itemNumbers.end(), 0);
+    return ++m_itemNumbers[size_t(level)];
+}
+
+void RtfWriter::writeListTables(WriteBuffer &out) const
+{
+    if (m_lists.empty())
+        return;
+    out += "{\\*\\listtable";
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        const ListLevels &levels = m_lists[i];
+        const auto used = std::find_if(levels.rbegin(), levels.rend(), [](const auto &l) { return l.has_value(); });
+        const auto count = std::distance(used, levels.rend());
+        word(out, "{\\list\\listtemplateid", qint64(i + 1));
+        for (qsizetype level = 0; level < count; ++level) {
+            const ListStyle style = levels[size_t(level)].value_or(ListStyle::Decimal);
+            const int numbering = levelNumbering(style);
+            word(out, "\r\n{\\listlevel\\levelnfc", numbering);
+            word(out, "\\levelnfcn", numbering);
+            out += "\\leveljc0\\levelstartat1";
+            if (style == ListStyle::Bullet) {
+                out += "{\\leveltext\\'01\\'95;}{\\levelnumbers;}}";
+            } else {
+                // The level's number (a placeholder byte holding the level) and a full stop.
+                static const char hex[] = "0123456789abcdef";
+                out += "{\\leveltext\\'02\\'0";
+                out += hex[level];
+                out += ".;}{\\levelnumbers\\'01;}}";
+            }
+        }
+        word(out, "\\listid", qint64(i + 1));
+        out += '}';
+    }
+    out += "}\r\n{\\*\\listoverridetable";
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        word(out, "{\\listoverride\\listid", qint64(i + 1));
+        word(out, "\\listoverridecount0\\ls", qint64(i + 1));
+        out += '}';
+    }
+    out += "}\r\n";
+}
+
 QByteArray RtfWriter::finish()
 {
     // The tables come first but hold exactly what the body used, in the
@@ -429,6 +500,7 @@ QByteArray RtfWriter::finish()
         }
         out += "}\r\n";
     }
+    writeListTables(out);
     for (const QByteArray &group : std::as_const(m_documentGroups)) {
         out += group;
         out += "\r\n";

@@ -4,8 +4,10 @@
 #include "WriteBuffer.h"
 
 #include <QByteArray>
+#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace scrivane::rtf {
 
@@ -47,10 +49,17 @@ private:
     WriteBuffer m_body;
     QList<QByteArray> m_documentGroups;
     qsizetype m_lineStart = 0;
-    bool m_inRow = false;                     // inside a row of an outermost table
-    bool m_parPending = false;                // a paragraph mark, written if another paragraph follows
-    std::optional<ListStyle> m_lastListStyle; // of the paragraph before, if a numbered item
-    int m_listNumber = 0;
+    bool m_inRow = false;      // inside a row of an outermost table
+    bool m_parPending = false; // a paragraph mark, written if another paragraph follows
+    // Lists: each run of consecutive items is one list of the list table,
+    // numbered level by level; a level's numbering goes on across the items
+    // of deeper levels, which start again after each item above them.
+    using ListLevels = std::array<std::optional<ListStyle>, MaxListLevel + 1>;
+    int nextListItem(ListStyle style, int level);
+    void writeListTables(WriteBuffer &out) const;
+    std::vector<ListLevels> m_lists; // the list numbered n is m_lists[n - 1]
+    bool m_inList = false;           // the paragraph before was an item
+    std::array<int, MaxListLevel + 1> m_itemNumbers{};
 };
 
 /// Picture data as the writer puts it in a file: hex, in lines of 128 digits.

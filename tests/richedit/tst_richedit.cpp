@@ -209,6 +209,26 @@ private slots:
         QVERIFY(saved.contains("{\\pntext\\f0 2.\\tab}"));
     }
 
+    // Each level of a list of several levels numbers its own items: "deux"
+    // is the second item of the outer list, and the inner lists start again
+    // under it. Saved, the levels are kept.
+    void nestedListsNumberEachLevel()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("list-nested.rtf"))));
+        QStringList labels;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            if (QTextList *list = block.textList())
+                labels << (list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("•")
+                                                                               : list->itemText(block));
+        QCOMPARE(labels, QStringList({"1.", "a.", "•", "b.", "2.", "a.", "3."}));
+        const rtf::Document saved = rtf::readRtf(toRtf(*editor.document(), editor.baseFontName())).document;
+        QList<int> levels;
+        for (const rtf::Paragraph &p : saved.paragraphs)
+            levels << (p.format.bullet ? p.format.listLevel : -1);
+        QCOMPARE(levels.mid(0, 8), QList<int>({0, 1, 2, 1, 0, 1, 0, -1}));
+    }
+
     // Copied and pasted in the editor, notes, bookmarks and hidden text go
     // along whole, and nothing comes as a bare object character.
     void keptGroupsAndHiddenTextSurviveCopyAndPaste_data()

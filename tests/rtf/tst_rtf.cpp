@@ -447,6 +447,36 @@ private slots:
         QCOMPARE(writeRtf(readRtf(written).document), written);
     }
 
+    // A list of several levels: each item keeps its level; a level's numbers
+    // go on across deeper items and start again under each item above them,
+    // in the list table written back and in the numbers for readers that do
+    // not number.
+    void nestedListLevels()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("list-nested.rtf"))));
+        QVERIFY(result.ok());
+        QList<int> levels;
+        QList<int> styles;
+        for (const Paragraph &p : result.document.paragraphs) {
+            levels << (p.format.bullet ? p.format.listLevel : -1);
+            styles << (p.format.bullet ? int(p.format.listStyle) : -1);
+        }
+        QCOMPARE(levels, QList<int>({0, 1, 2, 1, 0, 1, 0, -1, -1}));
+        using L = ListStyle;
+        QCOMPARE(styles, QList<int>({int(L::Decimal), int(L::LowerLetter), int(L::Bullet), int(L::LowerLetter),
+                                     int(L::Decimal), int(L::LowerLetter), int(L::Decimal), -1, -1}));
+
+        const QByteArray written = writeRtf(result.document);
+        QStringList numbers;
+        for (qsizetype at = written.indexOf("{\\pntext\\f0 "); at >= 0; at = written.indexOf("{\\pntext\\f0 ", at + 1))
+            numbers << QString::fromLatin1(written.mid(at + 12, written.indexOf("\\tab", at) - at - 12));
+        QCOMPARE(numbers, QStringList({"1.", "a.", "b.", "2.", "a.", "3."})); // the bullet is written without a number
+        QVERIFY(written.contains("\\ls1\\ilvl2"));
+        QVERIFY(written.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
+        QCOMPARE(readRtf(written).document, result.document);
+        QCOMPARE(writeRtf(readRtf(written).document), written);
+    }
+
     void numbersWrittenForReadersThatDoNotNumber()
     {
         Document doc;
