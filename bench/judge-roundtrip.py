@@ -58,11 +58,13 @@ CHARACTER_PROPERTIES = {
     "style:use-window-font-color": "false",
     "fo:font-size": None,
     "style:font-name": None,
+    "style:font-name-asian": None,  # last: only the face of East Asian characters
 }
 PROPERTY_KEYS = [q(k) for k in CHARACTER_PROPERTIES]
 # The face and the size depend on each reader's defaults where a file names none;
 # the other attributes are the ones a writer sets on purpose.
 FACE_AND_SIZE = [PROPERTY_KEYS.index(q(k)) for k in ("style:font-name", "fo:font-size")]
+FACE = PROPERTY_KEYS.index(q("style:font-name"))
 UNSET = {q(k): v for k, v in CHARACTER_PROPERTIES.items()}
 
 # Document properties a user writes, compared by value (the revision time may change).
@@ -133,7 +135,7 @@ def resolved(props, fonts):
     out = []
     for k in PROPERTY_KEYS:
         v = props.get(k, UNSET[k])
-        if k == q("style:font-name"):
+        if k in (q("style:font-name"), q("style:font-name-asian")):
             v = fonts.get(v, v)
         if k == q("style:text-underline-style") and v == "none":
             v = "none"  # the type and width mean nothing then
@@ -234,8 +236,18 @@ class Content:
                 self.add(child.tail, props)
 
     def add(self, text, props):
+        # A character's face is the one it is drawn in: LibreOffice draws
+        # Chinese, Japanese and Korean text in the face for Asian text.
         r = resolved(props, self.styles.fonts)
-        self.chars.extend((c, r) for c in text)
+        latin = r[:-1]
+        asian = tuple(r[-1] if i == FACE else v for i, v in enumerate(latin))
+        self.chars.extend((c, asian if is_east_asian(c) else latin) for c in text)
+
+
+def is_east_asian(c):
+    u = ord(c)
+    return (0x1100 <= u <= 0x11FF or 0x2E80 <= u <= 0xD7FF or 0xF900 <= u <= 0xFAFF or 0xFE30 <= u <= 0xFE4F
+            or 0xFF00 <= u <= 0xFFEF or u >= 0x20000)
 
 
 def without_face_and_size(properties):

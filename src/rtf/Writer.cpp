@@ -107,6 +107,19 @@ const char *numberingWord(ListStyle style)
 
 // Opens an item of a numbered list. Apart from the paragraph's opening, which
 // then needs no temporaries and stays fast for the many paragraphs that are no such item.
+// Whether a text holds characters of the scripts a word processor gives the
+// face for East Asian text: Hangul, CJK and kana, their compatibility forms
+// and the full-width forms (and the characters beyond the first plane, which
+// are mostly CJK).
+bool holdsEastAsianText(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x1100 && ((u <= 0x11FF) || (u >= 0x2E80 && u <= 0xDBFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+                               (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF));
+    });
+}
+
 // \\levelnfcN for a list style.
 int levelNumbering(ListStyle style)
 {
@@ -358,7 +371,15 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
             words << "{";
         // A run without a face name gets a table entry without a name, so
         // that reading it back gives no face name again.
-        words.add("\\plain\\f", m_tables->fontIndex(f.font));
+        const int font = m_tables->fontIndex(f.font);
+        words.add("\\plain\\f", font);
+        // \\f alone is the face of Latin text to LibreOffice and Word, which
+        // take Chinese, Japanese and Korean text's from the associated font
+        // of double-byte text: the face is given as both.
+        if (holdsEastAsianText(run.text)) {
+            words.add("\\dbch\\af", font);
+            words.add("\\loch\\f", font);
+        }
         words.add("\\fs", f.halfPoints);
         const int color = m_tables->colorIndex(f.color);
         if (color != 0)

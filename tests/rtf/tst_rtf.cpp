@@ -334,6 +334,19 @@ private slots:
         QCOMPARE(written.at(super + 8), '}');
     }
 
+    // Word and LibreOffice take the face of Japanese, Chinese and Korean text
+    // from the associated font of double-byte text: a run holding such text
+    // names its face as that too, and reads back the same.
+    void eastAsianTextNamesItsFaceForItsScript()
+    {
+        const ReadResult result = readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
+                                                     "abc {\\f1 \\u26085?\\u26412?}{\\f1  \\u44032?}}"));
+        const QByteArray written = writeRtf(result.document);
+        QVERIFY2(written.contains("\\plain\\f0\\fs24 abc"), written.constData());
+        QCOMPARE(written.count("\\plain\\f1\\dbch\\af1\\loch\\f1\\fs24 "), 1); // one run: the kanji and the hangul
+        QCOMPARE(readRtf(written).document, result.document);
+    }
+
     // Groups the editor does not show are kept as RTF where they stood, without
     // the numbers of the file's tables, their text in escapes any code page reads.
     void keptGroups_data()
