@@ -58,13 +58,12 @@ CHARACTER_PROPERTIES = {
     "style:use-window-font-color": "false",
     "fo:font-size": None,
     "style:font-name": None,
-    "style:font-name-asian": None,  # last: only the face of East Asian characters
+    "style:font-name-asian": None,  # last: counted apart, for East Asian characters only
 }
 PROPERTY_KEYS = [q(k) for k in CHARACTER_PROPERTIES]
 # The face and the size depend on each reader's defaults where a file names none;
 # the other attributes are the ones a writer sets on purpose.
 FACE_AND_SIZE = [PROPERTY_KEYS.index(q(k)) for k in ("style:font-name", "fo:font-size")]
-FACE = PROPERTY_KEYS.index(q("style:font-name"))
 UNSET = {q(k): v for k, v in CHARACTER_PROPERTIES.items()}
 
 # Document properties a user writes, compared by value (the revision time may change).
@@ -236,12 +235,8 @@ class Content:
                 self.add(child.tail, props)
 
     def add(self, text, props):
-        # A character's face is the one it is drawn in: LibreOffice draws
-        # Chinese, Japanese and Korean text in the face for Asian text.
         r = resolved(props, self.styles.fonts)
-        latin = r[:-1]
-        asian = tuple(r[-1] if i == FACE else v for i, v in enumerate(latin))
-        self.chars.extend((c, asian if is_east_asian(c) else latin) for c in text)
+        self.chars.extend((c, r) for c in text)
 
 
 def is_east_asian(c):
@@ -255,9 +250,12 @@ def without_face_and_size(properties):
 
 
 def compare(original, written):
-    """(characters, unchanged, unchanged but for face and size, lost): the
-    original's characters, those that kept their formatting (all of it, and
-    all but the face and size), and those but blanks missing from the written file."""
+    """(characters, unchanged, unchanged but for face and size, lost, East
+    Asian characters, those of them drawn in the same face): the original's
+    characters, those that kept their formatting (all of it with the face of
+    Latin text, and all but the face and size), those but blanks missing from
+    the written file, and the Chinese, Japanese and Korean characters with the
+    face LibreOffice draws them in (its face for Asian text)."""
     a = [c for c, _ in original.chars]
     b = [c for c, _ in written.chars]
     characters = sum(1 for c, _ in original.chars if c != "\n")
@@ -265,7 +263,7 @@ def compare(original, written):
         blocks = [(0, 0, len(a))]
     else:
         blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
-    unchanged = attributes = matched = 0
+    unchanged = attributes = matched = east_asian = same_face = 0
     # Lost text is counted without blanks: readers differ on the blanks between groups.
     kept_positions = set()
     for i, j, n in blocks:
@@ -278,11 +276,14 @@ def compare(original, written):
                 continue
             matched += 1
             pb = written.chars[j + k][1]
-            if pa == pb:
+            if pa[:-1] == pb[:-1]:
                 unchanged += 1
-            if without_face_and_size(pa) == without_face_and_size(pb):
+            if without_face_and_size(pa[:-1]) == without_face_and_size(pb[:-1]):
                 attributes += 1
-    return characters, unchanged, attributes, lost
+            if is_east_asian(c):
+                east_asian += 1
+                same_face += pa[-1] == pb[-1]
+    return characters, unchanged, attributes, lost, east_asian, same_face
 
 
 def convert(files, outdir):
@@ -325,7 +326,7 @@ def main():
 
     total = dict.fromkeys(STRUCTURE, 0)
     kept = dict.fromkeys(STRUCTURE, 0)
-    characters = unchanged = attributes = 0
+    characters = unchanged = attributes = east_asian = same_face = 0
     lost_text = []
     for orig in originals:
         label = os.path.basename(orig)[:-4] + ".fodt"
@@ -341,7 +342,9 @@ def main():
             characters += sum(1 for c, _ in a.chars if c != "\n")
             continue
         b = Content(b_path)
-        n, same, same_attributes, lost = compare(a, b)
+        n, same, same_attributes, lost, asian, same_asian = compare(a, b)
+        east_asian += asian
+        same_face += same_asian
         characters += n
         unchanged += same
         attributes += same_attributes
@@ -351,6 +354,8 @@ def main():
             losses.append(f"{lost} characters lost")
         if same < n:
             losses.append(f"{n - same} of {n} characters changed")
+        if same_asian < asian:
+            losses.append(f"{asian - same_asian} of {asian} East Asian characters in another face")
         for k in STRUCTURE:
             total[k] += a.counts[k]
             if k == "properties":
@@ -369,6 +374,7 @@ def main():
     print(f"| characters whose formatting is unchanged | {100.0 * unchanged / max(characters, 1):.1f} % |")
     print(f"| … all but the face and size | {100.0 * attributes / max(characters, 1):.1f} % |")
     print(f"| characters | {characters} |")
+    print(f"| East Asian characters drawn in the same face | {same_face} of {east_asian} |")
     for k in STRUCTURE:
         print(f"| {k} | {kept[k]} of {total[k]} |")
     all_total = sum(total[k] for k in STRUCTURE if k != "numbered items")
