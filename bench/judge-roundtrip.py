@@ -58,8 +58,13 @@ CHARACTER_PROPERTIES = {
     "style:use-window-font-color": "false",
     "fo:font-size": None,
     "style:font-name": None,
-    "style:font-name-asian": None,  # last: counted apart, for East Asian characters only
+    # Last, counted apart: the face and size of East Asian and complex scripts.
+    "style:font-name-asian": None,
+    "style:font-size-asian": None,
+    "style:font-name-complex": None,
+    "style:font-size-complex": None,
 }
+SCRIPT_PROPERTIES = 4
 PROPERTY_KEYS = [q(k) for k in CHARACTER_PROPERTIES]
 # The face and the size depend on each reader's defaults where a file names none;
 # the other attributes are the ones a writer sets on purpose.
@@ -134,7 +139,7 @@ def resolved(props, fonts):
     out = []
     for k in PROPERTY_KEYS:
         v = props.get(k, UNSET[k])
-        if k in (q("style:font-name"), q("style:font-name-asian")):
+        if k in (q("style:font-name"), q("style:font-name-asian"), q("style:font-name-complex")):
             v = fonts.get(v, v)
         if k == q("style:text-underline-style") and v == "none":
             v = "none"  # the type and width mean nothing then
@@ -239,10 +244,16 @@ class Content:
         self.chars.extend((c, r) for c in text)
 
 
-def is_east_asian(c):
+def script_of(c):
+    """"asian" or "complex" for a character LibreOffice draws in its face for
+    that kind of text, None for Latin (and other simple) text."""
     u = ord(c)
-    return (0x1100 <= u <= 0x11FF or 0x2E80 <= u <= 0xD7FF or 0xF900 <= u <= 0xFAFF or 0xFE30 <= u <= 0xFE4F
-            or 0xFF00 <= u <= 0xFFEF or u >= 0x20000)
+    if 0x0590 <= u <= 0x109F or 0x1780 <= u <= 0x17FF or 0xFB1D <= u <= 0xFDFF or 0xFE70 <= u <= 0xFEFE:
+        return "complex"
+    if (0x1100 <= u <= 0x11FF or 0x2E80 <= u <= 0xD7FF or 0xF900 <= u <= 0xFAFF or 0xFE30 <= u <= 0xFE4F
+            or 0xFF00 <= u <= 0xFFEF or u >= 0x20000):
+        return "asian"
+    return None
 
 
 def without_face_and_size(properties):
@@ -251,11 +262,11 @@ def without_face_and_size(properties):
 
 def compare(original, written):
     """(characters, unchanged, unchanged but for face and size, lost, East
-    Asian characters, those of them drawn in the same face): the original's
-    characters, those that kept their formatting (all of it with the face of
-    Latin text, and all but the face and size), those but blanks missing from
-    the written file, and the Chinese, Japanese and Korean characters with the
-    face LibreOffice draws them in (its face for Asian text)."""
+    Asian and complex script characters, those of them drawn in the same face
+    and size): the original's characters, those that kept their formatting
+    (all of it with the face and size of Latin text, and all but the face and
+    size), those but blanks missing from the written file, and the characters
+    LibreOffice draws in its face and size for Asian or for complex text."""
     a = [c for c, _ in original.chars]
     b = [c for c, _ in written.chars]
     characters = sum(1 for c, _ in original.chars if c != "\n")
@@ -263,7 +274,7 @@ def compare(original, written):
         blocks = [(0, 0, len(a))]
     else:
         blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
-    unchanged = attributes = matched = east_asian = same_face = 0
+    unchanged = attributes = matched = other_scripts = same_drawn = 0
     # Lost text is counted without blanks: readers differ on the blanks between groups.
     kept_positions = set()
     for i, j, n in blocks:
@@ -276,14 +287,17 @@ def compare(original, written):
                 continue
             matched += 1
             pb = written.chars[j + k][1]
-            if pa[:-1] == pb[:-1]:
+            latin_a, latin_b = pa[:-SCRIPT_PROPERTIES], pb[:-SCRIPT_PROPERTIES]
+            if latin_a == latin_b:
                 unchanged += 1
-            if without_face_and_size(pa[:-1]) == without_face_and_size(pb[:-1]):
+            if without_face_and_size(latin_a) == without_face_and_size(latin_b):
                 attributes += 1
-            if is_east_asian(c):
-                east_asian += 1
-                same_face += pa[-1] == pb[-1]
-    return characters, unchanged, attributes, lost, east_asian, same_face
+            script = script_of(c)
+            if script is not None:
+                other_scripts += 1
+                drawn = slice(-4, -2) if script == "asian" else slice(-2, None)
+                same_drawn += pa[drawn] == pb[drawn]
+    return characters, unchanged, attributes, lost, other_scripts, same_drawn
 
 
 def convert(files, outdir):
@@ -326,7 +340,7 @@ def main():
 
     total = dict.fromkeys(STRUCTURE, 0)
     kept = dict.fromkeys(STRUCTURE, 0)
-    characters = unchanged = attributes = east_asian = same_face = 0
+    characters = unchanged = attributes = other_scripts = same_drawn = 0
     lost_text = []
     for orig in originals:
         label = os.path.basename(orig)[:-4] + ".fodt"
@@ -343,8 +357,8 @@ def main():
             continue
         b = Content(b_path)
         n, same, same_attributes, lost, asian, same_asian = compare(a, b)
-        east_asian += asian
-        same_face += same_asian
+        other_scripts += asian
+        same_drawn += same_asian
         characters += n
         unchanged += same
         attributes += same_attributes
@@ -355,7 +369,7 @@ def main():
         if same < n:
             losses.append(f"{n - same} of {n} characters changed")
         if same_asian < asian:
-            losses.append(f"{asian - same_asian} of {asian} East Asian characters in another face")
+            losses.append(f"{asian - same_asian} of {asian} East Asian or complex script characters in another face or size")
         for k in STRUCTURE:
             total[k] += a.counts[k]
             if k == "properties":
@@ -374,7 +388,7 @@ def main():
     print(f"| characters whose formatting is unchanged | {100.0 * unchanged / max(characters, 1):.1f} % |")
     print(f"| … all but the face and size | {100.0 * attributes / max(characters, 1):.1f} % |")
     print(f"| characters | {characters} |")
-    print(f"| East Asian characters drawn in the same face | {same_face} of {east_asian} |")
+    print(f"| East Asian and complex script characters drawn in the same face and size | {same_drawn} of {other_scripts} |")
     for k in STRUCTURE:
         print(f"| {k} | {kept[k]} of {total[k]} |")
     all_total = sum(total[k] for k in STRUCTURE if k != "numbered items")

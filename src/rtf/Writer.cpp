@@ -107,20 +107,35 @@ const char *numberingWord(ListStyle style)
 
 // Opens an item of a numbered list. Apart from the paragraph's opening, which
 // then needs no temporaries and stays fast for the many paragraphs that are no such item.
-// Whether a text holds characters of the scripts a word processor gives the
-// face for East Asian text: Hangul, CJK and kana, their compatibility forms
-// and the full-width forms (and the characters beyond the first plane, which
-// are mostly CJK).
-bool holdsEastAsianText(const QString &text)
+// The scripts whose face and size Word and LibreOffice take from a run's
+// associated font rather than from \f: East Asian text (Hangul, CJK and kana,
+// their compatibility and full-width forms, and the characters beyond the
+// first plane, mostly CJK), and the complex scripts (Hebrew, Arabic and the
+// others of the right-to-left block, the Indic scripts, Thai, Lao, Tibetan,
+// Myanmar, Khmer, and the Hebrew and Arabic presentation forms).
+struct Scripts {
+    bool eastAsian = false;
+    bool complex = false;
+};
+
+Scripts scriptsOf(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    Scripts found;
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
-        return u >= 0x1100 && ((u <= 0x11FF) || (u >= 0x2E80 && u <= 0xDBFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-                               (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF));
-    });
+        if (u < 0x0590)
+            continue;
+        if ((u <= 0x109F) || (u >= 0x1780 && u <= 0x17FF) || (u >= 0xFB1D && u <= 0xFDFF) ||
+            (u >= 0xFE70 && u <= 0xFEFE))
+            found.complex = true;
+        else if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0xDBFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+                 (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF))
+            found.eastAsian = true;
+    }
+    return found;
 }
 
-// \\levelnfcN for a list style.
+// \levelnfcN for a list style.
 int levelNumbering(ListStyle style)
 {
     switch (style) {
@@ -334,8 +349,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         opening << "\\pagebb";
     // Items of a numbered list are numbered as they follow each other; the
     // number is written for readers that do not number (\pntext).
-    // Readers that know list tables take the list and level from \\ls and
-    // \\ilvl; older ones number by the paragraph's own \\pn.
+    // Readers that know list tables take the list and level from \ls and
+    // \ilvl; older ones number by the paragraph's own \pn.
     if (p.format.bullet) {
         const int level = std::clamp(int(p.format.listLevel), 0, MaxListLevel);
         const int number = nextListItem(p.format.listStyle, level);
@@ -373,14 +388,21 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         // that reading it back gives no face name again.
         const int font = m_tables->fontIndex(f.font);
         words.add("\\plain\\f", font);
-        // \\f alone is the face of Latin text to LibreOffice and Word, which
-        // take Chinese, Japanese and Korean text's from the associated font
-        // of double-byte text: the face is given as both.
-        if (holdsEastAsianText(run.text)) {
+        // \f and \fs alone are the face and size of Latin text to LibreOffice
+        // and Word, which take East Asian text's face from the associated font
+        // of double-byte text, and complex scripts' face and size from that
+        // of right-to-left text: a run holding such text gives them as both.
+        const Scripts scripts = scriptsOf(run.text);
+        if (scripts.eastAsian) {
             words.add("\\dbch\\af", font);
             words.add("\\loch\\f", font);
         }
         words.add("\\fs", f.halfPoints);
+        if (scripts.complex) {
+            words.add("\\rtlch\\af", font);
+            words.add("\\afs", f.halfPoints);
+            words << "\\ltrch";
+        }
         const int color = m_tables->colorIndex(f.color);
         if (color != 0)
             words.add("\\cf", color);

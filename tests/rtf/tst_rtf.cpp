@@ -335,15 +335,19 @@ private slots:
     }
 
     // Word and LibreOffice take the face of Japanese, Chinese and Korean text
-    // from the associated font of double-byte text: a run holding such text
-    // names its face as that too, and reads back the same.
-    void eastAsianTextNamesItsFaceForItsScript()
+    // from the associated font of double-byte text, and the face and size of
+    // Arabic, Hebrew, Thai … from that of right-to-left text: a run holding
+    // such text names them so too, and reads back the same.
+    void otherScriptsNameTheirFaceAndSize()
     {
-        const ReadResult result = readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
-                                                     "abc {\\f1 \\u26085?\\u26412?}{\\f1  \\u44032?}}"));
+        const ReadResult result =
+            readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}{\\f2 Tahoma;}}"
+                               "abc {\\f1 \\u26085?\\u26412?}{\\f1  \\u44032?}{\\f2\\fs16 \\u1578?\\u1585?}}"));
         const QByteArray written = writeRtf(result.document);
         QVERIFY2(written.contains("\\plain\\f0\\fs24 abc"), written.constData());
-        QCOMPARE(written.count("\\plain\\f1\\dbch\\af1\\loch\\f1\\fs24 "), 1); // one run: the kanji and the hangul
+        // One run: the kanji and the hangul.
+        QCOMPARE(written.count("\\plain\\f1\\dbch\\af1\\loch\\f1\\fs24 "), 1);
+        QCOMPARE(written.count("\\plain\\f2\\fs16\\rtlch\\af2\\afs16\\ltrch "), 1);
         QCOMPARE(readRtf(written).document, result.document);
     }
 
