@@ -481,7 +481,7 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
         const ListLevels &levels = m_lists[i];
         const auto used = std::find_if(levels.rbegin(), levels.rend(), [](const auto &l) { return l.has_value(); });
         const auto count = std::distance(used, levels.rend());
-        word(out, "{\\list\\listtemplateid", qint64(i + 1));
+        word(out, "{\\list\\listtemplateid", qint64(i) + 1);
         for (qsizetype level = 0; level < count; ++level) {
             const ListStyle style = levels[size_t(level)].value_or(ListStyle::Decimal);
             const int numbering = levelNumbering(style);
@@ -498,13 +498,13 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
                 out += ".;}{\\levelnumbers\\'01;}}";
             }
         }
-        word(out, "\\listid", qint64(i + 1));
+        word(out, "\\listid", qint64(i) + 1);
         out += '}';
     }
     out += "}\r\n{\\*\\listoverridetable";
     for (size_t i = 0; i < m_lists.size(); ++i) {
-        word(out, "{\\listoverride\\listid", qint64(i + 1));
-        word(out, "\\listoverridecount0\\ls", qint64(i + 1));
+        word(out, "{\\listoverride\\listid", qint64(i) + 1);
+        word(out, "\\listoverridecount0\\ls", qint64(i) + 1);
         out += '}';
     }
     out += "}\r\n";
