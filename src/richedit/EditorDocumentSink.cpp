@@ -306,6 +306,11 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
         beginParagraph(format.tableLevel);
     m_cursor.setBlockFormat(toBlockFormat(format));
     if (format.bullet) {
+        // The list draws the item's number or bullet in the paragraph's own
+        // character format, which a new paragraph takes from the text before
+        // it: the item's first character gives it instead.
+        if (const QTextBlock block = m_cursor.block(); !block.begin().atEnd())
+            m_cursor.setBlockCharFormat(block.begin().fragment().charFormat());
         // An item goes on its level's list, which goes on across deeper
         // items; the deeper lists start again after it.
         const int level = std::clamp(int(format.listLevel), 0, rtf::MaxListLevel);

@@ -222,6 +222,12 @@ private slots:
                 labels << (list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("•")
                                                                                : list->itemText(block));
         QCOMPARE(labels, QStringList({"1.", "a.", "•", "b.", "2.", "a.", "3."}));
+        // Each number is drawn as its item's text is (12 points, not bold),
+        // whatever came before it.
+        for (QTextBlock block = editor.document()->begin(); block.textList() != nullptr; block = block.next()) {
+            QCOMPARE(block.charFormat().fontPointSize(), 12.0);
+            QCOMPARE(block.charFormat().fontWeight(), int(QFont::Normal));
+        }
         const rtf::Document saved = rtf::readRtf(toRtf(*editor.document(), editor.baseFontName())).document;
         QList<int> levels;
         for (const rtf::Paragraph &p : saved.paragraphs)
