@@ -98,9 +98,30 @@ def application():
     return None
 
 
+def wait_for(found, seconds=10):
+    """What found() gives once it gives something, or None after the time
+    given: a loaded machine may take seconds to show a window."""
+    for _ in range(int(seconds * 10)):
+        node = found()
+        if node is not None:
+            return node
+        pump(0.1)
+    return None
+
+
+def menu(menu_key, entry_key):
+    """Opens a menu by its access key and takes an entry by its own once the
+    menu is shown (or after three seconds): an entry's key pressed before
+    would go to the text."""
+    keys(menu_key)
+    wait_for(lambda: next((n for n in children(app)
+                           if n.get_role_name() in ('menu', 'popup menu') and showing(n)), None), 3)
+    keys(entry_key)
+
+
 def top_window(app, name):
     """A shown top-level window of the program, by its title."""
-    for _ in range(40):
+    for _ in range(100):
         for node in children(app):
             if node.get_name() == name and showing(node):
                 return node
@@ -203,7 +224,7 @@ check('find by keys alone selects the word', (selection.start_offset, selection.
       (selection.start_offset, selection.end_offset))
 
 # Replace, with keys alone: both fields, then "Remplacer tout" by its access key.
-keys('alt+r', 'h')
+menu('alt+r', 'h')
 check_dialog('replace dialog', top_window(app, 'Remplacer'))
 keys('ctrl+a')
 type_text('deux')
@@ -219,9 +240,9 @@ keys('Escape')
 check('replace all by keys alone', text_of(editor) == 'un 2 trois 2', text_of(editor))
 
 # Save as, with keys alone.
-keys('alt+f', 'r')
-check_dialog('save dialog', find(app, predicate=lambda n: n.get_role_name() in ('dialog', 'frame') and showing(n)
-                                  and 'Enregistrer' in (n.get_name() or '')))
+menu('alt+f', 'r')
+check_dialog('save dialog', wait_for(lambda: find(app, predicate=lambda n: n.get_role_name() in ('dialog', 'frame')
+                                                   and showing(n) and 'Enregistrer' in (n.get_name() or ''))))
 type_text(os.path.join(work, 'clavier.rtf'))
 keys('Return')
 pump(0.5)
@@ -231,8 +252,8 @@ check('save as by keys alone writes the file', os.path.exists(os.path.join(work,
 with open(os.path.join(work, 'autre.txt'), 'w') as other:
     other.write('ouvert au clavier')
 keys('ctrl+o')
-check_dialog('open dialog', find(app, predicate=lambda n: n.get_role_name() in ('dialog', 'frame') and showing(n)
-                                  and 'Ouvrir' in (n.get_name() or '')))
+check_dialog('open dialog', wait_for(lambda: find(app, predicate=lambda n: n.get_role_name() in ('dialog', 'frame')
+                                                   and showing(n) and 'Ouvrir' in (n.get_name() or ''))))
 type_text(os.path.join(work, 'autre.txt'))
 keys('Return')
 pump(0.5)
@@ -261,7 +282,7 @@ def shown_dialog():
 
 
 # Page set-up: the dialog, or the box that says there is no printer.
-keys('alt+f', 'm')
+menu('alt+f', 'm')
 check_dialog('page set-up dialog', shown_dialog())
 keys('Return')
 pump(0.5)
@@ -275,7 +296,7 @@ pump(0.5)
 check('print closes with Escape', shown_dialog() is None)
 
 # About: Return closes it.
-keys('alt+a', 'a')
+menu('alt+a', 'a')
 about = top_window(app, 'A propos')
 check_dialog('About box', about)
 keys('Return')
