@@ -105,8 +105,6 @@ const char *numberingWord(ListStyle style)
     }
 }
 
-// Opens an item of a numbered list. Apart from the paragraph's opening, which
-// then needs no temporaries and stays fast for the many paragraphs that are no such item.
 // The scripts whose face and size Word and LibreOffice take from a run's
 // associated font rather than from \f: East Asian text (Hangul, CJK and kana,
 // their compatibility and full-width forms, and the characters beyond the
@@ -149,6 +147,8 @@ int levelNumbering(ListStyle style)
     return 0;
 }
 
+// Opens an item of a numbered list. Apart from the paragraph's opening, which
+// then needs no temporaries and stays fast for the many paragraphs that are no such item.
 [[gnu::noinline]] void numberedItem(Words &opening, ListStyle style, int number)
 {
     const QByteArray label = listLabel(style, number);
