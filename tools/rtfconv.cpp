@@ -88,8 +88,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (!content.isRtf) {
-        const Document text = readPlainText(content.plainText);
-        out = to == QLatin1String("rtf") ? writeRtf(text) : asText(text);
+        const std::optional<Document> text = readPlainText(content.plainText);
+        if (!text) {
+            std::fprintf(stderr, "rtfconv: %s is neither RTF nor text\n", qPrintable(args.at(0)));
+            return 1;
+        }
+        out = to == QLatin1String("rtf") ? writeRtf(*text) : asText(*text);
     }
     QFile output;
     const bool toStdout = args.size() < 2 || args.at(1) == QLatin1String("-");

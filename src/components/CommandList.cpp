@@ -3,6 +3,7 @@
 #include "AccessKeys.h"
 #include "ErrorBox.h"
 #include "ImageList.h"
+#include "MenuFocus.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,6 +31,7 @@ int imageIndexOf(const QObject *object)
 
 CommandList::CommandList(QWidget *window) : QObject(window), m_window(window)
 {
+    (void)focusWidgetBesideMenus(window); // starts following the focus that menus borrow
     // findChildren() returns the children in creation order, which is the
     // order of the description.
     for (QAction *action : window->findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
@@ -89,7 +91,7 @@ QWidget *CommandList::findServedControl(const StandardBehaviour &behaviour) cons
     if (active != m_window)
         windows << m_window;
     for (QWidget *window : windows) {
-        QWidget *focused = window->focusWidget();
+        QWidget *focused = focusWidgetBesideMenus(window);
         if (focused != nullptr && behaviour.serves(focused))
             return focused;
         if (behaviour.serves(window))

@@ -12,6 +12,9 @@ CompletingComboBox::CompletingComboBox(QWidget *parent) : QComboBox(parent)
     setCompleter(nullptr);
     setDuplicatesEnabled(true);
     lineEdit()->installEventFilter(this);
+    // Leaving the box would otherwise pick the item that matches its text and
+    // report it: entering and leaving a box changes nothing.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
     connect(this, &QComboBox::activated, this, &CompletingComboBox::changed);
     // Other edits (Delete, paste, cut) change the text too.
     connect(lineEdit(), &QLineEdit::textEdited, this, &CompletingComboBox::changed);

@@ -1,11 +1,9 @@
 #include "StandardEditCommands.h"
 
 #include "CommandList.h"
+#include "MenuFocus.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QTextEdit>
 
 namespace scrivane {
@@ -14,7 +12,7 @@ namespace {
 QTextEdit *focusedEditor(QWidget *target)
 {
     auto *editor = qobject_cast<QTextEdit *>(target);
-    return editor != nullptr && editor->hasFocus() ? editor : nullptr;
+    return editor != nullptr && hasFocusBesideMenus(editor) ? editor : nullptr;
 }
 
 bool servesFocusedEditor(QWidget *target) { return focusedEditor(target) != nullptr; }
@@ -39,11 +37,8 @@ void registerStandardEditCommands(CommandList &commands)
                                   editCommand(hasSelection, [](QTextEdit *e) { e->copy(); }));
     commands.setStandardBehaviour(QStringLiteral("EditPaste"),
                                   editCommand(
-                                      [](QTextEdit *e) {
-                                          const QMimeData *data = QApplication::clipboard()->mimeData();
-                                          return !e->isReadOnly() && data != nullptr && data->hasText();
-                                      },
-                                      [](QTextEdit *e) { e->paste(); }));
+                                      // Whatever the editor pastes: text, RTF or HTML, not a picture alone.
+                                      [](QTextEdit *e) { return e->canPaste(); }, [](QTextEdit *e) { e->paste(); }));
     commands.setStandardBehaviour(
         QStringLiteral("EditUndo"),
         editCommand([](QTextEdit *e) { return e->document()->isUndoAvailable(); }, [](QTextEdit *e) { e->undo(); }));

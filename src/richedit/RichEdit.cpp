@@ -31,14 +31,21 @@
 #include <QTextList>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace scrivane {
 
 RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
 {
-    QFont base(QStringLiteral("Arial"));
-    base.setPointSize(10);
+    // Every attribute of the editor's face is set here, so that none is taken
+    // from the window around it (whose face is bold).
+    QFont base(QStringLiteral("Arial"), 10, QFont::Normal, false);
+    base.setUnderline(false);
+    base.setStrikeOut(false);
+    base.setStretch(QFont::Unstretched);
+    base.setCapitalization(QFont::MixedCase);
     setFont(base);
     document()->setDefaultFont(base);
     setAcceptRichText(true);
@@ -48,9 +55,14 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    // The page is white whatever the desktop's colours, so the automatic text
+    // colour and the caret are black on it, as on paper; the selection keeps
+    // the desktop's colours, which are drawn to stand out from each other.
     // The selection is not shown while another control has the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::PlaceholderText, Qt::gray);
     pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
     pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::Text));
     setPalette(pal);
@@ -94,8 +106,14 @@ bool RichEdit::loadFile(const QString &path)
         if (content.readFailed)
             throw Exception(Str::LoadStreamError);
         if (!content.isRtf) {
+            // Plain text takes the editor's own face (the document's default) and size.
+            rtf::CharFormat format;
+            format.halfPoints = static_cast<int>(base.pointSizeF() * 2);
+            const std::optional<rtf::Document> text = rtf::readPlainText(content.plainText, format);
+            if (!text)
+                throw Exception(Str::LoadStreamError);
             document = std::make_unique<QTextDocument>();
-            fillTextDocument(*document, rtf::readPlainText(content.plainText), base);
+            fillTextDocument(*document, *text, base);
         }
         document->setModified(false);
         document->moveToThread(gui);
@@ -367,6 +385,43 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
 namespace {
 // The editor's own copies: RTF as the editor writes it.
 constexpr char EditorRtfType[] = "application/x-scrivane-rtf";
+// The names word processors offer and ask for RTF under, most common first.
+const QStringList &foreignRtfTypes()
+{
+    static const QStringList types{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                   QStringLiteral("text/richtext")};
+    return types;
+}
+
+// A copy: the RTF under each of its names, and whatever Qt's own copy offers
+// (plain text, HTML, OpenDocument …), which Qt makes only when asked for it.
+class EditorMimeData : public QMimeData {
+public:
+    EditorMimeData(QMimeData *qtCopy, const QByteArray &rtf) : m_qtCopy(qtCopy), m_rtf(rtf) {}
+
+    QStringList formats() const override
+    {
+        QStringList all{QLatin1String(EditorRtfType)};
+        all << foreignRtfTypes();
+        for (const QString &type : m_qtCopy->formats())
+            if (!all.contains(type))
+                all << type;
+        return all;
+    }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == QLatin1String(EditorRtfType) || foreignRtfTypes().contains(type))
+            return m_rtf;
+        return m_qtCopy->data(type);
+    }
+
+private:
+    std::unique_ptr<QMimeData> m_qtCopy;
+    QByteArray m_rtf;
+};
 
 // Pictures are resources of their document: a document made from a piece of
 // another takes from it those it shows.
@@ -383,28 +438,48 @@ void copyPictures(const QTextDocument &from, QTextDocument &to)
                 to.addResource(QTextDocument::ImageResource, name, picture);
         }
 }
+
+// The RTF a clipboard offers, ours first: the richest form we read.
+QByteArray offeredRtf(const QMimeData &source)
+{
+    if (source.hasFormat(QLatin1String(EditorRtfType)))
+        return source.data(QLatin1String(EditorRtfType));
+    for (const QString &type : foreignRtfTypes())
+        if (source.hasFormat(type))
+            return source.data(type);
+    return {};
+}
 } // namespace
+
+bool offersRtf(const QMimeData &source)
+{
+    if (source.hasFormat(QLatin1String(EditorRtfType)))
+        return true;
+    return std::any_of(foreignRtfTypes().cbegin(), foreignRtfTypes().cend(),
+                       [&](const QString &type) { return source.hasFormat(type); });
+}
 
 QMimeData *RichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
     QTextDocument piece;
     QTextCursor(&piece).insertFragment(textCursor().selection());
     copyPictures(*document(), piece);
-    const QByteArray rtf = toRtf(piece, font().family());
-    data->setData(QLatin1String(EditorRtfType), rtf);
-    data->setData(QStringLiteral("text/rtf"), rtf); // for word processors
-    return data;
+    return new EditorMimeData(QTextEdit::createMimeDataFromSelection(), toRtf(piece, font().family()));
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return offersRtf(*source) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichEdit::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText() && textLength() - textCursor().selectedText().size() + source->text().size() > m_textLimit)
         return;
-    if (source->hasFormat(QLatin1String(EditorRtfType))) {
+    if (const QByteArray rtf = offeredRtf(*source); !rtf.isEmpty()) {
         QTextDocument piece;
         EditorDocumentSink sink(piece, font());
-        if (rtf::readRtf(source->data(QLatin1String(EditorRtfType)), sink) == rtf::ReadError::None) {
+        if (rtf::readRtf(rtf, sink) == rtf::ReadError::None) {
             copyPictures(piece, *document());
             textCursor().insertFragment(QTextDocumentFragment(&piece));
             ensureCursorVisible();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMimeData>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -16,6 +17,9 @@ struct StyleFlags {
     bool strikeOut = false;
     bool operator==(const StyleFlags &) const = default;
 };
+
+/// Whether a clipboard's data holds RTF the editor can paste.
+bool offersRtf(const QMimeData &source);
 
 enum class ParagraphAlignment { Left, Centre, Right };
 enum class Numbering { None, Bullet };
@@ -89,6 +93,8 @@ protected:
     /// Copies carry the selection as RTF too, so that what only this editor
     /// keeps (notes, hidden text, exact underlines …) goes with them.
     QMimeData *createMimeDataFromSelection() const override;
+    /// Pastes RTF first (ours, then a word processor's), then HTML, then text.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "RichEditCommands.h"
 
 #include "CommandList.h"
+#include "MenuFocus.h"
 #include "RichEdit.h"
 
 #include <QAction>
@@ -11,7 +12,7 @@ namespace {
 RichEdit *focusedRichEdit(QWidget *target)
 {
     auto *editor = qobject_cast<RichEdit *>(target);
-    return editor != nullptr && editor->hasFocus() ? editor : nullptr;
+    return editor != nullptr && hasFocusBesideMenus(editor) ? editor : nullptr;
 }
 
 bool servesFocusedRichEdit(QWidget *target) { return focusedRichEdit(target) != nullptr; }

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandList.h"
 #include "ErrorBox.h"
+#include "MenuFocus.h"
 #include "MessageBox.h"
 #include "RichEdit.h"
 #include "SearchDialogs.h"
@@ -108,7 +109,7 @@ void RichEditSearch::replaceAll()
 void RichEditSearch::registerCommands(CommandList &commands)
 {
     auto enabledRule = [this](QAction *command) {
-        auto *focused = qobject_cast<RichEdit *>(m_window->focusWidget());
+        auto *focused = qobject_cast<RichEdit *>(focusWidgetBesideMenus(m_window));
         command->setEnabled(focused == m_editor && !m_editor->document()->isEmpty());
     };
     auto opens = [this, enabledRule](SearchDialog *dialog) {

@@ -103,6 +103,55 @@ private slots:
         QVERIFY(!child("ToolButton15")->isEnabled());
     }
 
+    // Each entry of the Edition and "Format du texte" menus, as the open menu
+    // shows it, with or without a selection, with or without text on the clipboard.
+    void openMenusShowWhatTheCommandsAllow_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("clipboardText");
+        QTest::newRow("caret, empty clipboard") << false << false;
+        QTest::newRow("caret, text on the clipboard") << false << true;
+        QTest::newRow("selection, empty clipboard") << true << false;
+        QTest::newRow("selection, text on the clipboard") << true << true;
+    }
+    void openMenusShowWhatTheCommandsAllow()
+    {
+        QFETCH(bool, selection);
+        QFETCH(bool, clipboardText);
+        QTest::keyClicks(w->RichEdit1(), QStringLiteral("Bonjour"));
+        if (selection)
+            w->RichEdit1()->selectAll();
+        if (clipboardText)
+            QApplication::clipboard()->setText(QStringLiteral("presse-papiers"));
+        else
+            QApplication::clipboard()->clear();
+        const QList<std::pair<const char *, bool>> edition = {
+            {"Revenirenarrire1", true},   {"CutItem", selection},    {"CopyItem", selection},
+            {"PasteItem", clipboardText}, {"outslectionner1", true},
+        };
+        QTest::keyClick(w.get(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu("Edit1"));
+        for (const auto &[name, enabled] : edition)
+            QVERIFY2(entry(name)->isEnabled() == enabled, name);
+        if (clipboardText) { // the entry pastes
+            entry("PasteItem")->trigger();
+            QVERIFY(w->RichEdit1()->toPlainText().endsWith(QStringLiteral("presse-papiers")));
+        }
+        // The first Escape leaves the menu bar active, the second goes back to the text.
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : w->MainMenu1(),
+                        Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_VERIFY(w->RichEdit1()->hasFocus());
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu("Formatdutexte1"));
+        for (const char *name :
+             {"Gras1", "Italique1", "Soulign1", "N6", "Alignergauche1", "Centrer1", "Alignerdroite1", "Puces1"})
+            QVERIFY2(entry(name)->isEnabled(), name);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
     void editorKeysDoNothingInTheSizeBox()
     {
         QApplication::clipboard()->setText(QStringLiteral("presse-papiers"));

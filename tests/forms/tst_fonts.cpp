@@ -1,12 +1,17 @@
 // The windows' designed faces resolve to the free faces that stand in for
-// them, and a document's fonts are left alone.
+// them; a document's fonts are left to the system, which draws Windows faces in
+// faces of the same metrics; what is typed draws as it is saved.
 #include "About.h"
 #include "DesignedFonts.h"
 #include "RichEdit.h"
 #include "Unit1.h"
 #include "W2kMain.h"
 
+#include "WindowTest.h"
+
 #include <QFontInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace scrivane;
@@ -66,6 +71,80 @@ private slots:
         editor->selectAll();
         editor->setSelectionFaceName(QStringLiteral("Comic Sans MS"));
         QCOMPARE(editor->textCursor().charFormat().fontFamilies().toStringList(), QStringList{"Comic Sans MS"});
+    }
+
+    void windowsFacesDrawInFacesOfTheirMetrics_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("standIn");
+        QTest::newRow("Calibri") << "Calibri"
+                                 << "Carlito";
+        QTest::newRow("Cambria") << "Cambria"
+                                 << "Caladea";
+        QTest::newRow("Arial") << "Arial"
+                               << "Liberation Sans";
+        QTest::newRow("Times New Roman") << "Times New Roman"
+                                         << "Liberation Serif";
+        QTest::newRow("Courier New") << "Courier New"
+                                     << "Liberation Mono";
+    }
+    void windowsFacesDrawInFacesOfTheirMetrics()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, standIn);
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("texte"));
+        editor.selectAll();
+        editor.setSelectionFaceName(face);
+        QCOMPARE(QFontInfo(editor.textCursor().charFormat().font()).family(), standIn);
+    }
+
+    // What is typed into a new document is drawn as the same text saved and
+    // opened again: the editor's face is Arial, regular, 10 points, whatever
+    // the window around it uses. On a dark desktop the page stays white and the
+    // text black.
+    void typedTextDrawsAsItIsSavedOnAnyDesktop_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("desktop's usual colours") << false;
+        QTest::newRow("dark desktop") << true;
+    }
+    void typedTextDrawsAsItIsSavedOnAnyDesktop()
+    {
+        QFETCH(bool, dark);
+        const QPalette usual = QApplication::palette();
+        if (dark) {
+            QPalette night(QColor(50, 50, 50), QColor(35, 35, 35));
+            night.setColor(QPalette::Text, QColor(230, 230, 230));
+            night.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            night.setColor(QPalette::Highlight, QColor(40, 80, 160));
+            night.setColor(QPalette::HighlightedText, Qt::white);
+            QApplication::setPalette(night);
+        }
+        auto restore = qScopeGuard([&] { QApplication::setPalette(usual); });
+        auto w = testing::startedMainWindow();
+        QVERIFY(w != nullptr);
+        RichEdit *editor = w->RichEdit1();
+        QTest::keyClicks(editor, QStringLiteral("Bonjour tout le monde"));
+        const QFont typedFont = editor->currentFont();
+        editor->clearFocus(); // no caret in the pictures
+        const QImage typed = editor->viewport()->grab().toImage();
+
+        QTemporaryDir dir;
+        editor->saveFile(dir.filePath(QStringLiteral("texte.rtf")));
+        QVERIFY(editor->loadFile(dir.filePath(QStringLiteral("texte.rtf"))));
+        const QImage reopened = editor->viewport()->grab().toImage();
+        QCOMPARE(typed, reopened);
+
+        // Dark ink on the white page.
+        int ink = 0;
+        for (int y = 0; y < typed.height(); ++y)
+            for (int x = 0; x < typed.width(); ++x)
+                ink += qGray(typed.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+        QCOMPARE(typed.pixelColor(typed.width() - 5, typed.height() - 5), QColor(Qt::white));
+        QCOMPARE(QFontInfo(typedFont).weight(), int(QFont::Normal));
+        QCOMPARE(typedFont.pointSize(), 10);
     }
 };
 

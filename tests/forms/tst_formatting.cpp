@@ -88,6 +88,28 @@ private slots:
         QCOMPARE(sizeOfFirstCharacter(), 9.0); // nothing changed
     }
 
+    // Entering and leaving the boxes with Tab and Shift+Tab changes nothing.
+    void tabbingThroughTheBoxesChangesNothing()
+    {
+        focusEditor();
+        QTextCursor word(editor()->document());
+        word.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(word);
+        editor()->setSelectionPointSize(10);
+        const QTextCharFormat before = editor()->textCursor().charFormat();
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QTRY_VERIFY(sizeBox()->hasFocus());
+        QCOMPARE(sizeBox()->currentText(), QStringLiteral("8"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(familyBox()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(sizeBox()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(editor()->hasFocus());
+        QCOMPARE(editor()->textCursor().charFormat(), before);
+        QCOMPARE(sizeOfFirstCharacter(), 10.0);
+    }
+
     void arrowKeysPickEachSize()
     {
         sizeBox()->setFocus();

@@ -195,6 +195,8 @@ private slots:
         QTest::newRow("apart duplicates kept")
             << QStringList({"Arial", "Zed", "arial"}) << QStringList({"Arial", "arial", "Default", "Zed"});
         QTest::newRow("default after default") << QStringList({"default", "X"}) << QStringList({"Default", "X"});
+        QTest::newRow("foundries dropped") << QStringList({"C059 [UKWN]", "C059 [urw]", "Noto [x] Sans"})
+                                           << QStringList({"C059", "Default", "Noto [x] Sans"});
     }
     void fontList()
     {

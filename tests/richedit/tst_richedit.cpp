@@ -457,14 +457,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("binary") << QByteArray("\x7f"
-                                              "ELF\x02\x01\x00\x00\xff\xfe{\\rtf",
-                                              14)
-                                << QString();
         QTest::newRow("broken rtf shows its markup")
             << QByteArray("{\\rtx1 texte}") << QStringLiteral("{\\rtx1 texte}");
         QTest::newRow("rtf failing halfway is read again as text")
             << "{\\rtf1 a" + QByteArray(20000, '{') << "{\\rtf1 a" + QString(20000, u'{');
+        QTest::newRow("utf-16 text, as Notepad saves it")
+            << QByteArray("\xff\xfe\xc9\0l\0\xe8\0v\0e\0", 12) << QStringLiteral("Élève");
     }
     void oddFilesOpenAsText()
     {
@@ -473,9 +471,42 @@ private slots:
         QVERIFY(writeBytes(path("bizarre.bin"), bytes));
         RichEdit editor;
         QVERIFY(editor.loadFile(path("bizarre.bin")));
-        if (!text.isEmpty() || bytes.isEmpty())
-            QCOMPARE(editor.toPlainText(), text);
+        QCOMPARE(editor.toPlainText(), text);
         QCOMPARE(editor.textLimit(), RichEdit::MaxTextLimit);
+        // Text opens in the editor's own face and size, as if typed.
+        QTextCursor c(editor.document());
+        c.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(c.charFormat().font().pointSize(), 10);
+        QCOMPARE(c.charFormat().font().family(), editor.baseFontName());
+    }
+
+    // A file that is neither RTF nor text is refused: the document stays, so
+    // that a save cannot write over a picture or a program.
+    void filesThatAreNotTextAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x00\x00\xff\xfe{\\rtf",
+                                               14);
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("pdf without a nul") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj");
+        QTest::newRow("nul in the middle of text") << QByteArray("du texte\0et puis", 17);
+    }
+    void filesThatAreNotTextAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(writeBytes(path("photo.rtf"), bytes));
+        RichEdit editor;
+        editor.setPlainText(QStringLiteral("mon texte"));
+        editor.setModified(true);
+        try {
+            editor.loadFile(path("photo.rtf"));
+            QFAIL("opened");
+        } catch (const Exception &e) {
+            QCOMPARE(e.message(), QStringLiteral("Erreur au chargement du flux"));
+        }
+        QCOMPARE(editor.toPlainText(), QStringLiteral("mon texte"));
+        QVERIFY(editor.isModified());
     }
 
     void linesAsLaidOut()

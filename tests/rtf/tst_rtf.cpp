@@ -809,14 +809,28 @@ private slots:
         QTest::newRow("utf8") << QByteArray("caf\xc3\xa9") << "café";
         QTest::newRow("utf8 bom") << QByteArray("\xef\xbb\xbfx") << "x";
         QTest::newRow("cp1252") << QByteArray("caf\xe9 \x80") << "café €";
-        QTest::newRow("nul") << QByteArray("a\0b", 3) << QString::fromUtf8("a\uFFFDb");
+        QTest::newRow("utf8 bom, then a byte not UTF-8") << QByteArray("\xef\xbb\xbf\xe9t\xc3\xa9") << "\uFFFDté";
+        QTest::newRow("utf16le bom") << QByteArray("\xff\xfe\xc9\0l\0\r\0\n\0\xac\x20", 12) << "Él\n€";
+        QTest::newRow("utf16be bom") << QByteArray("\xfe\xff\0\xc9\0l\0\r\0\n\x20\xac", 12) << "Él\n€";
         QTest::newRow("empty") << QByteArray() << "";
+        // Not text: nothing is read.
+        QTest::newRow("nul") << QByteArray("a\0b", 3) << QString();
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\nIHDR") << QString();
+        QTest::newRow("jpeg") << QByteArray("\xff\xd8\xff\xe0JFIF") << QString();
+        QTest::newRow("zip") << QByteArray("PK\x03\x04xyz") << QString();
+        QTest::newRow("pdf") << QByteArray("%PDF-1.7\n%\xe2\xe3") << QString();
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01")
+                                 << QString();
     }
     void plainText()
     {
         QFETCH(QByteArray, input);
         QFETCH(QString, text);
-        QCOMPARE(readPlainText(input).plainText(), text);
+        const std::optional<Document> read = readPlainText(input);
+        QCOMPARE(read.has_value(), !text.isNull());
+        if (read)
+            QCOMPARE(read->plainText(), text);
     }
 };
 

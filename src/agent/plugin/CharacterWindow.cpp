@@ -1,5 +1,7 @@
 #include "CharacterWindow.h"
 
+#include "AccessibleCharacterWindow.h"
+
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@ constexpr int BalloonHeight = 90;
 
 CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
 {
+    installAccessibleCharacterWindow();
     setObjectName(QStringLiteral("CharacterWindow"));
     setWindowTitle(character.name);
     setAccessibleName(QStringLiteral("%1, le personnage qui lit le texte").arg(character.name));

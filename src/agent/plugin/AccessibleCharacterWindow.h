@@ -1,0 +1,11 @@
+#pragma once
+
+namespace scrivane::agent {
+
+/// Lets assistive tools reach the character's menu while it is open: Qt
+/// leaves a pop-up menu out of the tree unless a menu bar or another menu
+/// holds it, so the character's window shows it as a child of its own.
+/// Installed once; safe to call again.
+void installAccessibleCharacterWindow();
+
+} // namespace scrivane::agent
