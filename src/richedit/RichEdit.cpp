@@ -423,11 +423,11 @@ private:
     QByteArray m_rtf;
 };
 
-// Pictures are resources of their document: a document made from a piece of
-// another takes from it those it shows.
-void copyPictures(const QTextDocument &from, QTextDocument &to)
+// Pictures are resources of their document: the pictures that `naming` shows
+// go from one document to the other.
+void copyPictures(const QTextDocument &naming, const QTextDocument &from, QTextDocument &to)
 {
-    for (QTextBlock block = to.begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = naming.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat())
@@ -463,7 +463,7 @@ QMimeData *RichEdit::createMimeDataFromSelection() const
 {
     QTextDocument piece;
     QTextCursor(&piece).insertFragment(textCursor().selection());
-    copyPictures(*document(), piece);
+    copyPictures(piece, *document(), piece);
     return new EditorMimeData(QTextEdit::createMimeDataFromSelection(), toRtf(piece, font().family()));
 }
 
@@ -480,7 +480,7 @@ void RichEdit::insertFromMimeData(const QMimeData *source)
         QTextDocument piece;
         EditorDocumentSink sink(piece, font());
         if (rtf::readRtf(rtf, sink) == rtf::ReadError::None) {
-            copyPictures(piece, *document());
+            copyPictures(piece, piece, *document());
             textCursor().insertFragment(QTextDocumentFragment(&piece));
             ensureCursorVisible();
             return;

@@ -209,6 +209,20 @@ check('the character window has a name', character is not None and 'lit le texte
       character and character.get_name())
 check('and says it is reading nothing', character is not None and character.get_description() == 'Ne lit rien')
 
+# Its menu, opened by a right click, is read with its entries.
+if character is not None:
+    box = character.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    # On the character's body (between its legs, the click would reach the window below).
+    subprocess.run(['xdotool', 'mousemove', str(box.x + box.width // 2), str(box.y + box.height - 70),
+                    'click', '3'])
+    robby_menu = wait_for(lambda: find(app, predicate=lambda n: n.get_name() == 'Menu de Robby' and showing(n)), 5)
+    entries = [n.get_name() for n in children(robby_menu)] if robby_menu else []
+    check("the character's open menu is read with its entries",
+          entries == ['Arrêter la lecture', 'Revenir à sa place'], entries)
+    keys('Escape')
+    check("and goes when it closes",
+          find(app, predicate=lambda n: n.get_name() == 'Menu de Robby' and showing(n)) is None)
+
 editor = find(main, 'text', 'Document')
 subprocess.run(['xdotool', 'mousemove', '400', '400', 'click', '1'])
 pump(0.3)

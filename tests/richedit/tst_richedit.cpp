@@ -9,12 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 #include <sys/stat.h>
 #include <thread>
 
@@ -36,6 +39,13 @@ QList<int> objectWidths(const RichEdit &editor)
     }
     return widths;
 }
+
+// The editor with its clipboard conversions in reach.
+struct ClipboardEditor : RichEdit {
+    using RichEdit::canInsertFromMimeData;
+    using RichEdit::createMimeDataFromSelection;
+    using RichEdit::insertFromMimeData;
+};
 
 class TestRichEdit : public QObject {
     Q_OBJECT
@@ -270,6 +280,39 @@ private slots:
         };
         QCOMPARE(objects(pasted), objects(original));
         QCOMPARE(to.toPlainText(), from.toPlainText());
+    }
+
+    // A copy offers RTF under the names word processors ask for, beside Qt's
+    // own forms; what a word processor offers as RTF is pasted as RTF, with
+    // its pictures, before its plain text.
+    void theClipboardCarriesRtfBothWays()
+    {
+        ClipboardEditor from;
+        QVERIFY(from.loadFile(fixturePath(QStringLiteral("picture-png-hex.rtf"))));
+        from.selectAll();
+        std::unique_ptr<QMimeData> copied(from.createMimeDataFromSelection());
+        for (const char *type : {"text/rtf", "application/rtf", "text/richtext", "text/plain", "text/html"})
+            QVERIFY2(copied->hasFormat(QLatin1String(type)), type);
+        QVERIFY(copied->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("texte seul"));
+        foreign.setData(QStringLiteral("text/rtf"), fileBytes(fixturePath(QStringLiteral("picture-png-hex.rtf"))));
+        ClipboardEditor to;
+        QVERIFY(to.canInsertFromMimeData(&foreign));
+        to.insertFromMimeData(&foreign);
+        QCOMPARE(to.toPlainText(), from.toPlainText());
+        // The picture comes with its bytes, at its size.
+        QTextCursor picture(to.document());
+        picture.setPosition(static_cast<int>(to.toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        const QTextImageFormat image = picture.charFormat().toImageFormat();
+        QVERIFY(image.isValid());
+        QCOMPARE(image.width(), 40.0);
+        QVERIFY(to.document()->resource(QTextDocument::ImageResource, QUrl(image.name())).isValid());
+
+        QMimeData pictureAlone;
+        pictureAlone.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        QVERIFY(!to.canInsertFromMimeData(&pictureAlone));
     }
 
     // A word pasted inside a paragraph stays in it, in its format.

@@ -47,6 +47,20 @@ QAccessibleInterface *characterWindowInterface(const QString &className, QObject
 
 } // namespace
 
+void announceMenuOf(CharacterWindow *window)
+{
+    // Assistive tools keep a copy of the tree: tell them the menu came and went.
+    QMenu *menu = window->menu();
+    QObject::connect(menu, &QMenu::aboutToShow, window, [menu] {
+        QAccessibleEvent came(menu, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&came);
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, window, [menu] {
+        QAccessibleEvent went(menu, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&went);
+    });
+}
+
 void installAccessibleCharacterWindow()
 {
     static const bool installed = [] {

@@ -8,4 +8,8 @@ namespace scrivane::agent {
 /// Installed once; safe to call again.
 void installAccessibleCharacterWindow();
 
+class CharacterWindow;
+/// Tells assistive tools when the window's menu opens and closes.
+void announceMenuOf(CharacterWindow *window);
+
 } // namespace scrivane::agent

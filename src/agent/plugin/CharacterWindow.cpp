@@ -30,6 +30,7 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     m_menu->setAccessibleName(QStringLiteral("Menu de %1").arg(character.name));
     m_menu->addAction(QStringLiteral("&Arrêter la lecture"), this, &CharacterWindow::stopRequested);
     m_menu->addAction(QStringLiteral("&Revenir à sa place"), this, &CharacterWindow::placeBesideWork);
+    announceMenuOf(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
