@@ -73,6 +73,22 @@ private slots:
         QCOMPARE(editor->textCursor().charFormat().fontFamilies().toStringList(), QStringList{"Comic Sans MS"});
     }
 
+    // The family box names each family as documents name it, once.
+    void theFamilyBoxListsFamiliesByTheirNames()
+    {
+        Tscrivane w;
+        w.FormCreate();
+        auto *box = w.findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QVERIFY(items.contains(QStringLiteral("Carlito")));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QVERIFY2(!items.at(i).endsWith(QLatin1Char(']')), qPrintable(items.at(i)));
+            QVERIFY2(i == 0 || items.at(i).compare(items.at(i - 1), Qt::CaseInsensitive) != 0, qPrintable(items.at(i)));
+        }
+    }
+
     void windowsFacesDrawInFacesOfTheirMetrics_data()
     {
         QTest::addColumn<QString>("face");
