@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
+#include "ParagraphSpacing.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -32,6 +33,7 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
     }
     setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
+    setSpacing(format, p);
     if (p.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;
@@ -300,11 +302,24 @@ void EditorDocumentSink::documentGroup(const QByteArray &rtf)
     m_target.setProperty(DocumentGroupsProperty, QVariant::fromValue(groups));
 }
 
+void EditorDocumentSink::pageFormat(const rtf::PageFormat &page) { setPageFormat(m_target, page); }
+
 void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
 {
     if (!m_paragraphOpen)
         beginParagraph(format.tableLevel);
-    m_cursor.setBlockFormat(toBlockFormat(format));
+    QTextBlockFormat block = toBlockFormat(format);
+    if (format.contextualSpacing) {
+        // No space between it and a paragraph before that has contextual spacing too.
+        const QTextBlock previous = m_cursor.block().previous();
+        if (previous.isValid() && hasContextualSpacing(previous.blockFormat()) &&
+            previous.blockFormat().bottomMargin() + block.topMargin() > 0) {
+            QTextBlockFormat before = previous.blockFormat();
+            dropSpaceBetween(before, block);
+            QTextCursor(previous).setBlockFormat(before);
+        }
+    }
+    m_cursor.setBlockFormat(block);
     if (format.bullet) {
         // The list draws the item's number or bullet in the paragraph's own
         // character format, which a new paragraph takes from the text before

@@ -27,6 +27,7 @@ public:
     void picture(const rtf::Picture &picture, const rtf::CharFormat &format) override;
     void kept(const rtf::KeptGroup &group, const rtf::CharFormat &format) override;
     void documentGroup(const QByteArray &rtf) override;
+    void pageFormat(const rtf::PageFormat &page) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;
     void endRow(int tableLevel, const rtf::CellEdges &cellEdges) override;

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileErrors.h"
 #include "ParagraphIndents.h"
+#include "ParagraphSpacing.h"
 #include "RtfConversion.h"
 #include "SafeFile.h"
 #include "Strings.h"
@@ -68,6 +69,7 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     setPalette(pal);
     connect(document(), &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
     installTextObjects(*document());
+    setPageFormat(*document(), {}); // tab stops every half inch, as files have them by default
 }
 
 void RichEdit::clearDocument()
@@ -76,6 +78,7 @@ void RichEdit::clearDocument()
     const bool wasModified = isModified();
     clear();
     document()->setProperty(DocumentGroupsProperty, QVariant()); // the old document's properties go too
+    setPageFormat(*document(), {});
     document()->clearUndoRedoStacks();
     setModified(false);
     if (wasModified)

@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
+#include "ParagraphSpacing.h"
 #include "rtf/Writer.h"
 
 #include <QBrush>
@@ -119,6 +120,7 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
     p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+    readSpacing(format, p);
     return p;
 }
 
@@ -322,6 +324,7 @@ rtf::Document toRtfDocument(const QTextDocument &source)
 {
     rtf::Document document;
     document.documentGroups = documentGroupsOf(source);
+    document.page = pageFormatOf(source);
     document.paragraphs.reserve(source.blockCount());
     DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *) {
         document.paragraphs.append(p);
@@ -334,6 +337,7 @@ QByteArray toRtf(const QTextDocument &source, const QString &defaultFont)
     rtf::RtfWriter writer(defaultFont, qsizetype{source.characterCount()} * 2);
     for (const QByteArray &group : documentGroupsOf(source))
         writer.documentGroup(group);
+    writer.pageFormat(pageFormatOf(source));
     DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *rowEdges) {
         writer.paragraph(p, writer.startsRow(p) ? rowEdges : nullptr);
     }).read();

@@ -91,7 +91,20 @@ enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, Lower
 /// The deepest level of a list (RTF lists have nine).
 inline constexpr int MaxListLevel = 8;
 
-/// Paragraph attributes, indents in twentieths of a point (twips).
+/// A tab stop: where text after a tab goes, and what fills the gap.
+enum class TabKind : quint8 { Left, Centre, Right, Decimal, Bar };
+enum class TabLeader : quint8 { None, Dots, MiddleDots, Hyphens, Underline, ThickLine, Equals };
+struct TabStop {
+    int position = 0; // twips from the paragraph's text area's left edge
+    TabKind kind = TabKind::Left;
+    TabLeader leader = TabLeader::None;
+    bool operator==(const TabStop &) const = default;
+};
+
+/// Where Word puts the space of \sbauto and \saauto: 14 points.
+inline constexpr int AutoParagraphSpace = 280;
+
+/// Paragraph attributes, indents and spaces in twentieths of a point (twips).
 struct ParaFormat {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
@@ -102,7 +115,33 @@ struct ParaFormat {
     quint8 listLevel = 0;         // 0 for a list's outermost items, up to MaxListLevel for the innermost
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
+    int spaceBefore = 0;          // \sb
+    int spaceAfter = 0;           // \sa
+    bool spaceBeforeAuto = false; // \sbauto: AutoParagraphSpace, whatever \sb says
+    bool spaceAfterAuto = false;  // \saauto
+    // \sl as written: 0 for single spacing; with lineMultiple, 240ths of a
+    // single line; else at least that many twips, or exactly as many when negative.
+    int lineSpacing = 0;
+    bool lineMultiple = false;      // \slmult1
+    bool contextualSpacing = false; // \contextualspace: no space between paragraphs that both have it
+    QList<TabStop> tabs;            // in the order of their positions
     bool operator==(const ParaFormat &) const = default;
+    /// The space before and after as laid out.
+    int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }
+    int shownSpaceAfter() const { return spaceAfterAuto ? AutoParagraphSpace : spaceAfter; }
+};
+
+/// The page a document was laid out on, in twips, and its default tab stop
+/// (the RTF defaults where a file gives none).
+struct PageFormat {
+    int width = 12240;
+    int height = 15840;
+    int marginLeft = 1800;
+    int marginRight = 1800;
+    int marginTop = 1440;
+    int marginBottom = 1440;
+    int defaultTab = 720;
+    bool operator==(const PageFormat &) const = default;
 };
 
 /// The deepest table nesting kept; deeper paragraphs count as this deep.
@@ -205,6 +244,7 @@ struct Document {
     /// Groups of the document itself, kept as RTF like KeptGroup::rtf and
     /// written after the tables: the properties (\\info), headers and footers.
     QList<QByteArray> documentGroups;
+    PageFormat page;
     bool operator==(const Document &) const = default;
     /// Paragraphs joined with "\n", table cells with "\t".
     QString plainText() const;
@@ -218,3 +258,4 @@ struct Document {
 Q_DECLARE_TYPEINFO(scrivane::rtf::CharFormat, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(scrivane::rtf::Run, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(scrivane::rtf::KeptGroup, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(scrivane::rtf::TabStop, Q_PRIMITIVE_TYPE);

@@ -137,6 +137,37 @@ constexpr KeywordTable buildTable()
     add("li", K::LeftIndent);
     add("ri", K::RightIndent);
     add("fi", K::FirstIndent);
+    add("sb", K::SpaceBefore);
+    add("sa", K::SpaceAfter);
+    add("sbauto", K::SpaceBeforeAuto);
+    add("saauto", K::SpaceAfterAuto);
+    add("sl", K::LineSpacing);
+    add("slmult", K::LineMultiple);
+    add("contextualspace", K::ContextualSpacing);
+    add("tqr", K::TabKindWord, static_cast<char16_t>(TabKind::Right));
+    add("tqc", K::TabKindWord, static_cast<char16_t>(TabKind::Centre));
+    add("tqdec", K::TabKindWord, static_cast<char16_t>(TabKind::Decimal));
+    add("tldot", K::TabLeaderWord, static_cast<char16_t>(TabLeader::Dots));
+    add("tlmdot", K::TabLeaderWord, static_cast<char16_t>(TabLeader::MiddleDots));
+    add("tlhyph", K::TabLeaderWord, static_cast<char16_t>(TabLeader::Hyphens));
+    add("tlul", K::TabLeaderWord, static_cast<char16_t>(TabLeader::Underline));
+    add("tlth", K::TabLeaderWord, static_cast<char16_t>(TabLeader::ThickLine));
+    add("tleq", K::TabLeaderWord, static_cast<char16_t>(TabLeader::Equals));
+    add("tx", K::TabPosition);
+    add("tb", K::BarTab);
+    // A section's page, like the document's: what the first section says is what is shown.
+    {
+        using P = PageWord;
+        const std::pair<std::string_view, P> pageWords[] = {
+            {"paperw", P::Width},         {"paperh", P::Height},      {"margl", P::MarginLeft},
+            {"margr", P::MarginRight},    {"margt", P::MarginTop},    {"margb", P::MarginBottom},
+            {"pgwsxn", P::Width},         {"pghsxn", P::Height},      {"marglsxn", P::MarginLeft},
+            {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop}, {"margbsxn", P::MarginBottom},
+            {"deftab", P::DefaultTab},
+        };
+        for (const auto &[w, which] : pageWords)
+            add(w, K::PageWord, static_cast<char16_t>(which));
+    }
     add("ls", K::ListBullet);
     add("pnlvlblt", K::BulletLevel);
     add("pnlvlbody", K::BulletLevel);

@@ -53,6 +53,8 @@ enum class Keyword {
     FontCharset,
     CodePageOfFont,
     DefaultFont,
+    // the page and the default tab stop: the KeywordInfo's character is a PageWord
+    PageWord,
     // document character set
     AnsiCodePage,
     Mac,
@@ -94,6 +96,17 @@ enum class Keyword {
     LeftIndent,
     RightIndent,
     FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    SpaceBeforeAuto,
+    SpaceAfterAuto,
+    LineSpacing,
+    LineMultiple,
+    ContextualSpacing,
+    TabKindWord,   // \tqr …: the KeywordInfo's character is the next stop's TabKind
+    TabLeaderWord, // \tldot …: the KeywordInfo's character is the next stop's TabLeader
+    TabPosition,   // \txN
+    BarTab,        // \tbN
     ListBullet,
     BulletLevel,
     PageBreakBefore,
@@ -115,6 +128,9 @@ enum class Keyword {
     PictureScaleX,
     PictureScaleY,
 };
+
+/// The words of the page's format, in the order of PageFormat's members.
+enum class PageWord : char16_t { Width, Height, MarginLeft, MarginRight, MarginTop, MarginBottom, DefaultTab };
 
 struct KeywordInfo {
     Keyword keyword = Keyword::Unknown;

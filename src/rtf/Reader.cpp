@@ -40,6 +40,11 @@ enum class Destination {
     Kept        // a group written back as it was read (KeptGroup)
 };
 
+// Spaces, line spacing, tab stops and page sizes beyond this (about 2.5 m)
+// are none that a page holds.
+constexpr int MaxParagraphSpace = 100000;
+constexpr qsizetype MaxTabStops = 64;
+
 struct State {
     CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
     ParaFormat para;
@@ -379,6 +384,13 @@ private:
         char16_t character = 0;
     };
     [[gnu::always_inline]] inline void formatWord(const FormatWord &w);
+    // Tab stops: the kind and leader words come before the position's.
+    TabStop m_pendingTab;
+    static void addTab(QList<TabStop> &tabs, const TabStop &tab);
+    // The page, until the first paragraph ends.
+    PageFormat m_page;
+    bool m_pageSettled = false;
+    void setPageWord(PageWord which, int value);
     // The style sheet: each style's formatting words, in order, its base's first.
     // Paragraph and character styles apart: a text may name a paragraph's style as a character's.
     static qint64 styleKey(int number, bool character) { return qint64(number) * 2 + (character ? 1 : 0); }
@@ -598,6 +610,7 @@ ParaFormat Reader::finishParagraph()
     flushBytes();
     beginParagraph();
     ParaFormat format = paragraphFormat(state());
+    m_pageSettled = true;
     format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
     if (m_breakBeforeNext) {
         format.pageBreakBefore = true; // the page that a \page before it began
@@ -829,7 +842,7 @@ void Reader::listTableWord(Keyword k, int p)
 bool isStyleFormatting(Keyword k)
 {
     return k == Keyword::Font || (k > Keyword::Plain && k < Keyword::ParagraphDefault) ||
-           (k > Keyword::ParagraphDefault && k <= Keyword::FirstIndent);
+           (k > Keyword::ParagraphDefault && k <= Keyword::BarTab);
 }
 
 void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
@@ -1162,6 +1175,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         m_defaultFont = p;
         fontsChanged();
         return;
+    case Keyword::PageWord:
+        // The document's page, or its first section's: later sections' are not shown.
+        if (!m_pageSettled)
+            setPageWord(static_cast<PageWord>(info.character), p);
+        return;
     case Keyword::Special: appendCharacter(info.character); return;
     case Keyword::ParagraphEnd: endParagraph(); return;
     case Keyword::PageBreak:
@@ -1277,7 +1295,62 @@ inline void Reader::formatWord(const FormatWord &w)
         s.listOverride = p;
         break;
     case Keyword::ListItemLevel: s.listLevel = p; break;
+    case Keyword::SpaceBefore: s.para.spaceBefore = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::SpaceAfter: s.para.spaceAfter = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::SpaceBeforeAuto: s.para.spaceBeforeAuto = on; break;
+    case Keyword::SpaceAfterAuto: s.para.spaceAfterAuto = on; break;
+    case Keyword::LineSpacing:
+        // \sl1000 and \sl0 both mean single spacing to Word.
+        s.para.lineSpacing = p == 1000 ? 0 : std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace);
+        break;
+    case Keyword::LineMultiple: s.para.lineMultiple = on; break;
+    case Keyword::ContextualSpacing: s.para.contextualSpacing = on; break;
+    case Keyword::TabKindWord: m_pendingTab.kind = static_cast<TabKind>(w.character); break;
+    case Keyword::TabLeaderWord: m_pendingTab.leader = static_cast<TabLeader>(w.character); break;
+    case Keyword::TabPosition:
+    case Keyword::BarTab:
+        m_pendingTab.position = std::clamp(p, 0, MaxParagraphSpace);
+        if (k == Keyword::BarTab)
+            m_pendingTab = {m_pendingTab.position, TabKind::Bar, TabLeader::None};
+        addTab(s.para.tabs, m_pendingTab);
+        m_pendingTab = {};
+        break;
     default: break;
+    }
+}
+
+void Reader::addTab(QList<TabStop> &tabs, const TabStop &tab)
+{
+    // In the order of their positions; a stop given again replaces the first.
+    auto at = std::lower_bound(tabs.begin(), tabs.end(), tab.position,
+                               [](const TabStop &t, int position) { return t.position < position; });
+    if (at != tabs.end() && at->position == tab.position)
+        *at = tab;
+    else if (tabs.size() < MaxTabStops)
+        tabs.insert(at, tab);
+}
+
+void Reader::setPageWord(PageWord which, int value)
+{
+    // Sizes of nothing, or of more than a few metres, are no page.
+    const int clamped = std::clamp(value, 0, MaxParagraphSpace);
+    switch (which) {
+    case PageWord::Width:
+        if (clamped > 0)
+            m_page.width = clamped;
+        break;
+    case PageWord::Height:
+        if (clamped > 0)
+            m_page.height = clamped;
+        break;
+    case PageWord::MarginLeft: m_page.marginLeft = clamped; break;
+    case PageWord::MarginRight: m_page.marginRight = clamped; break;
+    case PageWord::MarginTop: m_page.marginTop = clamped; break;
+    case PageWord::MarginBottom: m_page.marginBottom = clamped; break;
+    case PageWord::DefaultTab:
+        if (clamped > 0)
+            m_page.defaultTab = clamped;
+        break;
     }
 }
 
@@ -1404,6 +1477,7 @@ ReadError Reader::run()
     }
     ParaFormat last = m_finalParagraph.value_or(paragraphFormat(state()));
     last.tableLevel = m_paragraphLevel;
+    m_sink.pageFormat(m_page);
     m_sink.endParagraph(last);
     return ReadError::None;
 }

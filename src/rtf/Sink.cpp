@@ -6,6 +6,7 @@ void replay(const Document &document, Sink &sink)
 {
     for (const QByteArray &group : document.documentGroups)
         sink.documentGroup(group);
+    sink.pageFormat(document.page);
     for (const Paragraph &p : document.paragraphs) {
         sink.beginParagraph(p.format.tableLevel);
         for (const Run &run : p.runs) {

@@ -23,6 +23,9 @@ public:
     /// A group of the document itself (its properties, a header …), which
     /// may come anywhere before the end.
     virtual void documentGroup(const QByteArray &) {}
+    /// The page the document was laid out on and its default tab stop, given
+    /// once, before the last paragraph ends.
+    virtual void pageFormat(const PageFormat &) {}
     /// Ends a paragraph; the last paragraph of the document is ended too.
     virtual void endParagraph(const ParaFormat &format) = 0;
     /// Ends a paragraph that is the last one of a table cell.
@@ -42,6 +45,7 @@ public:
     void picture(const Picture &picture, const CharFormat &format) override;
     void kept(const KeptGroup &group, const CharFormat &format) override { m_current.addKept(group, format); }
     void documentGroup(const QByteArray &rtf) override { m_document.documentGroups.append(rtf); }
+    void pageFormat(const PageFormat &page) override { m_document.page = page; }
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
     void endRow(int tableLevel, const CellEdges &cellEdges) override;
@@ -64,6 +68,7 @@ public:
     void picture(const Picture &picture, const CharFormat &format) override;
     void kept(const KeptGroup &group, const CharFormat &format) override { m_current.addKept(group, format); }
     void documentGroup(const QByteArray &rtf) override;
+    void pageFormat(const PageFormat &page) override { m_writer->pageFormat(page); }
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
     void endRow(int tableLevel, const CellEdges &cellEdges) override;

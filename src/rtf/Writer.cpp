@@ -42,6 +42,43 @@ private:
     char *m_end = m_data.data();
 };
 
+// A paragraph's spaces and line spacing.
+void spacing(Words &words, const ParaFormat &f)
+{
+    if (f.spaceBefore != 0)
+        words.add("\\sb", f.spaceBefore);
+    if (f.spaceAfter != 0)
+        words.add("\\sa", f.spaceAfter);
+    if (f.spaceBeforeAuto)
+        words << "\\sbauto1";
+    if (f.spaceAfterAuto)
+        words << "\\saauto1";
+    if (f.lineSpacing != 0) {
+        words.add("\\sl", f.lineSpacing);
+        words.add("\\slmult", f.lineMultiple ? 1 : 0);
+    }
+    if (f.contextualSpacing)
+        words << "\\contextualspace";
+}
+
+// A paragraph's tab stops, each with its kind and leader before its position.
+void tabStops(WriteBuffer &out, const QList<TabStop> &tabs)
+{
+    static constexpr std::array<std::string_view, 5> KindWords = {"", "\\tqc", "\\tqr", "\\tqdec", ""};
+    static constexpr std::array<std::string_view, 7> LeaderWords = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
+                                                                    "\\tlul", "\\tlth",  "\\tleq"};
+    for (const TabStop &tab : tabs) {
+        Words words;
+        if (tab.kind == TabKind::Bar) {
+            words.add("\\tb", tab.position);
+        } else {
+            words << KindWords.at(static_cast<size_t>(tab.kind)) << LeaderWords.at(static_cast<size_t>(tab.leader));
+            words.add("\\tx", tab.position);
+        }
+        words.appendTo(out);
+    }
+}
+
 // What follows HYPERLINK for a link target as the reader gives it: the address,
 // then \l and the place in the document after its first '#' (a '#' with nothing
 // after it stays in the address).
@@ -347,6 +384,7 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         opening.add("\\fi", p.format.firstIndent);
     if (p.format.pageBreakBefore)
         opening << "\\pagebb";
+    spacing(opening, p.format);
     // Items of a numbered list are numbered as they follow each other; the
     // number is written for readers that do not number (\pntext).
     // Readers that know list tables take the list and level from \ls and
@@ -364,6 +402,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         m_inList = false;
     }
     opening.appendTo(body);
+    if (!p.format.tabs.isEmpty())
+        tabStops(body, p.format.tabs);
     // Runs of a link are the result of a HYPERLINK field, one field a link.
     const QString *openLink = nullptr;
     for (const Run &run : p.runs) {
@@ -544,6 +584,24 @@ QByteArray RtfWriter::finish()
         out += "}\r\n";
     }
     writeListTables(out);
+    // The page a document came laid out on goes back with it; a document of
+    // the editor's own has none but the default.
+    static const PageFormat defaults;
+    if (m_page.defaultTab != defaults.defaultTab)
+        word(out, "\\deftab", m_page.defaultTab);
+    if (m_page.width != defaults.width || m_page.height != defaults.height) {
+        word(out, "\\paperw", m_page.width);
+        word(out, "\\paperh", m_page.height);
+    }
+    if (m_page.marginLeft != defaults.marginLeft || m_page.marginRight != defaults.marginRight ||
+        m_page.marginTop != defaults.marginTop || m_page.marginBottom != defaults.marginBottom) {
+        word(out, "\\margl", m_page.marginLeft);
+        word(out, "\\margr", m_page.marginRight);
+        word(out, "\\margt", m_page.marginTop);
+        word(out, "\\margb", m_page.marginBottom);
+    }
+    if (!(m_page == defaults))
+        out += "\r\n";
     for (const QByteArray &group : std::as_const(m_documentGroups)) {
         out += group;
         out += "\r\n";
@@ -583,6 +641,7 @@ QByteArray writeRtf(const Document &document, const QString &defaultFont)
     RtfWriter writer(defaultFont, estimate);
     for (const QByteArray &group : document.documentGroups)
         writer.documentGroup(group);
+    writer.pageFormat(document.page);
     for (qsizetype i = 0; i < document.paragraphs.size(); ++i) {
         const Paragraph &p = document.paragraphs.at(i);
         writer.paragraph(p, writer.startsRow(p) ? edgesOfRow(document, i) : nullptr);

@@ -35,6 +35,9 @@ public:
     /// A group of the document itself (Document::documentGroups), written
     /// after the tables whenever it is given.
     void documentGroup(const QByteArray &rtf) { m_documentGroups.append(rtf); }
+    /// The page the document was laid out on, written in the header when it
+    /// is not RTF's default.
+    void pageFormat(const PageFormat &page) { m_page = page; }
     /// The whole file.
     QByteArray finish();
 
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<Tables> m_tables;
     WriteBuffer m_body;
     QList<QByteArray> m_documentGroups;
+    PageFormat m_page;
     qsizetype m_lineStart = 0;
     bool m_inRow = false;      // inside a row of an outermost table
     bool m_parPending = false; // a paragraph mark, written if another paragraph follows

@@ -7,6 +7,7 @@
 #include "DocumentShape.h"
 #include "TestFiles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -313,6 +315,49 @@ private slots:
         QMimeData pictureAlone;
         pictureAlone.setImageData(QImage(4, 4, QImage::Format_RGB32));
         QVERIFY(!to.canInsertFromMimeData(&pictureAlone));
+    }
+
+    // Spaces between paragraphs, line spacing and tab stops are laid out as
+    // the file says, and saved as they came.
+    void spacingAndTabStopsAreLaidOutAndKept()
+    {
+        RichEdit editor;
+        editor.resize(900, 600);
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("paragraph-spacing-tabs.rtf"))));
+        QTextDocument *doc = editor.document();
+        doc->documentLayout()->blockBoundingRect(doc->lastBlock()); // laid out
+        auto block = [&](int i) { return doc->findBlockByNumber(i); };
+        auto top = [&](int i) { return block(i).layout()->position().y(); };
+        auto lineHeight = [&](int i) { return block(i).layout()->lineAt(0).height(); };
+        // From the top of a paragraph's first line to the next one's: its
+        // lines, the space after it and the space before the next.
+        auto step = [&](int i) { return qRound(top(i + 1) - top(i)); };
+        QCOMPARE(step(0), qRound(lineHeight(0) + 240 / 15.0)); // 240 twips after the title
+        QCOMPARE(step(2), 24);                                 // exactly 18 points
+        QCOMPARE(step(3), 32 + 19);                            // at least 24 points, then 14 points before
+        QCOMPARE(step(4), qRound(lineHeight(4) + 280 / 15.0)); // 14 points after
+        QCOMPARE(step(5), qRound(lineHeight(5)));              // contextual: no space between the two
+        QCOMPARE(step(6), qRound(lineHeight(6) + 16));         // but after them
+        // 1.15 lines and 200 twips after
+        QVERIFY(qAbs(step(1) - (1.15 * lineHeight(1) + 200 / 15.0)) < 2);
+        // The right stop at 8000 twips from the text's left edge: "12" ends there.
+        const QTextLine chapter = block(7).layout()->lineAt(0);
+        QVERIFY(qAbs(chapter.cursorToX(block(7).length() - 1) - 8000 / 15.0) < 1);
+        // The default stop of 567 twips.
+        const QTextLine byDefault = block(9).layout()->lineAt(0);
+        QVERIFY(qAbs(byDefault.cursorToX(3) - 567 / 15.0) < 1);
+
+        editor.saveFile(path("espaces.rtf"));
+        const QByteArray saved = fileBytes(path("espaces.rtf"));
+        for (const char *words :
+             {"\\sb480\\sa240", "\\sa200\\sl276\\slmult1", "\\sl-360\\slmult0", "\\sbauto1\\saauto1",
+              "\\contextualspace", "\\tqr\\tldot\\tx8000", "\\tb2000\\tqc\\tx4000\\tqdec\\tx7000\\tlhyph\\tx9000",
+              "\\deftab567\\paperw11906\\paperh16838\\margl1134"})
+            QVERIFY2(saved.contains(words), words);
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("espaces.rtf")));
+        reopened.saveFile(path("encore.rtf"));
+        QCOMPARE(fileBytes(path("encore.rtf")), saved);
     }
 
     // A word pasted inside a paragraph stays in it, in its format.

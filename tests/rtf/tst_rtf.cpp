@@ -580,6 +580,44 @@ private slots:
         QCOMPARE(starts, QStringList({"Deuxième page", "Troisième page"}));
     }
 
+    // Spaces, line spacing, tab stops and the page: read as written, and
+    // written back so that reading gives them again.
+    void spacingTabsAndPage()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("paragraph-spacing-tabs.rtf"))));
+        QVERIFY(result.ok());
+        const QList<Paragraph> &p = result.document.paragraphs;
+        QCOMPARE(p.size(), 11);
+        auto spacing = [&](int i) {
+            const ParaFormat &f = p.at(i).format;
+            return QList<int>{f.spaceBefore,     f.spaceAfter,     f.lineSpacing,      f.lineMultiple,
+                              f.spaceBeforeAuto, f.spaceAfterAuto, f.contextualSpacing};
+        };
+        QCOMPARE(spacing(0), QList<int>({480, 240, 0, 0, 0, 0, 0}));
+        QCOMPARE(spacing(1), QList<int>({0, 200, 276, 1, 0, 0, 0})); // WordPad's 1.15 lines
+        QCOMPARE(spacing(2), QList<int>({0, 0, -360, 0, 0, 0, 0}));  // exactly 18 points
+        QCOMPARE(spacing(3), QList<int>({0, 0, 480, 0, 0, 0, 0}));   // at least 24 points
+        QCOMPARE(spacing(4), QList<int>({0, 0, 0, 0, 1, 1, 0}));
+        QCOMPARE(p.at(4).format.shownSpaceAfter(), AutoParagraphSpace);
+        QCOMPARE(spacing(6), QList<int>({0, 240, 0, 0, 0, 0, 1}));
+        QCOMPARE(p.at(7).format.tabs, QList<TabStop>({{8000, TabKind::Right, TabLeader::Dots}}));
+        QCOMPARE(p.at(8).format.tabs, QList<TabStop>({{2000, TabKind::Bar, TabLeader::None},
+                                                      {4000, TabKind::Centre, TabLeader::None},
+                                                      {7000, TabKind::Decimal, TabLeader::None},
+                                                      {9000, TabKind::Left, TabLeader::Hyphens}}));
+        QVERIFY(p.at(9).format.tabs.isEmpty()); // \pard drops them
+        const PageFormat page = result.document.page;
+        QCOMPARE(QList<int>({page.width, page.height, page.marginLeft, page.marginRight, page.marginTop,
+                             page.marginBottom, page.defaultTab}),
+                 QList<int>({11906, 16838, 1134, 1134, 1417, 1134, 567}));
+
+        const ReadResult back = readRtf(writeRtf(result.document));
+        QVERIFY(back.ok());
+        QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
+        // Nothing of it for a document that has none.
+        QVERIFY(!writeRtf(Document{{Paragraph{}}}).contains("\\deftab"));
+    }
+
     void constructs_data()
     {
         QTest::addColumn<QByteArray>("rtf");

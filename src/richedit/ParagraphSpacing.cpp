@@ -1,0 +1,121 @@
+#include "ParagraphSpacing.h"
+
+#include "EditorDocumentFormats.h"
+
+#include <QTextDocument>
+#include <QTextOption>
+#include <cmath>
+
+namespace scrivane {
+
+namespace {
+
+// The RTF values, as they came.
+constexpr int SpaceBeforeTwips = QTextFormat::UserProperty + 23;
+constexpr int SpaceAfterTwips = QTextFormat::UserProperty + 24;
+constexpr int SpacingFlags = QTextFormat::UserProperty + 25;
+constexpr int LineSpacingTwips = QTextFormat::UserProperty + 26;
+constexpr int TabStopsProperty = QTextFormat::UserProperty + 27; // QList<int>: position, kind, leader …
+
+enum Flag { BeforeAuto = 1, AfterAuto = 2, LineMultiple = 4, Contextual = 8 };
+
+constexpr char PageFormatProperty[] = "scrivanePageFormat";
+
+double pixels(int twips) { return twips / TwipsPerPixel; }
+
+QTextOption::Tab editorTab(const rtf::TabStop &stop)
+{
+    switch (stop.kind) {
+    case rtf::TabKind::Centre: return {pixels(stop.position), QTextOption::CenterTab};
+    case rtf::TabKind::Right: return {pixels(stop.position), QTextOption::RightTab};
+    case rtf::TabKind::Decimal: return {pixels(stop.position), QTextOption::DelimiterTab, QLatin1Char('.')};
+    default: return {pixels(stop.position), QTextOption::LeftTab};
+    }
+}
+
+} // namespace
+
+void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
+{
+    if (p.shownSpaceBefore() != 0)
+        format.setTopMargin(pixels(p.shownSpaceBefore()));
+    if (p.shownSpaceAfter() != 0)
+        format.setBottomMargin(pixels(p.shownSpaceAfter()));
+    if (p.lineSpacing == 0)
+        ; // single, as Qt lays lines out by default
+    else if (p.lineMultiple)
+        format.setLineHeight(std::abs(p.lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > 0)
+        format.setLineHeight(pixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else
+        format.setLineHeight(pixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+
+    QList<QTextOption::Tab> tabs;
+    QList<int> kept;
+    for (const rtf::TabStop &stop : p.tabs) {
+        if (stop.kind != rtf::TabKind::Bar) // a bar moves no text
+            tabs << editorTab(stop);
+        kept << stop.position << static_cast<int>(stop.kind) << static_cast<int>(stop.leader);
+    }
+    if (!tabs.isEmpty())
+        format.setTabPositions(tabs);
+
+    // Only what differs from a plain paragraph is kept, so that plain
+    // paragraphs keep formats equal to Qt's own.
+    if (p.spaceBefore != 0)
+        format.setProperty(SpaceBeforeTwips, p.spaceBefore);
+    if (p.spaceAfter != 0)
+        format.setProperty(SpaceAfterTwips, p.spaceAfter);
+    if (p.lineSpacing != 0)
+        format.setProperty(LineSpacingTwips, p.lineSpacing);
+    const int flags = (p.spaceBeforeAuto ? BeforeAuto : 0) | (p.spaceAfterAuto ? AfterAuto : 0) |
+                      (p.lineMultiple ? LineMultiple : 0) | (p.contextualSpacing ? Contextual : 0);
+    if (flags != 0)
+        format.setProperty(SpacingFlags, flags);
+    if (!kept.isEmpty())
+        format.setProperty(TabStopsProperty, QVariant::fromValue(kept));
+}
+
+void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &p)
+{
+    p.spaceBefore = format.intProperty(SpaceBeforeTwips);
+    p.spaceAfter = format.intProperty(SpaceAfterTwips);
+    p.lineSpacing = format.intProperty(LineSpacingTwips);
+    const int flags = format.intProperty(SpacingFlags);
+    p.spaceBeforeAuto = (flags & BeforeAuto) != 0;
+    p.spaceAfterAuto = (flags & AfterAuto) != 0;
+    p.lineMultiple = (flags & LineMultiple) != 0;
+    p.contextualSpacing = (flags & Contextual) != 0;
+    p.tabs.clear();
+    const QList<int> kept = format.property(TabStopsProperty).value<QList<int>>();
+    for (qsizetype i = 0; i + 2 < kept.size(); i += 3)
+        p.tabs << rtf::TabStop{kept.at(i), static_cast<rtf::TabKind>(kept.at(i + 1)),
+                               static_cast<rtf::TabLeader>(kept.at(i + 2))};
+}
+
+bool hasContextualSpacing(const QTextBlockFormat &format)
+{
+    return (format.intProperty(SpacingFlags) & Contextual) != 0;
+}
+
+void dropSpaceBetween(QTextBlockFormat &before, QTextBlockFormat &after)
+{
+    before.setBottomMargin(0);
+    after.setTopMargin(0);
+}
+
+void setPageFormat(QTextDocument &document, const rtf::PageFormat &page)
+{
+    document.setProperty(PageFormatProperty, QVariant::fromValue(page));
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(pixels(page.defaultTab));
+    document.setDefaultTextOption(option);
+}
+
+rtf::PageFormat pageFormatOf(const QTextDocument &document)
+{
+    const QVariant page = document.property(PageFormatProperty);
+    return page.canConvert<rtf::PageFormat>() ? page.value<rtf::PageFormat>() : rtf::PageFormat{};
+}
+
+} // namespace scrivane

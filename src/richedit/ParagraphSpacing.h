@@ -1,0 +1,31 @@
+#pragma once
+
+#include "rtf/Document.h"
+
+#include <QMetaType>
+#include <QTextBlockFormat>
+
+class QTextDocument;
+
+namespace scrivane {
+
+/// A paragraph's spaces, line spacing and tab stops on the editor's block
+/// format: laid out as Qt can (in pixels, with its line height rules and
+/// tab kinds), and kept as RTF gave them, to be written back exactly.
+void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
+/// Reads back what setSpacing() kept into the paragraph's format.
+void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &paragraph);
+
+/// Contextual spacing: between two paragraphs that both have it, neither
+/// space is laid out (the kept values stay).
+void dropSpaceBetween(QTextBlockFormat &before, QTextBlockFormat &after);
+bool hasContextualSpacing(const QTextBlockFormat &format);
+
+/// The page a document came laid out on, and its default tab stop, kept on
+/// the document (the editor lays the text out at the tab stop).
+void setPageFormat(QTextDocument &document, const rtf::PageFormat &page);
+rtf::PageFormat pageFormatOf(const QTextDocument &document);
+
+} // namespace scrivane
+
+Q_DECLARE_METATYPE(scrivane::rtf::PageFormat)
