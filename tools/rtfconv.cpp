@@ -1,5 +1,7 @@
-// rtfconv [--to text|rtf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens a
-// file (RTF, else plain text) and writes it as UTF-8 text or as RTF.
+// rtfconv [--to text|rtf|pdf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens
+// a file (RTF, else plain text) and writes it as UTF-8 text, as RTF, or as a
+// PDF laid out and painted as printing does, on the document's own page.
+#include "PdfExport.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 #include "rtf/Sink.h"
@@ -60,10 +62,16 @@ int main(int argc, char *argv[])
         else
             args << arg;
     }
-    if (args.isEmpty() || args.size() > 2 || (to != QLatin1String("text") && to != QLatin1String("rtf"))) {
-        std::fputs("usage: rtfconv [--to text|rtf] INPUT [OUTPUT|-]\n", stderr);
+    const bool pdf = to == QLatin1String("pdf");
+    if (args.isEmpty() || args.size() > 2 || (to != QLatin1String("text") && to != QLatin1String("rtf") && !pdf) ||
+        (pdf && (args.size() != 2 || args.at(1) == QLatin1String("-")))) {
+        std::fputs("usage: rtfconv [--to text|rtf] INPUT [OUTPUT|-]\n"
+                   "       rtfconv --to pdf INPUT OUTPUT\n",
+                   stderr);
         return 2;
     }
+    if (pdf)
+        return writePdf(argc, argv, args.at(0), args.at(1));
     QFile input(args.at(0));
     if (!input.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));

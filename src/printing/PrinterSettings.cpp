@@ -107,12 +107,12 @@ void PrinterSettings::print(const QTextDocument &document, const QString &title)
 }
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages)
+                   const std::function<void()> &betweenPages, const QMarginsF &margins)
 {
     printer.setDocName(title);
     printer.setFullPage(false);
-    // No margins beyond what the printer cannot print.
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // No margins beyond what the printer cannot print, unless some are asked for.
+    printer.setPageMargins(margins, QPageLayout::Point);
 
     std::unique_ptr<QTextDocument> copy(document.clone());
     QTextFrameFormat root = copy->rootFrame()->frameFormat();

@@ -61,11 +61,12 @@ private:
 
 /// Lays out a copy of `document` at the printer's printable width and draws
 /// it page by page from the top-left corner of the printable area, with no
-/// margins, header or page number; an empty document gives one blank page.
-/// `betweenPages` runs after each page (the window stays responsive).
-/// Fails with "Impossible d'imprimer le document" when the job cannot be
-/// started or a page cannot be sent.
+/// margins (or those given, in points: a document's own), header or page
+/// number; an empty document gives one blank page. `betweenPages` runs after
+/// each page (the window stays responsive). Fails with "Impossible
+/// d'imprimer le document" when the job cannot be started or a page cannot
+/// be sent.
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages = {});
+                   const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {});
 
 } // namespace scrivane

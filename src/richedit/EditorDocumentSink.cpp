@@ -319,6 +319,12 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             QTextCursor(previous).setBlockFormat(before);
         }
     }
+    if (format.lineMultiple && format.lineSpacing != 0) {
+        const QTextBlock current = m_cursor.block();
+        const QTextCharFormat first =
+            current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();
+        fitLineSpacingToFont(block, first.font());
+    }
     m_cursor.setBlockFormat(block);
     if (format.bullet) {
         // The list draws the item's number or bullet in the paragraph's own

@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 
+#include <QFontMetricsF>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cmath>
@@ -74,6 +75,17 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
         format.setProperty(SpacingFlags, flags);
     if (!kept.isEmpty())
         format.setProperty(TabStopsProperty, QVariant::fromValue(kept));
+}
+
+void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font)
+{
+    if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+        return;
+    const QFontMetricsF metrics(font);
+    const double line = metrics.ascent() + metrics.descent();
+    const double withLeading = line + std::max(metrics.leading(), 0.0);
+    if (line > 0 && withLeading > line)
+        format.setLineHeight(format.lineHeight() * line / withLeading, QTextBlockFormat::ProportionalHeight);
 }
 
 void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &p)

@@ -2,6 +2,7 @@
 
 #include "rtf/Document.h"
 
+#include <QFont>
 #include <QMetaType>
 #include <QTextBlockFormat>
 
@@ -13,6 +14,11 @@ namespace scrivane {
 /// format: laid out as Qt can (in pixels, with its line height rules and
 /// tab kinds), and kept as RTF gave them, to be written back exactly.
 void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
+/// Word processors measure a line as its font's ascent and descent; Qt adds
+/// the font's leading before multiplying. Adjusts a proportional line
+/// spacing to the paragraph's first font, so that 1.15 lines are 1.15 of
+/// what the file's writer called a line.
+void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
 /// Reads back what setSpacing() kept into the paragraph's format.
 void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &paragraph);
 

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""How the program lays a document out, judged against LibreOffice.
+
+Each RTF file is turned into a PDF twice: by `rtfconv --to pdf` (the program's
+own layout and printing) and by LibreOffice (`soffice --headless --convert-to
+pdf`). The words of both PDFs are read with their boxes (poppler's `pdftotext
+-bbox-layout`) and their font sizes (`pdftohtml -xml`), the two word sequences
+are aligned by their text, and for the words that match:
+
+- text:        LibreOffice's words found in ours
+- line breaks: LibreOffice's lines whose first word starts a line in ours too
+- line starts: of those, the ones whose distance from the page's left margin
+               (where its leftmost line starts) is within 4 pt of LibreOffice's
+- in lines:    words whose distance from their line's first word is within 4 pt
+               (on a line that starts with the same word in both)
+- gaps:        consecutive lines (both starting alike, on one page) whose
+               vertical distance is within 10 % of LibreOffice's
+- sizes:       words whose font size agrees within 1 pt
+
+    bench/judge-layout.py [--rtfconv build/bin/rtfconv] [--self] [--keep DIR] FILE_OR_FOLDER...
+
+--self judges LibreOffice against itself (every measure must be 100 %).
+Needs `soffice` (Debian's libreoffice-writer-nogui) and poppler-utils. Prints
+one line per file, then the totals.
+"""
+
+import argparse
+import difflib
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+MEASURES = ["text", "breaks", "starts", "inline", "gaps", "sizes"]
+
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>')
+LINE = re.compile(r'<line ')
+PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
+FONTSPEC = re.compile(r'<fontspec id="(\d+)" size="(-?[\d.]+)"')
+TEXT = re.compile(r'<text top="(-?[\d.]+)" left="(-?[\d.]+)" width="(-?[\d.]+)" height="(-?[\d.]+)" font="(\d+)"')
+PAGE_NUMBER = re.compile(r'<page number="(\d+)"')
+
+
+class Word:
+    __slots__ = ("text", "page", "x0", "y0", "x1", "y1", "line", "first", "size")
+
+    def __init__(self, text, page, box, line):
+        self.text = text
+        self.page = page
+        self.x0, self.y0, self.x1, self.y1 = box
+        self.line = line  # the index of its line in the whole document
+        self.first = False  # it starts its line
+        self.size = None
+
+
+def read_words(pdf):
+    """The words of a PDF in reading order, each knowing its line and size."""
+    layout = subprocess.run(["pdftotext", "-bbox-layout", pdf, "-"], capture_output=True, text=True,
+                            check=True).stdout
+    words, page, line = [], -1, -1
+    for row in layout.splitlines():
+        if PAGE.search(row):
+            page += 1
+        elif LINE.search(row):
+            line += 1
+        else:
+            m = WORD.search(row)
+            if m:
+                box = tuple(float(v) for v in m.groups()[:4])
+                words.extend(Word(text, page, part, line) for text, part in split_leaders(html.unescape(m.group(5)), box))
+    previous = None
+    for w in words:
+        w.first = w.line != previous
+        previous = w.line
+    add_sizes(pdf, words)
+    return words
+
+
+LEADER = re.compile(r"[.\-_=\u00b7\u2026]{3,}")
+
+
+def split_leaders(text, box):
+    """A tab's leader drawn as characters (as LibreOffice draws it) joins the
+    words on either side into one: they are parted again, the word after the
+    leader placed at the end of the box, at the width per character of the
+    word before it (or of a typical face)."""
+    parts = [p for p in LEADER.split(text)]
+    if len(parts) == 1:
+        return [(text, box)]
+    x0, y0, x1, y1 = box
+    letters = sum(len(p) for p in parts if p)
+    per_char = (y1 - y0) * 0.45
+    if parts[0] and letters:
+        per_char = min(per_char, (x1 - x0) / max(len(text), 1) * 2)
+    out = []
+    if parts[0]:
+        out.append((parts[0], (x0, y0, x0 + per_char * len(parts[0]), y1)))
+    if parts[-1] and len(parts) > 1:
+        out.append((parts[-1], (x1 - per_char * len(parts[-1]), y0, x1, y1)))
+    return out
+
+
+def add_sizes(pdf, words):
+    """Each word takes the size of the piece of text its centre lies in."""
+    xml = subprocess.run(["pdftohtml", "-xml", "-i", "-zoom", "1", "-stdout", "-q", pdf], capture_output=True,
+                         text=True).stdout
+    sizes, pieces, page = {}, {}, -1
+    for row in xml.splitlines():
+        m = PAGE_NUMBER.search(row)
+        if m:
+            page = int(m.group(1)) - 1
+        for f in FONTSPEC.finditer(row):
+            sizes[f.group(1)] = float(f.group(2))
+        t = TEXT.search(row)
+        if t:
+            top, left, width, height = (float(v) for v in t.groups()[:4])
+            pieces.setdefault(page, []).append((left, top, left + width, top + height, t.group(5)))
+    for w in words:
+        cx, cy = (w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2
+        for left, top, right, bottom, font in pieces.get(w.page, []):
+            if left - 1 <= cx <= right + 1 and top - 1 <= cy <= bottom + 1:
+                w.size = sizes.get(font)
+                break
+
+
+def judge(ours, theirs):
+    """Counts (agreeing, compared) for each measure; LibreOffice is `theirs`."""
+    counts = {m: [0, 0] for m in MEASURES}
+    matcher = difflib.SequenceMatcher(None, [w.text for w in theirs], [w.text for w in ours], autojunk=False)
+    pair = {}
+    for block in matcher.get_matching_blocks():
+        for k in range(block.size):
+            pair[block.a + k] = block.b + k
+    counts["text"] = [len(pair), len(theirs)]
+
+    # Each of their lines by its first word.
+    line_first = {}
+    for i, w in enumerate(theirs):
+        if w.first:
+            line_first[w.line] = i
+    # Each PDF's left margin: where its leftmost line starts.
+    margin_theirs = min((theirs[i].x0 for i in line_first.values()), default=0)
+    margin_ours = min((w.x0 for w in ours if w.first), default=0)
+    starts_alike = {}
+    for line, i in line_first.items():
+        if i not in pair:
+            continue
+        counts["breaks"][1] += 1
+        o = ours[pair[i]]
+        if o.first:
+            counts["breaks"][0] += 1
+            starts_alike[line] = i
+            counts["starts"][1] += 1
+            if abs((o.x0 - margin_ours) - (theirs[i].x0 - margin_theirs)) <= 4:
+                counts["starts"][0] += 1
+
+    for i, w in enumerate(theirs):
+        if i not in pair:
+            continue
+        o = ours[pair[i]]
+        if w.size is not None and o.size is not None:
+            counts["sizes"][1] += 1
+            counts["sizes"][0] += abs(w.size - o.size) <= 1
+        if w.first:
+            continue
+        counts["inline"][1] += 1
+        head = line_first[w.line]
+        if w.line in starts_alike and ours[pair[head]].line == o.line:
+            if abs((o.x0 - ours[pair[head]].x0) - (w.x0 - theirs[head].x0)) <= 4:
+                counts["inline"][0] += 1
+
+    lines = sorted(starts_alike)
+    for a, b in zip(lines, lines[1:]):
+        if b != a + 1:
+            continue
+        ta, tb = theirs[starts_alike[a]], theirs[starts_alike[b]]
+        oa, ob = ours[pair[starts_alike[a]]], ours[pair[starts_alike[b]]]
+        if ta.page != tb.page or oa.page != ob.page:
+            continue
+        gap_theirs, gap_ours = tb.y1 - ta.y1, ob.y1 - oa.y1
+        if gap_theirs <= 0:
+            continue
+        counts["gaps"][1] += 1
+        counts["gaps"][0] += abs(gap_ours - gap_theirs) <= 0.1 * gap_theirs
+    return counts
+
+
+def libreoffice_pdf(path, out_dir, profile):
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
+                    "--outdir", out_dir, path], capture_output=True, timeout=300, check=False)
+    pdf = os.path.join(out_dir, os.path.splitext(os.path.basename(path))[0] + ".pdf")
+    return pdf if os.path.exists(pdf) else None
+
+
+def rtf_files(arguments):
+    for arg in arguments:
+        paths = [arg] if os.path.isfile(arg) else sorted(os.path.join(arg, n) for n in os.listdir(arg))
+        for path in paths:
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    if f.read(5) == b"{\\rtf":
+                        yield path
+
+
+def percent(agreeing, compared):
+    return "%6.1f %%" % (100.0 * agreeing / compared) if compared else "     - "
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--rtfconv", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "rtfconv"))
+    parser.add_argument("--self", action="store_true", help="judge LibreOffice against itself")
+    parser.add_argument("--keep", help="keep the PDFs in this folder")
+    parser.add_argument("paths", nargs="+")
+    args = parser.parse_args()
+
+    work = args.keep or tempfile.mkdtemp(prefix="judge-layout-")
+    profile = tempfile.mkdtemp(prefix="judge-layout-profile-")
+    os.makedirs(work, exist_ok=True)
+    totals = {m: [0, 0] for m in MEASURES}
+    print("%-48s" % "file" + "".join("%9s" % m for m in MEASURES))
+    try:
+        for path in rtf_files(args.paths):
+            name = os.path.splitext(os.path.basename(path))[0]
+            theirs_dir = os.path.join(work, "libreoffice")
+            os.makedirs(theirs_dir, exist_ok=True)
+            theirs_pdf = libreoffice_pdf(path, theirs_dir, profile)
+            if theirs_pdf is None:
+                print("%-48s LibreOffice made no PDF" % name[:48])
+                continue
+            if args.self:
+                ours_pdf = theirs_pdf
+            else:
+                ours_pdf = os.path.join(work, name + ".pdf")
+                done = subprocess.run([args.rtfconv, "--to", "pdf", path, ours_pdf], capture_output=True,
+                                      timeout=300, check=False)
+                if done.returncode != 0:
+                    print("%-48s rtfconv failed: %s" % (name[:48], done.stderr.decode(errors="replace").strip()))
+                    totals["text"][1] += len(read_words(theirs_pdf))
+                    continue
+            counts = judge(read_words(ours_pdf), read_words(theirs_pdf))
+            for m in MEASURES:
+                totals[m][0] += counts[m][0]
+                totals[m][1] += counts[m][1]
+            print("%-48s" % name[:48] + "".join("%9s" % percent(*counts[m]).strip() for m in MEASURES))
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print("%-48s" % "all" + "".join("%9s" % percent(*totals[m]).strip() for m in MEASURES))
+    print("compared:" + " ".join("%s %d" % (m, totals[m][1]) for m in MEASURES))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

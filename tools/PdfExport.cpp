@@ -1,0 +1,72 @@
+#include "PdfExport.h"
+
+#include "EditorDocumentSink.h"
+#include "Exception.h"
+#include "ParagraphSpacing.h"
+#include "PrinterSettings.h"
+#include "rtf/FileReading.h"
+#include "rtf/PlainText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTextDocument>
+#include <cstdio>
+#include <memory>
+
+using namespace scrivane;
+
+int writePdf(int &argc, char **argv, const QString &input, const QString &output)
+{
+    // Fonts and layout need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(input), qPrintable(file.errorString()));
+        return 1;
+    }
+    // The editor's own face, as a new document has it.
+    const QFont base(QStringLiteral("Arial"), 10, QFont::Normal, false);
+    auto document = std::make_unique<QTextDocument>();
+    rtf::FileContent content;
+    {
+        EditorDocumentSink sink(*document, base);
+        content = rtf::readFile(file, sink);
+    }
+    if (content.readFailed) {
+        std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(input), qPrintable(file.errorString()));
+        return 1;
+    }
+    if (!content.isRtf) {
+        rtf::CharFormat format;
+        format.halfPoints = 20;
+        const std::optional<rtf::Document> text = rtf::readPlainText(content.plainText, format);
+        if (!text) {
+            std::fprintf(stderr, "rtfconv: %s is neither RTF nor text\n", qPrintable(input));
+            return 1;
+        }
+        document = std::make_unique<QTextDocument>();
+        fillTextDocument(*document, *text, base);
+    }
+    document->setDefaultFont(base);
+
+    const rtf::PageFormat page = pageFormatOf(*document);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output);
+    printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
+    const QMarginsF margins(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
+                            page.marginBottom / 20.0);
+    try {
+        printDocument(printer, *document, QFileInfo(input).completeBaseName(), {}, margins);
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
