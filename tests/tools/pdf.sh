@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# rtfconv --to pdf: the document's own paper and margins, or RTF's defaults;
+# its text extractable, its fonts embedded; a file that is no text refused.
+set -uo pipefail
+rtfconv=$1 fixtures=$2
+source "$(dirname "$0")/../e2e/lib.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+"$rtfconv" --to pdf "$fixtures/paragraph-spacing-tabs.rtf" "$work/a.pdf" 2>/dev/null
+check "A4 as the file says" grep -q "Page size: *595.* x 842" <(pdfinfo "$work/a.pdf")
+text=$(pdftotext -layout "$work/a.pdf" -)
+check "its text can be read" grep -q "Titre espacé" <<<"$text"
+check "a right tab stop ends its text at the stop" grep -q "Chapitre un  .* 12" <<<"$text"
+check "every font embedded" test -z "$(pdffonts "$work/a.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
+# The left margin of 1134 twips is 56.7 points.
+x=$(pdftotext -bbox "$work/a.pdf" - | grep -m1 '>Titre<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "the file's left margin (56.7 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 56 && x < 58) }'
+
+"$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
+check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
+x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "RTF's default left margin (90 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 89 && x < 91) }'
+
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
+"$rtfconv" --to pdf "$work/photo.rtf" "$work/c.pdf" 2>/dev/null
+check "a picture is refused" test $? -ne 0 -a ! -e "$work/c.pdf"
+exit $fail
