@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "ParagraphSpacing.h"
 #include "PrinterSettings.h"
+#include "TabLeaders.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 
@@ -63,7 +64,7 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     const QMarginsF margins(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
                             page.marginBottom / 20.0);
     try {
-        printDocument(printer, *document, QFileInfo(input).completeBaseName(), {}, margins);
+        printDocument(printer, *document, QFileInfo(input).completeBaseName(), {}, margins, drawTabLeaders);
     } catch (const Exception &e) {
         std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
         return 1;

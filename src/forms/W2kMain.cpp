@@ -24,6 +24,7 @@
 #include "RichEdit.h"
 #include "SaveChangesQuestion.h"
 #include "TAgent.h"
+#include "TabLeaders.h"
 #include "rtf/Reader.h"
 #include "rtf/Sink.h"
 
@@ -277,7 +278,7 @@ void Tscrivane::FileprintExecute()
 {
     if (!m_printerSettings->runPrintDialog(this))
         return;
-    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile);
+    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile, drawTabLeaders);
 }
 
 void Tscrivane::HelpAbout1Execute()

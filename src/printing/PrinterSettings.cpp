@@ -96,18 +96,20 @@ bool PrinterSettings::runPageSetupDialog(QWidget *parent)
     return true;
 }
 
-void PrinterSettings::print(const QTextDocument &document, const QString &title)
+void PrinterSettings::print(const QTextDocument &document, const QString &title,
+                            const std::function<void(QPainter &, const QTextDocument &, const QRectF &)> &decorate)
 {
     m_printing = true;
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
     } done{m_printing};
-    printDocument(*m_printer, document, title, [] { QCoreApplication::processEvents(); });
+    printDocument(
+        *m_printer, document, title, [] { QCoreApplication::processEvents(); }, {}, decorate);
 }
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages, const QMarginsF &margins)
+                   const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
 {
     printer.setDocName(title);
     printer.setFullPage(false);
@@ -145,6 +147,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.setClipRect(context.clip);
         copy->documentLayout()->draw(&painter, context);
+        if (decorate)
+            decorate(painter, *copy, context.clip);
         painter.restore();
         if (betweenPages)
             betweenPages();

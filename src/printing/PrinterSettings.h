@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
+class QRectF;
 class QTextDocument;
 class QWidget;
 
@@ -45,7 +47,8 @@ public:
 
     /// Prints a copy of the document as one job with this title: the text
     /// fills the printable area from its top-left corner, page after page.
-    void print(const QTextDocument &document, const QString &title);
+    void print(const QTextDocument &document, const QString &title,
+               const std::function<void(QPainter &, const QTextDocument &, const QRectF &)> &decorate = {});
 
     /// Called for tests and the dialogs' own use: the dialog on screen.
     QWidget *openDialog() const { return m_openDialog; }
@@ -66,7 +69,11 @@ private:
 /// each page (the window stays responsive). Fails with "Impossible
 /// d'imprimer le document" when the job cannot be started or a page cannot
 /// be sent.
+/// `decorate` draws over each page what the text layout does not (in the
+/// document's coordinates, for the area of the page).
+using PageDecoration = std::function<void(QPainter &, const QTextDocument &, const QRectF &area)>;
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {});
+                   const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
+                   const PageDecoration &decorate = {});
 
 } // namespace scrivane

@@ -9,6 +9,7 @@
 #include "RtfConversion.h"
 #include "SafeFile.h"
 #include "Strings.h"
+#include "TabLeaders.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
@@ -165,6 +166,10 @@ void RichEdit::paintEvent(QPaintEvent *event)
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     QPainter painter(viewport());
+    painter.save();
+    painter.translate(offset);
+    drawTabLeaders(painter, *doc, QRectF(event->rect()).translated(-offset));
+    painter.restore();
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
     for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block).translated(offset);

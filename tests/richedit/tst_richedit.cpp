@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "TabLeaders.h"
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -346,6 +348,26 @@ private slots:
         // The default stop of 567 twips.
         const QTextLine byDefault = block(9).layout()->lineAt(0);
         QVERIFY(qAbs(byDefault.cursorToX(3) - 567 / 15.0) < 1);
+
+        // Leaders fill the gap before their stop, and a bar tab draws its line;
+        // a paragraph without them gets nothing.
+        QImage page(900, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            drawTabLeaders(painter, *doc, QRectF(page.rect()));
+        }
+        auto ink = [&](int i, double from, double to) {
+            const QRectF box = doc->documentLayout()->blockBoundingRect(block(i));
+            int dark = 0;
+            for (int y = int(box.top()) + 2; y < int(box.bottom()) - 1; ++y)
+                for (int x = int(box.left() + from); x < int(box.left() + to); ++x)
+                    dark += qGray(page.pixel(x, y)) < 200;
+            return dark;
+        };
+        QVERIFY(ink(7, chapter.cursorToX(11) + 4, 8000 / 15.0 - 20) > 20); // the dots
+        QVERIFY(ink(8, 2000 / 15.0 - 2, 2000 / 15.0 + 2) > 5);             // the bar
+        QCOMPARE(ink(9, 0, 800), 0);
 
         editor.saveFile(path("espaces.rtf"));
         const QByteArray saved = fileBytes(path("espaces.rtf"));

@@ -1,0 +1,122 @@
+#include "TabLeaders.h"
+
+#include "EditorDocumentFormats.h"
+#include "ParagraphSpacing.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace scrivane {
+
+namespace {
+
+// The character a leader repeats, or none for a line.
+QChar leaderCharacter(rtf::TabLeader leader)
+{
+    switch (leader) {
+    case rtf::TabLeader::Dots: return QLatin1Char('.');
+    case rtf::TabLeader::MiddleDots: return QChar(0x00B7);
+    case rtf::TabLeader::Hyphens: return QLatin1Char('-');
+    case rtf::TabLeader::Equals: return QLatin1Char('=');
+    default: return {};
+    }
+}
+
+void drawLeader(QPainter &painter, rtf::TabLeader leader, const QFont &font, const QColor &ink, double from, double to,
+                double baseline)
+{
+    painter.setPen(QPen(ink, leader == rtf::TabLeader::ThickLine ? 1.5 : 0.75));
+    const QChar mark = leaderCharacter(leader);
+    if (mark.isNull()) {
+        painter.drawLine(QPointF(from, baseline + 1.5), QPointF(to, baseline + 1.5));
+        return;
+    }
+    // The layout measures in pixels of the screen; the painter may be scaled
+    // to a printer's: the marks are sized in those pixels too.
+    QFont pixelFont = font;
+    if (font.pointSizeF() > 0)
+        pixelFont.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 / 72)));
+    painter.setFont(pixelFont);
+    const QFontMetricsF metrics(pixelFont);
+    const double step = metrics.horizontalAdvance(mark) * (leader == rtf::TabLeader::Hyphens ? 1.0 : 1.5);
+    if (step <= 0)
+        return;
+    // On a grid of their own, so that the marks of lines one above the other line up.
+    for (double x = std::ceil(from / step) * step; x + metrics.horizontalAdvance(mark) <= to; x += step)
+        painter.drawText(QPointF(x, baseline), QString(mark));
+}
+
+void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin, const QList<rtf::TabStop> &stops)
+{
+    const QTextLayout *layout = block.layout();
+    const QString text = block.text();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QPointF lineOrigin = origin + line.position();
+        for (const rtf::TabStop &stop : stops)
+            if (stop.kind == rtf::TabKind::Bar) {
+                const double x = lineOrigin.x() - line.x() + stop.position / TwipsPerPixel;
+                painter.setPen(QPen(Qt::black, 0.75));
+                painter.drawLine(QPointF(x, lineOrigin.y()), QPointF(x, lineOrigin.y() + line.height()));
+            }
+        for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+            if (text.at(at) != QLatin1Char('\t'))
+                continue;
+            const double from = line.cursorToX(at);
+            const double to = line.cursorToX(at + 1);
+            // The stop the tab went to: the first one past where it starts, as Qt picks it.
+            const rtf::TabStop *reached = nullptr;
+            for (const rtf::TabStop &stop : stops)
+                if (stop.kind != rtf::TabKind::Bar && stop.position / TwipsPerPixel > from + 0.5) {
+                    reached = &stop;
+                    break;
+                }
+            if (reached == nullptr || reached->leader == rtf::TabLeader::None || to - from < 2)
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + at + 1);
+            const QTextCharFormat format = cursor.charFormat();
+            const QBrush brush = format.foreground();
+            const QColor ink = brush.style() != Qt::NoBrush ? brush.color() : QColor(Qt::black);
+            drawLeader(painter, reached->leader, format.font(), ink, lineOrigin.x() - line.x() + from + 1,
+                       lineOrigin.x() - line.x() + to - 1, lineOrigin.y() + line.ascent());
+        }
+    }
+}
+
+} // namespace
+
+void drawTabLeaders(QPainter &painter, const QTextDocument &document, const QRectF &area)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    painter.save();
+    // From the paragraph at the area's top; blocks follow each other down the page.
+    const int first = layout->hitTest(area.topLeft(), Qt::FuzzyHit);
+    QTextBlock start = first >= 0 ? document.findBlock(first) : document.begin();
+    for (QTextBlock block = start.isValid() ? start : document.begin(); block.isValid(); block = block.next()) {
+        if (block.layout() != nullptr && layout->blockBoundingRect(block).top() > area.bottom())
+            break;
+        rtf::ParaFormat paragraph;
+        readSpacing(block.blockFormat(), paragraph);
+        if (paragraph.tabs.isEmpty() || block.layout() == nullptr)
+            continue;
+        const bool drawn = std::any_of(paragraph.tabs.cbegin(), paragraph.tabs.cend(), [](const rtf::TabStop &t) {
+            return t.leader != rtf::TabLeader::None || t.kind == rtf::TabKind::Bar;
+        });
+        if (!drawn)
+            continue;
+        const QRectF box = layout->blockBoundingRect(block);
+        if (!box.intersects(area))
+            continue;
+        drawBlock(painter, block, box.topLeft(), paragraph.tabs);
+    }
+    painter.restore();
+}
+
+} // namespace scrivane
