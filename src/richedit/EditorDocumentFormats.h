@@ -39,6 +39,10 @@ inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 16;
 /// paragraphs; the level tells a file's reader which list it belongs to.
 inline constexpr int ListLevelProperty = QTextFormat::UserProperty + 22;
 
+/// On a list: the file's id of the list it is a level of (rtf::ParaFormat::listId),
+/// so that its items are saved as one list with the items of its other levels.
+inline constexpr int ListIdProperty = QTextFormat::UserProperty + 28;
+
 /// Each numbering of a list in RTF and in the editor.
 inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 6> ListStyles = {{
     {rtf::ListStyle::Bullet, QTextListFormat::ListDisc},

@@ -23,6 +23,12 @@ constexpr int MaxRowBatch = 512;
 // Columns beyond this go into the last cell.
 constexpr int MaxColumns = 64;
 
+// A list item whose text stands nearer the margin than the editor's own
+// bullets (10 points) has no room for its marker: its text goes half an inch
+// in, as LibreOffice places it, with the marker before it.
+constexpr int LeastMarkerRoom = 200;
+constexpr int MarkerRoom = 720;
+
 QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
 {
     QTextBlockFormat format;
@@ -32,7 +38,12 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     case rtf::Alignment::Right: format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
     case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
     }
-    setIndents(format, {p.leftIndent, p.firstIndent, p.rightIndent}, p.bullet);
+    // An item's marker stands left of its text: an item without room for it
+    // gets the room, so that the marker is never drawn off the page.
+    ParagraphIndents indents{p.leftIndent, p.firstIndent, p.rightIndent};
+    if (p.bullet && indents.left < LeastMarkerRoom)
+        indents = {MarkerRoom, -MarkerRoom, p.rightIndent};
+    setIndents(format, indents, p.bullet);
     setSpacing(format, p);
     if (p.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -115,6 +126,23 @@ QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
 
 } // namespace
 
+// The numbering of a list item's level.
+QTextListFormat listFormat(const rtf::ParaFormat &p)
+{
+    QTextListFormat list;
+    list.setStyle(editorListStyle(p.listStyle));
+    list.setIndent(0); // the paragraph's own indents place it
+    if (p.listLevel > 0)
+        list.setProperty(ListLevelProperty, int(p.listLevel));
+    if (p.listId > 0)
+        list.setProperty(ListIdProperty, p.listId);
+    if (!p.numberBefore.isNull())
+        list.setNumberPrefix(p.numberBefore);
+    if (!p.numberAfter.isNull())
+        list.setNumberSuffix(p.numberAfter);
+    return list;
+}
+
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {
     QTextCharFormat format;
@@ -195,7 +223,7 @@ void EditorDocumentSink::openTable()
     open.table = m_cursor.insertTable(1, 1, tableFormat());
     m_tables.push_back(open);
     m_blockUnused = true;
-    m_lists.fill(nullptr);
+    m_lists.clear();
 }
 
 void EditorDocumentSink::closeTable()
@@ -214,14 +242,14 @@ void EditorDocumentSink::closeTable()
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockUnused = true;
-    m_lists.fill(nullptr);
+    m_lists.clear();
 }
 
 void EditorDocumentSink::enterCell(const OpenTable &open)
 {
     m_cursor = open.table->cellAt(open.row, open.column).firstCursorPosition();
     m_blockUnused = true;
-    m_lists.fill(nullptr);
+    m_lists.clear();
 }
 
 void EditorDocumentSink::moveToNextCell(OpenTable &open)
@@ -335,11 +363,11 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
         // An item goes on its level's list, which goes on across deeper
         // items; the deeper lists start again after it.
         const int level = std::clamp(int(format.listLevel), 0, rtf::MaxListLevel);
-        QTextList *&list = m_lists[size_t(level)];
-        list = addToBulletList(m_cursor, list, editorListStyle(format.listStyle), level);
-        std::fill(m_lists.begin() + level + 1, m_lists.end(), nullptr);
+        auto &levels = m_lists[format.listId];
+        levels[size_t(level)] = addToList(m_cursor, levels[size_t(level)], listFormat(format));
+        std::fill(levels.begin() + level + 1, levels.end(), nullptr);
     } else {
-        m_lists.fill(nullptr);
+        m_lists.remove(0);
     }
     m_paragraphOpen = false;
 }

@@ -4,6 +4,7 @@
 #include "rtf/Sink.h"
 
 #include <QFont>
+#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <array>
@@ -50,8 +51,10 @@ private:
     QTextDocument &m_target;
     QFont m_base;
     QTextCursor m_cursor;
-    QString m_runText;                                        // keeps its storage from one run of text to the next
-    std::array<QTextList *, rtf::MaxListLevel + 1> m_lists{}; // the open list of each level
+    QString m_runText; // keeps its storage from one run of text to the next
+    // The open list of each level, for each list of the file (by its id; 0
+    // for items of no list, which end with the first paragraph that is no item).
+    QHash<int, std::array<QTextList *, rtf::MaxListLevel + 1>> m_lists;
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     bool m_paragraphOpen = false;
     int m_notes = 0;                 // numbered as they come, as a word processor numbers them

@@ -49,4 +49,13 @@ QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat
     return cursor.createList(bullets);
 }
 
+QTextList *addToList(QTextCursor &cursor, QTextList *list, const QTextListFormat &wanted)
+{
+    if (list != nullptr && list->format() == wanted) {
+        list->add(cursor.block());
+        return list;
+    }
+    return cursor.createList(wanted);
+}
+
 } // namespace scrivane

@@ -25,5 +25,8 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
 /// level when there is none yet or it has another style; returns the list it is in.
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list,
                            QTextListFormat::Style style = QTextListFormat::ListDisc, int level = 0);
+/// The same for a list item of a file: in `list` when its numbering is
+/// `wanted`, else in a new list of that numbering.
+QTextList *addToList(QTextCursor &cursor, QTextList *list, const QTextListFormat &wanted);
 
 } // namespace scrivane

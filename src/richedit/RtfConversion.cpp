@@ -117,6 +117,12 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
         p.listStyle = rtfListStyle(list->format().style());
         p.listLevel =
             static_cast<quint8>(std::clamp(list->format().intProperty(ListLevelProperty), 0, rtf::MaxListLevel));
+        if (p.listStyle != rtf::ListStyle::Bullet) {
+            if (list->format().hasProperty(QTextFormat::ListNumberPrefix))
+                p.numberBefore = list->format().numberPrefix();
+            if (list->format().hasProperty(QTextFormat::ListNumberSuffix))
+                p.numberAfter = list->format().numberSuffix();
+        }
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
     p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
@@ -200,6 +206,7 @@ private:
     qsizetype m_added = 0;
     std::vector<KnownFormat> m_formats;
     KnownFormat m_unindexed;
+    QHash<qint64, int> m_listNumbers;
 };
 
 void DocumentReader::handOn()
@@ -289,6 +296,16 @@ void DocumentReader::block(const QTextBlock &block, int level)
 {
     rtf::Paragraph paragraph;
     paragraph.format = fromBlockFormat(block, level);
+    if (const QTextList *list = block.textList()) {
+        // Lists are numbered in the order they first come, as reading numbers
+        // them: the levels of a file's list by its id, the editor's own lists each.
+        const int fileId = list->format().intProperty(ListIdProperty);
+        const qint64 key = fileId > 0 ? qint64(fileId) : -qint64(reinterpret_cast<quintptr>(list) >> 1);
+        auto known = m_listNumbers.constFind(key);
+        if (known == m_listNumbers.cend())
+            known = m_listNumbers.insert(key, int(m_listNumbers.size()) + 1);
+        paragraph.format.listId = *known;
+    }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())

@@ -112,7 +112,17 @@ struct ParaFormat {
     int firstIndent = 0;
     bool bullet = false; // an item of a list, marked as listStyle says
     ListStyle listStyle = ListStyle::Bullet;
-    quint8 listLevel = 0;         // 0 for a list's outermost items, up to MaxListLevel for the innermost
+    quint8 listLevel = 0; // 0 for a list's outermost items, up to MaxListLevel for the innermost
+    // The list an item belongs to: items of one list are numbered on across
+    // the paragraphs between them. Lists are numbered from 1 in the order they
+    // first come (a list of the file's list table, or a run of items numbered
+    // the old way); 0 for an item of no known list, numbered with the items
+    // right before it.
+    int listId = 0;
+    // What stands before and after an item's number ("(" and ")" for "(1)");
+    // null for a number followed by a full stop.
+    QString numberBefore;
+    QString numberAfter;
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     int spaceBefore = 0;          // \sb

@@ -48,6 +48,9 @@ constexpr KeywordTable buildTable()
     add("listoverridetable", K::ListOverrideTable);
     add("list", K::List);
     add("listlevel", K::ListLevel);
+    add("leveltext", K::LevelText);
+    add("pntxtb", K::NumberBefore);
+    add("pntxta", K::NumberAfter);
     add("levelnfc", K::LevelNumbering);
     add("levelnfcn", K::LevelNumbering);
     add("listid", K::ListId);

@@ -36,6 +36,9 @@ enum class Keyword {
     List,
     ListLevel,
     LevelNumbering, // \levelnfcN
+    LevelText,      // \leveltext: the number's text, its placeholders as bytes below 9
+    NumberBefore,   // \pntxtb: the old numbering's text before the number
+    NumberAfter,    // \pntxta
     ListId,
     ListItemLevel, // \ilvlN
     NumberStyle,   // \pndec …: the KeywordInfo's character is its ListStyle

@@ -37,6 +37,7 @@ enum class Destination {
     ListTable,  // the list table or the list override table
     StyleSheet, // the style sheet, between its entries
     StyleEntry, // a style of the style sheet
+    LevelText,  // a list level's number text, or the old numbering's text before or after it
     Kept        // a group written back as it was read (KeptGroup)
 };
 
@@ -54,10 +55,11 @@ struct State {
     int highlightIndex = 0;
     int shadingIndex = 0;
     int uc = 1;
-    bool inTable = false;  // \intbl
-    int tableDepth = 0;    // \itapN
-    int listOverride = -1; // \lsN: the list the paragraph is an item of, through the override table
-    int listLevel = 0;     // \ilvlN
+    bool inTable = false;     // \intbl
+    int tableDepth = 0;       // \itapN
+    int listOverride = -1;    // \lsN: the list the paragraph is an item of, through the override table
+    int listLevel = 0;        // \ilvlN
+    bool indentGiven = false; // \li or \fi since \pard: the paragraph's own indents, not its list's
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
     // The format last handed out with this state's text, while it holds.
@@ -370,8 +372,22 @@ private:
     bool m_noteMarkBefore = false; // a \chftn came right before: the note's number is shown there
     QByteArray m_pictureWords;     // of a picture not shown here, to keep it
     // The list table: each list's numbering per level, and the list each override names.
-    QHash<int, std::vector<ListStyle>> m_listLevels;
-    std::vector<ListStyle> m_readingLevels;
+    // A level of a list of the list table: its numbering, its number's text
+    // and the indents its items have unless they give their own.
+    struct ListLevelFormat {
+        ListStyle style = ListStyle::Bullet;
+        QString before, after;
+        bool textGiven = false;
+        int left = 0, first = 0;
+        bool indentGiven = false;
+    };
+    QHash<int, std::vector<ListLevelFormat>> m_listLevels;
+    std::vector<ListLevelFormat> m_readingLevels;
+    // The text of \leveltext, \pntxtb or \pntxta being read.
+    enum class LevelTextOf { Level, Before, After };
+    LevelTextOf m_levelTextOf = LevelTextOf::Level;
+    QByteArray m_levelText;
+    void endLevelText();
     QHash<int, int> m_overrideList;
     int m_overrideListId = 0;
     bool m_readingOverrides = false; // the override table, whose levels change no list's
@@ -405,20 +421,63 @@ private:
     ParaFormat paragraphFormat(const State &s) const
     {
         ParaFormat format = s.para;
-        if (!format.bullet)
+        if (!format.bullet) {
             format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
-        else if (s.listOverride >= 0) {
-            format.listStyle = listStyleOf(s.listOverride, s.listLevel);
+            format.numberBefore = format.numberAfter = QString();
+        } else if (s.listOverride >= 0) {
+            const ListLevelFormat level = listLevelOf(s.listOverride, s.listLevel);
+            format.listStyle = level.style;
             format.listLevel = static_cast<quint8>(std::clamp(s.listLevel, 0, MaxListLevel));
+            format.listId = s.listOverride + 1; // numbered anew by numberList()
+            if (level.textGiven) {
+                format.numberBefore = level.before;
+                format.numberAfter = level.after;
+            }
+            if (level.indentGiven && !s.indentGiven) {
+                format.leftIndent = level.left;
+                format.firstIndent = level.first;
+            }
         }
+        if (format.listStyle == ListStyle::Bullet)
+            format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
         return format;
     }
-    ListStyle listStyleOf(int override, int level) const
+    // Lists are numbered in the order they first come: the file's own (by its
+    // \ls) and each run of items numbered the old way, which a change of
+    // numbering ends. Read back, a written file numbers them the same.
+    QHash<int, int> m_listNumbers;
+    int m_lastListNumber = 0;
+    int m_oldRun = 0;
+    ParaFormat m_oldRunFormat; // its numbering: a change of it starts another run
+    void numberList(ParaFormat &format)
+    {
+        if (!format.bullet) {
+            m_oldRun = 0;
+            return;
+        }
+        if (format.listId > 0) {
+            m_oldRun = 0;
+            auto known = m_listNumbers.constFind(format.listId);
+            if (known == m_listNumbers.cend())
+                known = m_listNumbers.insert(format.listId, ++m_lastListNumber);
+            format.listId = *known;
+            return;
+        }
+        if (m_oldRun == 0 || m_oldRunFormat.listStyle != format.listStyle ||
+            m_oldRunFormat.numberBefore != format.numberBefore || m_oldRunFormat.numberAfter != format.numberAfter) {
+            m_oldRun = ++m_lastListNumber;
+            m_oldRunFormat.listStyle = format.listStyle;
+            m_oldRunFormat.numberBefore = format.numberBefore;
+            m_oldRunFormat.numberAfter = format.numberAfter;
+        }
+        format.listId = m_oldRun;
+    }
+    ListLevelFormat listLevelOf(int override, int level) const
     {
         const auto list = m_overrideList.constFind(override);
         const auto levels = list != m_overrideList.cend() ? m_listLevels.constFind(*list) : m_listLevels.cend();
         if (levels == m_listLevels.cend() || levels->empty())
-            return ListStyle::Bullet;
+            return {};
         return levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
     }
     QString m_fieldInstruction; // of the field being read
@@ -516,6 +575,11 @@ void Reader::appendCharacter(char16_t c)
 void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
+    if (d == Destination::LevelText) {
+        if (m_levelText.size() < 256)
+            m_levelText.append(bytes);
+        return;
+    }
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
         d == Destination::Object || d == Destination::ListTable || d == Destination::StyleSheet ||
         d == Destination::StyleEntry)
@@ -556,7 +620,8 @@ inline void Reader::textRun(QByteArrayView bytes)
     case Destination::Text:
     case Destination::FieldInstruction:
     case Destination::FieldResult:
-    case Destination::Kept: textBytes(bytes); return;
+    case Destination::Kept:
+    case Destination::LevelText: textBytes(bytes); return;
     case Destination::Picture:
         if (m_pictureHex.size() < (qsizetype(256) << 20))
             m_pictureHex += bytes;
@@ -610,6 +675,7 @@ ParaFormat Reader::finishParagraph()
     flushBytes();
     beginParagraph();
     ParaFormat format = paragraphFormat(state());
+    numberList(format);
     m_pageSettled = true;
     format.tableLevel = m_paragraphLevel; // a \pard inside the paragraph does not move it out of its table
     if (m_breakBeforeNext) {
@@ -817,12 +883,24 @@ void Reader::listTableWord(Keyword k, int p)
     switch (k) {
     case Keyword::List: m_readingLevels.clear(); return;
     case Keyword::ListLevel:
-        if (!m_readingOverrides)
-            m_readingLevels.push_back(ListStyle::Bullet);
+        if (!m_readingOverrides && m_readingLevels.size() <= size_t{MaxListLevel})
+            m_readingLevels.emplace_back();
         return;
     case Keyword::LevelNumbering:
         if (!m_readingLevels.empty())
-            m_readingLevels.back() = listStyleOfNumbering(p);
+            m_readingLevels.back().style = listStyleOfNumbering(p);
+        return;
+    case Keyword::LevelText:
+        state().destination = Destination::LevelText;
+        m_levelTextOf = LevelTextOf::Level;
+        m_levelText.clear();
+        return;
+    case Keyword::LeftIndent:
+    case Keyword::FirstIndent:
+        if (!m_readingLevels.empty()) {
+            (k == Keyword::LeftIndent ? m_readingLevels.back().left : m_readingLevels.back().first) = p;
+            m_readingLevels.back().indentGiven = true;
+        }
         return;
     case Keyword::ListId:
         // A list's id follows its levels; an override's comes before its number.
@@ -835,6 +913,55 @@ void Reader::listTableWord(Keyword k, int p)
             m_overrideList.insert(p, m_overrideListId);
         return;
     default: return;
+    }
+}
+
+// Nothing before a number and a full stop after it are how numbers are
+// written by default: both are kept as null.
+QString normalBefore(const QString &before) { return before.isEmpty() ? QString() : before; }
+QString normalAfter(const QString &after) { return after == QLatin1String(".") ? QString() : after; }
+
+void Reader::endLevelText()
+{
+    // The text's length comes first; bytes below 9 stand for the numbers of
+    // the levels. What comes before the first and after the last frames the number.
+    QByteArray text = m_levelTextOf == LevelTextOf::Level ? m_levelText.mid(1) : m_levelText;
+    if (m_levelTextOf == LevelTextOf::Level && !m_levelText.isEmpty())
+        text.truncate(static_cast<unsigned char>(m_levelText.at(0)));
+    if (text.endsWith(';'))
+        text.chop(1);
+    CodePageDecoder &decoder = decoderFor(m_documentCodePage);
+    auto decode = [&decoder](QByteArrayView bytes) {
+        QString out = QStringLiteral(""); // nothing, which is not the full stop that null stands for
+        for (const char byte : bytes)
+            out += QChar(decoder.character(byte));
+        return out;
+    };
+    if (m_levelTextOf == LevelTextOf::Level) {
+        if (m_readingLevels.empty())
+            return;
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (static_cast<unsigned char>(text.at(i)) <= MaxListLevel) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        if (first < 0)
+            return; // a bullet's text: no number
+        ListLevelFormat &level = m_readingLevels.back();
+        level.before = normalBefore(decode(QByteArrayView(text).first(first)));
+        level.after = normalAfter(decode(QByteArrayView(text).sliced(last + 1)));
+        level.textGiven = true;
+        return;
+    }
+    // The old numbering's text belongs to the paragraph around its {\pn …} group.
+    const QString decoded =
+        m_levelTextOf == LevelTextOf::Before ? normalBefore(decode(text)) : normalAfter(decode(text));
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+        (m_levelTextOf == LevelTextOf::Before ? it->para.numberBefore : it->para.numberAfter) = decoded;
+        if (it->destination != Destination::BulletText && it->destination != Destination::LevelText)
+            break;
     }
 }
 
@@ -1146,7 +1273,15 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         }
         return;
     }
+    if (s.destination == Destination::LevelText)
+        return; // a \u or a placeholder's word: the bytes say it all
     if (s.destination == Destination::BulletText) {
+        if (k == Keyword::NumberBefore || k == Keyword::NumberAfter) {
+            s.destination = Destination::LevelText;
+            m_levelTextOf = k == Keyword::NumberBefore ? LevelTextOf::Before : LevelTextOf::After;
+            m_levelText.clear();
+            return;
+        }
         if (k == Keyword::BulletLevel) {
             s.para.bullet = true;
         } else if (k == Keyword::NumberStyle) {
@@ -1281,15 +1416,22 @@ inline void Reader::formatWord(const FormatWord &w)
         s.tableDepth = 0;
         s.listOverride = -1;
         s.listLevel = 0;
+        s.indentGiven = false;
         break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
     case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
     case Keyword::AlignCentre: s.para.alignment = Alignment::Centre; break;
     case Keyword::AlignRight: s.para.alignment = Alignment::Right; break;
     case Keyword::AlignJustify: s.para.alignment = Alignment::Justify; break;
-    case Keyword::LeftIndent: s.para.leftIndent = p; break;
+    case Keyword::LeftIndent:
+        s.para.leftIndent = p;
+        s.indentGiven = true;
+        break;
     case Keyword::RightIndent: s.para.rightIndent = p; break;
-    case Keyword::FirstIndent: s.para.firstIndent = p; break;
+    case Keyword::FirstIndent:
+        s.para.firstIndent = p;
+        s.indentGiven = true;
+        break;
     case Keyword::ListBullet:
         s.para.bullet = true;
         s.listOverride = p;
@@ -1399,6 +1541,8 @@ ReadError Reader::run()
                 m_styles.insert(styleKey(m_styleNumber, m_styleCharacter), std::exchange(m_readingStyle, {}));
             if (closing == Destination::Kept)
                 m_kept += '}';
+            const bool endsLevelText =
+                closing == Destination::LevelText && m_stack[m_stack.size() - 2].destination != Destination::LevelText;
             const bool endsKept = closing == Destination::Kept && m_stack.size() == m_keptDepth;
             const bool endsPicture =
                 closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture;
@@ -1424,6 +1568,8 @@ ReadError Reader::run()
                 endKept();
             if (closing == Destination::ColorTable)
                 applyColor(); // the colour index may have been given before the table
+            if (endsLevelText)
+                endLevelText();
             if (closing == Destination::FieldInstruction && isDocumentText(state().destination))
                 showSymbol();
             if (depth == 0 && started)
@@ -1476,6 +1622,7 @@ ReadError Reader::run()
         m_sink.beginParagraph(0);
     }
     ParaFormat last = m_finalParagraph.value_or(paragraphFormat(state()));
+    numberList(last);
     last.tableLevel = m_paragraphLevel;
     m_sink.pageFormat(m_page);
     m_sink.endParagraph(last);

@@ -186,11 +186,24 @@ int levelNumbering(ListStyle style)
 
 // Opens an item of a numbered list. Apart from the paragraph's opening, which
 // then needs no temporaries and stays fast for the many paragraphs that are no such item.
-[[gnu::noinline]] void numberedItem(Words &opening, ListStyle style, int number)
+// A number's text before or after it as RTF: ASCII as it is (braces and
+// backslashes escaped), Windows-1252 as \'hh, anything else as "?"; a few
+// characters at most.
+QByteArray numberText(const QString &text);
+
+[[gnu::noinline]] void numberedItem(Words &opening, const ParaFormat &format, int number)
 {
-    const QByteArray label = listLabel(style, number);
-    opening << "{\\pntext\\f0 " << std::string_view(label.constData(), size_t(label.size())) << ".\\tab}"
-            << "{\\*\\pn\\pnlvlbody" << numberingWord(style) << "\\pnstart1\\pnindent0{\\pntxta .}}";
+    const QByteArray label = listLabel(format.listStyle, number);
+    const QByteArray before = numberText(format.numberBefore);
+    const QByteArray after = format.numberAfter.isNull() ? QByteArray(".") : numberText(format.numberAfter);
+    auto view = [](const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); };
+    opening << "{\\pntext\\f0 " << view(before) << view(label) << view(after) << "\\tab}"
+            << "{\\*\\pn\\pnlvlbody" << numberingWord(format.listStyle) << "\\pnstart1\\pnindent0";
+    if (!before.isEmpty())
+        opening << "{\\pntxtb " << view(before) << "}";
+    if (!after.isEmpty())
+        opening << "{\\pntxta " << view(after) << "}";
+    opening << "}";
 }
 
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
@@ -208,6 +221,28 @@ const std::array<unsigned char, 65536> &cp1252Bytes()
         return t;
     }();
     return table;
+}
+
+QByteArray numberText(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : QStringView(text).left(8)) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else if (const unsigned char byte = cp1252Bytes()[u]; byte != 0) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\'";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += '?';
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -391,12 +426,12 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
     // \ilvl; older ones number by the paragraph's own \pn.
     if (p.format.bullet) {
         const int level = std::clamp(int(p.format.listLevel), 0, MaxListLevel);
-        const int number = nextListItem(p.format.listStyle, level);
+        const auto [number, list] = nextListItem(p.format, level);
         if (p.format.listStyle != ListStyle::Bullet)
-            numberedItem(opening, p.format.listStyle, number);
+            numberedItem(opening, p.format, number);
         else
             opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
-        opening.add("\\ls", int(m_lists.size()));
+        opening.add("\\ls", list);
         opening.add("\\ilvl", level);
     } else {
         m_inList = false;
@@ -499,17 +534,35 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         m_inRow = false;
 }
 
-int RtfWriter::nextListItem(ListStyle style, int level)
+std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
 {
-    // A level numbered another way than before is another list.
-    if (!m_inList || (m_lists.back()[size_t(level)] && *m_lists.back()[size_t(level)] != style)) {
+    const ListLevel wanted{format.listStyle, format.numberBefore, format.numberAfter};
+    const auto known = std::find_if(m_listOfId.begin(), m_listOfId.end(),
+                                    [&](const auto &idList) { return idList.first == format.listId; });
+    // An item goes on the list of its id, or else on the items right before
+    // it; a level numbered another way than before is another list.
+    std::optional<size_t> list;
+    if (format.listId > 0 && known != m_listOfId.end())
+        list = size_t(known->second);
+    else if (format.listId == 0 && m_inList)
+        list = m_lists.size() - 1;
+    if (list && m_lists[*list].levels[size_t(level)] && *m_lists[*list].levels[size_t(level)] != wanted)
+        list.reset();
+    if (!list) {
         m_lists.emplace_back();
-        m_itemNumbers.fill(0);
-        m_inList = true;
+        list = m_lists.size() - 1;
+        if (format.listId > 0) {
+            if (known != m_listOfId.end())
+                known->second = int(*list);
+            else
+                m_listOfId.emplace_back(format.listId, int(*list));
+        }
     }
-    m_lists.back()[size_t(level)] = style;
-    std::fill(m_itemNumbers.begin() + level + 1, m_itemNumbers.end(), 0);
-    return ++m_itemNumbers[size_t(level)];
+    m_inList = true;
+    WrittenList &written = m_lists[*list];
+    written.levels[size_t(level)] = wanted;
+    std::fill(written.itemNumbers.begin() + level + 1, written.itemNumbers.end(), 0);
+    return {++written.itemNumbers[size_t(level)], int(*list) + 1};
 }
 
 void RtfWriter::writeListTables(WriteBuffer &out) const
@@ -518,12 +571,13 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
         return;
     out += "{\\*\\listtable";
     for (size_t i = 0; i < m_lists.size(); ++i) {
-        const ListLevels &levels = m_lists[i];
+        const auto &levels = m_lists[i].levels;
         const auto used = std::find_if(levels.rbegin(), levels.rend(), [](const auto &l) { return l.has_value(); });
         const auto count = std::distance(used, levels.rend());
         word(out, "{\\list\\listtemplateid", qint64(i) + 1);
         for (qsizetype level = 0; level < count; ++level) {
-            const ListStyle style = levels[size_t(level)].value_or(ListStyle::Decimal);
+            const ListLevel written = levels[size_t(level)].value_or(ListLevel{ListStyle::Decimal, {}, {}});
+            const ListStyle style = written.style;
             const int numbering = levelNumbering(style);
             word(out, "\r\n{\\listlevel\\levelnfc", numbering);
             word(out, "\\levelnfcn", numbering);
@@ -531,11 +585,24 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
             if (style == ListStyle::Bullet) {
                 out += "{\\leveltext\\'01\\'95;}{\\levelnumbers;}}";
             } else {
-                // The level's number (a placeholder byte holding the level) and a full stop.
+                // The text's length, what comes before the number, the number (a
+                // placeholder byte holding the level), what comes after it; then
+                // where the number stands.
                 static const char hex[] = "0123456789abcdef";
-                out += "{\\leveltext\\'02\\'0";
+                const QString after = written.after.isNull() ? QStringLiteral(".") : written.after;
+                const qsizetype before = std::min<qsizetype>(written.before.size(), 8);
+                const qsizetype length = before + 1 + std::min<qsizetype>(after.size(), 8);
+                out += "{\\leveltext\\'";
+                out += hex[length >> 4];
+                out += hex[length & 15];
+                out += numberText(written.before);
+                out += "\\'0";
                 out += hex[level];
-                out += ".;}{\\levelnumbers\\'01;}}";
+                out += numberText(after);
+                out += ";}{\\levelnumbers\\'";
+                out += hex[(before + 1) >> 4];
+                out += hex[(before + 1) & 15];
+                out += ";}}";
             }
         }
         word(out, "\\listid", qint64(i) + 1);

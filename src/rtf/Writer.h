@@ -58,12 +58,23 @@ private:
     // Lists: each run of consecutive items is one list of the list table,
     // numbered level by level; a level's numbering goes on across the items
     // of deeper levels, which start again after each item above them.
-    using ListLevels = std::array<std::optional<ListStyle>, MaxListLevel + 1>;
-    int nextListItem(ListStyle style, int level);
+    // An item of a list of the file's own (a list id) goes on with the items
+    // of that list before it, whatever stands between them.
+    struct ListLevel {
+        ListStyle style = ListStyle::Bullet;
+        QString before, after; // around the number; null for a full stop after it
+        bool operator==(const ListLevel &) const = default;
+    };
+    struct WrittenList {
+        std::array<std::optional<ListLevel>, MaxListLevel + 1> levels;
+        std::array<int, MaxListLevel + 1> itemNumbers{};
+    };
+    // The number of the item, and the list it is in (numbered from 1).
+    std::pair<int, int> nextListItem(const ParaFormat &format, int level);
     void writeListTables(WriteBuffer &out) const;
-    std::vector<ListLevels> m_lists; // the list numbered n is m_lists[n - 1]
-    bool m_inList = false;           // the paragraph before was an item
-    std::array<int, MaxListLevel + 1> m_itemNumbers{};
+    std::vector<WrittenList> m_lists;            // the list numbered n is m_lists[n - 1]
+    std::vector<std::pair<int, int>> m_listOfId; // a file's list id, the list written for it
+    bool m_inList = false;                       // the paragraph before was an item
 };
 
 /// Picture data as the writer puts it in a file: hex, in lines of 128 digits.

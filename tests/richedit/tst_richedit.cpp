@@ -75,7 +75,7 @@ private slots:
         editor.setParagraphAlignment(ParagraphAlignment::Centre);
         c.movePosition(QTextCursor::NextBlock);
         editor.setTextCursor(c);
-        editor.setParagraphNumbering(Numbering::Bullet);
+        editor.toggleBullets(); // as the command does: with a hanging indent
         c.movePosition(QTextCursor::NextBlock);
         editor.setTextCursor(c);
         editor.setParagraphAlignment(ParagraphAlignment::Right);
@@ -380,6 +380,30 @@ private slots:
         QVERIFY(reopened.loadFile(path("espaces.rtf")));
         reopened.saveFile(path("encore.rtf"));
         QCOMPARE(fileBytes(path("encore.rtf")), saved);
+    }
+
+    // Items are numbered as their list says: on across a paragraph between
+    // them, with the list's text around the number; a marker is never drawn
+    // off the page.
+    void listsAreNumberedAsTheirWriterNumberedThem()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("list-numbering.rtf"))));
+        QStringList markers;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            markers << (block.textList() != nullptr ? block.textList()->itemText(block) : QStringLiteral("-"));
+        QCOMPARE(markers, QStringList({"1)", "(a)", "(b)", "2)", "-", "3)", "1.", "(1)", "1)", "-", "-"}));
+        // The items without any indent have their text half an inch in.
+        QCOMPARE(editor.document()->findBlockByNumber(6).blockFormat().leftMargin(), 720 / 15.0);
+        QCOMPARE(editor.document()->findBlockByNumber(8).blockFormat().leftMargin(), 720 / 15.0);
+
+        editor.saveFile(path("listes.rtf"));
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("listes.rtf")));
+        QStringList again;
+        for (QTextBlock block = reopened.document()->begin(); block.isValid(); block = block.next())
+            again << (block.textList() != nullptr ? block.textList()->itemText(block) : QStringLiteral("-"));
+        QCOMPARE(again, markers);
     }
 
     // A word pasted inside a paragraph stays in it, in its format.

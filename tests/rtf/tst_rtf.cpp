@@ -73,6 +73,13 @@ ReadResult readInPieces(const QByteArray &bytes, qsizetype piece)
     return result;
 }
 
+ParaFormat rightAligned()
+{
+    ParaFormat format;
+    format.alignment = Alignment::Right;
+    return format;
+}
+
 // The same result, read held whole and read from a device.
 bool same(const ReadResult &a, const ReadResult &b) { return a.error == b.error && a.document == b.document; }
 
@@ -468,6 +475,28 @@ private slots:
     // go on across deeper items and start again under each item above them,
     // in the list table written back and in the numbers for readers that do
     // not number.
+    // A list goes on across the paragraphs between its items; its number's
+    // text frames the number; its items take the list table's indents unless
+    // they give their own.
+    void listNumbering()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("list-numbering.rtf"))));
+        QVERIFY(result.ok());
+        QStringList items;
+        for (const Paragraph &p : result.document.paragraphs) {
+            const ParaFormat &f = p.format;
+            items << (f.bullet ? QStringLiteral("%1:%2%3 li%4 fi%5")
+                                     .arg(f.listId)
+                                     .arg(f.numberBefore, f.numberAfter.isNull() ? QStringLiteral(".") : f.numberAfter)
+                                     .arg(f.leftIndent)
+                                     .arg(f.firstIndent)
+                               : QStringLiteral("-"));
+        }
+        QCOMPARE(items,
+                 QStringList({"1:) li720 fi-360", "1:() li1440 fi-360", "1:() li1440 fi-360", "1:) li720 fi-360", "-",
+                              "1:) li720 fi-360", "2:. li0 fi0", "3:() li360 fi-360", "4:) li0 fi0", "-", "-"}));
+    }
+
     void nestedListLevels()
     {
         const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("list-nested.rtf"))));
@@ -615,7 +644,9 @@ private slots:
         QVERIFY(back.ok());
         QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
         // Nothing of it for a document that has none.
-        QVERIFY(!writeRtf(Document{{Paragraph{}}}).contains("\\deftab"));
+        Document plain;
+        plain.paragraphs << Paragraph{};
+        QVERIFY(!writeRtf(plain).contains("\\deftab"));
     }
 
     void constructs_data()
@@ -815,6 +846,7 @@ private slots:
         ParaFormat centred;
         centred.alignment = Alignment::Centre;
         centred.bullet = true;
+        centred.listId = 1; // the first list, as reading numbers it
         centred.leftIndent = 200;
         doc.paragraphs = {Paragraph{centred,
                                     {Run{QStringLiteral("Gras {rouge}"), bold, std::nullopt, std::nullopt},
@@ -822,7 +854,7 @@ private slots:
                                     ParagraphEnd::Mark,
                                     {}},
                           Paragraph{ParaFormat{}, {}, ParagraphEnd::Mark, {}},
-                          Paragraph{ParaFormat{Alignment::Right, 0, 0, 0, false, ListStyle::Bullet, 0},
+                          Paragraph{rightAligned(),
                                     {Run{QStringLiteral("fin\tici"), CharFormat{}, std::nullopt, std::nullopt}},
                                     ParagraphEnd::Mark,
                                     {}}};
