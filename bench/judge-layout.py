@@ -7,7 +7,8 @@ pdf`). The words of both PDFs are read with their boxes (poppler's `pdftotext
 -bbox-layout`) and their font sizes (`pdftohtml -xml`), the two word sequences
 are aligned by their text, and for the words that match:
 
-- text:        LibreOffice's words found in ours
+- text:        LibreOffice's characters found in ours (words aligned, then the
+               characters of the words that differ)
 - line breaks: LibreOffice's lines whose first word starts a line in ours too
 - line starts: of those, the ones whose distance from the page's left margin
                (where its leftmost line starts) is within 4 pt of LibreOffice's
@@ -134,7 +135,19 @@ def judge(ours, theirs):
     for block in matcher.get_matching_blocks():
         for k in range(block.size):
             pair[block.a + k] = block.b + k
-    counts["text"] = [len(pair), len(theirs)]
+    # Text by characters: two writers may cut a run of text without spaces
+    # (Chinese, Japanese, words in two faces) into words differently.
+    same_characters = 0
+    for op, a0, a1, b0, b1 in matcher.get_opcodes():
+        if op == "equal":
+            same_characters += sum(len(w.text) for w in theirs[a0:a1])
+        elif op == "replace":
+            a = "".join(w.text for w in theirs[a0:a1])
+            b = "".join(w.text for w in ours[b0:b1])
+            if len(a) * len(b) <= 4_000_000:
+                same_characters += sum(m.size for m in difflib.SequenceMatcher(None, a, b, autojunk=False)
+                                       .get_matching_blocks())
+    counts["text"] = [same_characters, sum(len(w.text) for w in theirs)]
 
     # Each of their lines by its first word.
     line_first = {}

@@ -9,6 +9,7 @@
 
 #include "WindowTest.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -87,6 +88,17 @@ private slots:
             QVERIFY2(!items.at(i).endsWith(QLatin1Char(']')), qPrintable(items.at(i)));
             QVERIFY2(i == 0 || items.at(i).compare(items.at(i - 1), Qt::CaseInsensitive) != 0, qPrintable(items.at(i)));
         }
+    }
+
+    // Every script that documents of the corpus are written in has a face
+    // that draws it (else its characters show as empty boxes, and a PDF loses them).
+    void everyScriptHasAFace()
+    {
+        for (const auto system :
+             {QFontDatabase::Latin, QFontDatabase::Greek, QFontDatabase::Cyrillic, QFontDatabase::Hebrew,
+              QFontDatabase::Arabic, QFontDatabase::Thai, QFontDatabase::SimplifiedChinese,
+              QFontDatabase::TraditionalChinese, QFontDatabase::Japanese, QFontDatabase::Korean})
+            QVERIFY2(!QFontDatabase::families(system).isEmpty(), qPrintable(QFontDatabase::writingSystemName(system)));
     }
 
     void windowsFacesDrawInFacesOfTheirMetrics_data()
