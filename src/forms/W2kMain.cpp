@@ -19,12 +19,12 @@
 #include "IntegerText.h"
 #include "MailSender.h"
 #include "MessageBox.h"
+#include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RecoveryKeeper.h"
 #include "RichEdit.h"
 #include "SaveChangesQuestion.h"
 #include "TAgent.h"
-#include "TabLeaders.h"
 #include "rtf/Reader.h"
 #include "rtf/Sink.h"
 
@@ -278,7 +278,7 @@ void Tscrivane::FileprintExecute()
 {
     if (!m_printerSettings->runPrintDialog(this))
         return;
-    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile, drawTabLeaders);
+    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile, drawParagraphDecorations);
 }
 
 void Tscrivane::HelpAbout1Execute()

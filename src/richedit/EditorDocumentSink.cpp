@@ -347,6 +347,14 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             QTextCursor(previous).setBlockFormat(before);
         }
     }
+    if (format.frame) {
+        const QTextBlock previous = m_cursor.block().previous();
+        if (previous.isValid() && frameOf(previous.blockFormat()) == frameOf(block)) {
+            QTextBlockFormat before = previous.blockFormat();
+            joinBoxes(before, block);
+            QTextCursor(previous).setBlockFormat(before);
+        }
+    }
     if (format.lineMultiple && format.lineSpacing != 0) {
         const QTextBlock current = m_cursor.block();
         const QTextCharFormat first =

@@ -17,6 +17,7 @@ constexpr int SpaceAfterTwips = QTextFormat::UserProperty + 24;
 constexpr int SpacingFlags = QTextFormat::UserProperty + 25;
 constexpr int LineSpacingTwips = QTextFormat::UserProperty + 26;
 constexpr int TabStopsProperty = QTextFormat::UserProperty + 27; // QList<int>: position, kind, leader …
+constexpr int FrameProperty = QTextFormat::UserProperty + 29;    // QList<int>: see frameOf()
 
 enum Flag { BeforeAuto = 1, AfterAuto = 2, LineMultiple = 4, Contextual = 8 };
 
@@ -36,12 +37,27 @@ QTextOption::Tab editorTab(const rtf::TabStop &stop)
 
 } // namespace
 
+double borderRoom(const std::optional<rtf::ParagraphFrame> &frame, rtf::BorderSide side)
+{
+    if (!frame)
+        return 0;
+    const rtf::BorderLine &line = frame->sides[size_t(side)];
+    if (line.style == rtf::BorderStyle::None)
+        return 0;
+    // The line, its space from the text and a point around it.
+    return pixels(line.space + std::max(line.width, 15) * (line.style == rtf::BorderStyle::Double ? 3 : 1) + 20);
+}
+
 void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
 {
-    if (p.shownSpaceBefore() != 0)
-        format.setTopMargin(pixels(p.shownSpaceBefore()));
-    if (p.shownSpaceAfter() != 0)
-        format.setBottomMargin(pixels(p.shownSpaceAfter()));
+    const std::optional<rtf::ParagraphFrame> frame =
+        p.frame ? std::optional<rtf::ParagraphFrame>(*p.frame) : std::nullopt;
+    const double top = pixels(p.shownSpaceBefore()) + borderRoom(frame, rtf::TopBorder);
+    const double bottom = pixels(p.shownSpaceAfter()) + borderRoom(frame, rtf::BottomBorder);
+    if (top != 0)
+        format.setTopMargin(top);
+    if (bottom != 0)
+        format.setBottomMargin(bottom);
     if (p.lineSpacing == 0)
         ; // single, as Qt lays lines out by default
     else if (p.lineMultiple)
@@ -75,6 +91,38 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
         format.setProperty(SpacingFlags, flags);
     if (!kept.isEmpty())
         format.setProperty(TabStopsProperty, QVariant::fromValue(kept));
+
+    if (p.frame) {
+        // Each side's style, width, colour (-1 for the automatic one) and
+        // space, then the background (-1 for none).
+        QList<int> frame;
+        for (const rtf::BorderLine &line : p.frame->sides)
+            frame << static_cast<int>(line.style) << line.width << (line.color ? int(*line.color) : -1) << line.space;
+        frame << (p.frame->background ? int(*p.frame->background) : -1);
+        format.setProperty(FrameProperty, QVariant::fromValue(frame));
+        if (p.frame->background)
+            format.setBackground(QColor(QRgb(*p.frame->background)));
+    }
+}
+
+std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format)
+{
+    const QList<int> kept = format.property(FrameProperty).value<QList<int>>();
+    if (kept.size() != 17)
+        return std::nullopt;
+    rtf::ParagraphFrame frame;
+    for (size_t side = 0; side < 4; ++side) {
+        rtf::BorderLine &line = frame.sides[side];
+        const qsizetype at = qsizetype(side) * 4;
+        line.style = static_cast<rtf::BorderStyle>(std::clamp(kept.at(at), 0, int(rtf::BorderStyle::Thick)));
+        line.width = kept.at(at + 1);
+        if (kept.at(at + 2) >= 0)
+            line.color = rtf::Rgb(kept.at(at + 2));
+        line.space = kept.at(at + 3);
+    }
+    if (kept.at(16) >= 0)
+        frame.background = rtf::Rgb(kept.at(16));
+    return frame;
 }
 
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font)
@@ -103,6 +151,10 @@ void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &p)
     for (qsizetype i = 0; i + 2 < kept.size(); i += 3)
         p.tabs << rtf::TabStop{kept.at(i), static_cast<rtf::TabKind>(kept.at(i + 1)),
                                static_cast<rtf::TabLeader>(kept.at(i + 2))};
+    if (const std::optional<rtf::ParagraphFrame> frame = frameOf(format))
+        p.frame = *frame;
+    else
+        p.frame = std::nullopt;
 }
 
 bool hasContextualSpacing(const QTextBlockFormat &format)
@@ -112,8 +164,17 @@ bool hasContextualSpacing(const QTextBlockFormat &format)
 
 void dropSpaceBetween(QTextBlockFormat &before, QTextBlockFormat &after)
 {
-    before.setBottomMargin(0);
-    after.setTopMargin(0);
+    before.setBottomMargin(borderRoom(frameOf(before), rtf::BottomBorder));
+    after.setTopMargin(borderRoom(frameOf(after), rtf::TopBorder));
+}
+
+void joinBoxes(QTextBlockFormat &before, QTextBlockFormat &after)
+{
+    const std::optional<rtf::ParagraphFrame> frame = frameOf(after);
+    if (!frame || frameOf(before) != frame)
+        return;
+    before.setBottomMargin(std::max(0.0, before.bottomMargin() - borderRoom(frame, rtf::BottomBorder)));
+    after.setTopMargin(std::max(0.0, after.topMargin() - borderRoom(frame, rtf::TopBorder)));
 }
 
 void setPageFormat(QTextDocument &document, const rtf::PageFormat &page)

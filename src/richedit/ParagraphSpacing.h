@@ -5,20 +5,25 @@
 #include <QFont>
 #include <QMetaType>
 #include <QTextBlockFormat>
+#include <optional>
 
 class QTextDocument;
 
 namespace scrivane {
 
-/// A paragraph's spaces, line spacing and tab stops on the editor's block
-/// format: laid out as Qt can (in pixels, with its line height rules and
-/// tab kinds), and kept as RTF gave them, to be written back exactly.
+/// A paragraph's spaces, line spacing, tab stops, borders and shading on the
+/// editor's block format: laid out as Qt can (in pixels, with its line height
+/// rules and tab kinds; the shading as the block's background; the borders
+/// drawn by drawParagraphDecorations()), and kept as RTF gave them, to be
+/// written back exactly.
 void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
 /// Word processors measure a line as its font's ascent and descent; Qt adds
 /// the font's leading before multiplying. Adjusts a proportional line
 /// spacing to the paragraph's first font, so that 1.15 lines are 1.15 of
 /// what the file's writer called a line.
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
+/// The paragraph's borders and shading as setSpacing() kept them.
+std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format);
 /// Reads back what setSpacing() kept into the paragraph's format.
 void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &paragraph);
 
@@ -26,6 +31,9 @@ void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &paragraph);
 /// space is laid out (the kept values stay).
 void dropSpaceBetween(QTextBlockFormat &before, QTextBlockFormat &after);
 bool hasContextualSpacing(const QTextBlockFormat &format);
+/// A border takes room above or below its paragraph; paragraphs in one box
+/// (the same borders) have no room between them.
+void joinBoxes(QTextBlockFormat &before, QTextBlockFormat &after);
 
 /// The page a document came laid out on, and its default tab stop, kept on
 /// the document (the editor lays the text out at the tab stop).

@@ -4,12 +4,12 @@
 #include "EditorDocumentFormats.h"
 #include "Exception.h"
 #include "FileErrors.h"
+#include "ParagraphDecorations.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
 #include "RtfConversion.h"
 #include "SafeFile.h"
 #include "Strings.h"
-#include "TabLeaders.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
@@ -168,7 +168,7 @@ void RichEdit::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.save();
     painter.translate(offset);
-    drawTabLeaders(painter, *doc, QRectF(event->rect()).translated(-offset));
+    drawParagraphDecorations(painter, *doc, QRectF(event->rect()).translated(-offset));
     painter.restore();
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
     for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -91,6 +92,73 @@ enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, Lower
 /// The deepest level of a list (RTF lists have nine).
 inline constexpr int MaxListLevel = 8;
 
+/// An optional value held outside the object it belongs to, for what few
+/// objects have: most runs are text, and a run with room for a picture and a
+/// kept group inside it would be half as large again (a long document's runs
+/// are walked from memory, so their size is much of the time spent on them).
+/// Copies copy the value; comparisons compare it.
+template <typename T> class OutOfLine {
+public:
+    OutOfLine() = default;
+    OutOfLine(std::nullopt_t) {}
+    OutOfLine(const T &value) : m_value(std::make_unique<T>(value)) {}
+    OutOfLine(const OutOfLine &other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    OutOfLine(OutOfLine &&) noexcept = default;
+    OutOfLine &operator=(const OutOfLine &other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        return *this;
+    }
+    OutOfLine &operator=(OutOfLine &&) noexcept = default;
+    ~OutOfLine() = default;
+
+    bool has_value() const { return m_value != nullptr; }
+    /// The value to change, made when there is none.
+    T &edit()
+    {
+        if (!m_value)
+            m_value = std::make_unique<T>();
+        return *m_value;
+    }
+    explicit operator bool() const { return has_value(); }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return m_value.get(); }
+    friend bool operator==(const OutOfLine &a, const OutOfLine &b)
+    {
+        return a.m_value && b.m_value ? *a.m_value == *b.m_value : a.m_value == b.m_value;
+    }
+
+private:
+    std::unique_ptr<T> m_value;
+};
+
+/// A line of a paragraph's border (\brdrs …), its width and colour, and its
+/// distance from the text (\brsp), in twips.
+enum class BorderStyle : quint8 { None, Single, Double, Dotted, Dashed, Thick };
+struct BorderLine {
+    BorderStyle style = BorderStyle::None;
+    int width = 0;            // \brdrw; 0 for the thinnest line
+    std::optional<Rgb> color; // \brdrcf; none for the automatic colour
+    int space = 0;            // \brsp
+    bool operator==(const BorderLine &) const = default;
+};
+
+/// What frames a paragraph: its borders, top, left, bottom and right, and its
+/// shading across the whole width of its text (\cbpat, \cfpat with \shading).
+/// A run of paragraphs with the same frame is drawn as one box.
+struct ParagraphFrame {
+    std::array<BorderLine, 4> sides; // top, left, bottom, right
+    std::optional<Rgb> background;
+    bool operator==(const ParagraphFrame &) const = default;
+    bool isEmpty() const
+    {
+        return !background && std::all_of(sides.begin(), sides.end(),
+                                          [](const BorderLine &l) { return l.style == BorderStyle::None; });
+    }
+};
+enum BorderSide { TopBorder, LeftBorder, BottomBorder, RightBorder };
+
 /// A tab stop: where text after a tab goes, and what fills the gap.
 enum class TabKind : quint8 { Left, Centre, Right, Decimal, Bar };
 enum class TabLeader : quint8 { None, Dots, MiddleDots, Hyphens, Underline, ThickLine, Equals };
@@ -132,9 +200,10 @@ struct ParaFormat {
     // \sl as written: 0 for single spacing; with lineMultiple, 240ths of a
     // single line; else at least that many twips, or exactly as many when negative.
     int lineSpacing = 0;
-    bool lineMultiple = false;      // \slmult1
-    bool contextualSpacing = false; // \contextualspace: no space between paragraphs that both have it
-    QList<TabStop> tabs;            // in the order of their positions
+    bool lineMultiple = false;       // \slmult1
+    bool contextualSpacing = false;  // \contextualspace: no space between paragraphs that both have it
+    QList<TabStop> tabs;             // in the order of their positions
+    OutOfLine<ParagraphFrame> frame; // few paragraphs have one
     bool operator==(const ParaFormat &) const = default;
     /// The space before and after as laid out.
     int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }
@@ -189,40 +258,6 @@ struct KeptGroup {
     int widthTwips = 0; // a picture's size as shown
     int heightTwips = 0;
     bool operator==(const KeptGroup &) const = default;
-};
-
-/// An optional value held outside the object it belongs to, for what few
-/// objects have: most runs are text, and a run with room for a picture and a
-/// kept group inside it would be half as large again (a long document's runs
-/// are walked from memory, so their size is much of the time spent on them).
-/// Copies copy the value; comparisons compare it.
-template <typename T> class OutOfLine {
-public:
-    OutOfLine() = default;
-    OutOfLine(std::nullopt_t) {}
-    OutOfLine(const T &value) : m_value(std::make_unique<T>(value)) {}
-    OutOfLine(const OutOfLine &other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
-    OutOfLine(OutOfLine &&) noexcept = default;
-    OutOfLine &operator=(const OutOfLine &other)
-    {
-        if (this != &other)
-            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
-        return *this;
-    }
-    OutOfLine &operator=(OutOfLine &&) noexcept = default;
-    ~OutOfLine() = default;
-
-    bool has_value() const { return m_value != nullptr; }
-    explicit operator bool() const { return has_value(); }
-    const T &operator*() const { return *m_value; }
-    const T *operator->() const { return m_value.get(); }
-    friend bool operator==(const OutOfLine &a, const OutOfLine &b)
-    {
-        return a.m_value && b.m_value ? *a.m_value == *b.m_value : a.m_value == b.m_value;
-    }
-
-private:
-    std::unique_ptr<T> m_value;
 };
 
 struct Run {

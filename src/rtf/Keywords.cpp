@@ -158,6 +158,30 @@ constexpr KeywordTable buildTable()
     add("tleq", K::TabLeaderWord, static_cast<char16_t>(TabLeader::Equals));
     add("tx", K::TabPosition);
     add("tb", K::BarTab);
+    add("brdrt", K::BorderSideWord, TopBorder);
+    add("brdrl", K::BorderSideWord, LeftBorder);
+    add("brdrb", K::BorderSideWord, BottomBorder);
+    add("brdrr", K::BorderSideWord, RightBorder);
+    add("box", K::BorderSideWord, 4);
+    for (std::string_view w :
+         {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv",
+          "chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr", "brdrbtw", "brdrbar"})
+        add(w, K::OtherBorder);
+    add("brdrs", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Single));
+    add("brdrsh", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Single));
+    add("brdrhair", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Single));
+    add("brdrdb", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Double));
+    add("brdrdot", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Dotted));
+    add("brdrdash", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Dashed));
+    add("brdrdashsm", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Dashed));
+    add("brdrth", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Thick));
+    add("brdrnone", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::None));
+    add("brdrw", K::BorderWidth);
+    add("brdrcf", K::BorderColor);
+    add("brsp", K::BorderSpace);
+    add("cbpat", K::ParagraphBackground);
+    add("cfpat", K::ParagraphPattern);
+    add("shading", K::ParagraphShading);
     // A section's page, like the document's: what the first section says is what is shown.
     {
         using P = PageWord;

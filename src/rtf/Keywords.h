@@ -106,10 +106,19 @@ enum class Keyword {
     LineSpacing,
     LineMultiple,
     ContextualSpacing,
-    TabKindWord,   // \tqr …: the KeywordInfo's character is the next stop's TabKind
-    TabLeaderWord, // \tldot …: the KeywordInfo's character is the next stop's TabLeader
-    TabPosition,   // \txN
-    BarTab,        // \tbN
+    TabKindWord,     // \tqr …: the KeywordInfo's character is the next stop's TabKind
+    TabLeaderWord,   // \tldot …: the KeywordInfo's character is the next stop's TabLeader
+    TabPosition,     // \txN
+    BarTab,          // \tbN
+    BorderSideWord,  // \brdrt …: the KeywordInfo's character is the BorderSide (4 for \box)
+    OtherBorder,     // a border of something else than a paragraph (a cell, a row, a character, the page)
+    BorderLineStyle, // \brdrs …: the KeywordInfo's character is the BorderStyle
+    BorderWidth,
+    BorderColor,
+    BorderSpace,
+    ParagraphBackground, // \cbpatN
+    ParagraphPattern,    // \cfpatN
+    ParagraphShading,    // \shadingN
     ListBullet,
     BulletLevel,
     PageBreakBefore,

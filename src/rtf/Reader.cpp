@@ -60,6 +60,10 @@ struct State {
     int listOverride = -1;    // \lsN: the list the paragraph is an item of, through the override table
     int listLevel = 0;        // \ilvlN
     bool indentGiven = false; // \li or \fi since \pard: the paragraph's own indents, not its list's
+    qint8 borderSide = -1;    // the side the border words describe (4: every side), -1 for no paragraph's
+    int backgroundIndex = 0;  // \cbpat
+    int patternIndex = -1;    // \cfpat
+    int shadingPercent = 0;   // \shading, in hundredths of a percent
     Destination destination = Destination::Text;
     bool optionalNext = false; // after "\*"
     // The format last handed out with this state's text, while it holds.
@@ -403,6 +407,7 @@ private:
     // Tab stops: the kind and leader words come before the position's.
     TabStop m_pendingTab;
     static void addTab(QList<TabStop> &tabs, const TabStop &tab);
+    void borderWord(State &s, Keyword k, BorderStyle style, int p);
     // The page, until the first paragraph ends.
     PageFormat m_page;
     bool m_pageSettled = false;
@@ -440,7 +445,31 @@ private:
         }
         if (format.listStyle == ListStyle::Bullet)
             format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
+        if (s.backgroundIndex > 0 || s.shadingPercent > 0) {
+            if (const std::optional<Rgb> shade = shadingOf(s))
+                format.frame.edit().background = shade;
+        }
+        if (format.frame && format.frame->isEmpty())
+            format.frame = std::nullopt;
         return format;
+    }
+    // A paragraph's shading: its pattern's colour (black by default) laid over
+    // its background (white by default) at the shading's strength.
+    std::optional<Rgb> shadingOf(const State &s) const
+    {
+        auto color = [this](int index) -> std::optional<Rgb> {
+            return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
+        };
+        const std::optional<Rgb> background = color(s.backgroundIndex);
+        if (s.shadingPercent == 0)
+            return background;
+        const Rgb under = background.value_or(0xFFFFFF);
+        const Rgb over = color(s.patternIndex).value_or(0x000000);
+        auto mix = [&](int shift) {
+            const int a = int((over >> shift) & 0xFF), b = int((under >> shift) & 0xFF);
+            return (a * s.shadingPercent + b * (10000 - s.shadingPercent)) / 10000;
+        };
+        return makeRgb(mix(16), mix(8), mix(0));
     }
     // Lists are numbered in the order they first come: the file's own (by its
     // \ls) and each run of items numbered the old way, which a change of
@@ -969,7 +998,7 @@ void Reader::endLevelText()
 bool isStyleFormatting(Keyword k)
 {
     return k == Keyword::Font || (k > Keyword::Plain && k < Keyword::ParagraphDefault) ||
-           (k > Keyword::ParagraphDefault && k <= Keyword::BarTab);
+           (k > Keyword::ParagraphDefault && k <= Keyword::ParagraphShading);
 }
 
 void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
@@ -1417,6 +1446,10 @@ inline void Reader::formatWord(const FormatWord &w)
         s.listOverride = -1;
         s.listLevel = 0;
         s.indentGiven = false;
+        s.borderSide = -1;
+        s.backgroundIndex = 0;
+        s.patternIndex = -1;
+        s.shadingPercent = 0;
         break;
     case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
     case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
@@ -1447,6 +1480,18 @@ inline void Reader::formatWord(const FormatWord &w)
         break;
     case Keyword::LineMultiple: s.para.lineMultiple = on; break;
     case Keyword::ContextualSpacing: s.para.contextualSpacing = on; break;
+    case Keyword::BorderSideWord: s.borderSide = static_cast<qint8>(w.character); break;
+    case Keyword::OtherBorder: s.borderSide = -1; break;
+    case Keyword::BorderLineStyle:
+    case Keyword::BorderWidth:
+    case Keyword::BorderColor:
+    case Keyword::BorderSpace:
+        if (s.borderSide >= 0)
+            borderWord(s, k, static_cast<BorderStyle>(w.character), p);
+        break;
+    case Keyword::ParagraphBackground: s.backgroundIndex = p; break;
+    case Keyword::ParagraphPattern: s.patternIndex = p; break;
+    case Keyword::ParagraphShading: s.shadingPercent = std::clamp(p, 0, 10000); break;
     case Keyword::TabKindWord: m_pendingTab.kind = static_cast<TabKind>(w.character); break;
     case Keyword::TabLeaderWord: m_pendingTab.leader = static_cast<TabLeader>(w.character); break;
     case Keyword::TabPosition:
@@ -1458,6 +1503,27 @@ inline void Reader::formatWord(const FormatWord &w)
         m_pendingTab = {};
         break;
     default: break;
+    }
+}
+
+void Reader::borderWord(State &s, Keyword k, BorderStyle style, int p)
+{
+    ParagraphFrame &frame = s.para.frame.edit();
+    const int first = s.borderSide == 4 ? 0 : s.borderSide;
+    const int last = s.borderSide == 4 ? 3 : s.borderSide;
+    for (int side = first; side <= last; ++side) {
+        BorderLine &line = frame.sides[size_t(side)];
+        switch (k) {
+        case Keyword::BorderLineStyle: line.style = style; break;
+        case Keyword::BorderWidth: line.width = std::clamp(p, 0, 1000); break;
+        case Keyword::BorderSpace: line.space = std::clamp(p, 0, 2000); break;
+        default: // the colour
+            if (p > 0 && p < m_colors.size() && m_colors.at(p))
+                line.color = *m_colors.at(p);
+            else
+                line.color.reset();
+            break;
+        }
     }
 }
 

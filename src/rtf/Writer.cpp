@@ -437,6 +437,8 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
         m_inList = false;
     }
     opening.appendTo(body);
+    if (p.format.frame)
+        body += frameWords(*p.format.frame);
     if (!p.format.tabs.isEmpty())
         tabStops(body, p.format.tabs);
     // Runs of a link are the result of a HYPERLINK field, one field a link.
@@ -532,6 +534,31 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
     paragraphEnd(body, p, level);
     if (level == 1 && p.end == ParagraphEnd::Row)
         m_inRow = false;
+}
+
+QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
+{
+    static constexpr std::array<const char *, 4> Sides = {"\\brdrt", "\\brdrl", "\\brdrb", "\\brdrr"};
+    static constexpr std::array<const char *, 6> Styles = {"\\brdrnone", "\\brdrs",    "\\brdrdb",
+                                                           "\\brdrdot",  "\\brdrdash", "\\brdrth"};
+    QByteArray out;
+    auto add = [&out](const char *name, qint64 value) { out += name + QByteArray::number(value); };
+    for (size_t side = 0; side < frame.sides.size(); ++side) {
+        const BorderLine &line = frame.sides[side];
+        if (line.style == BorderStyle::None)
+            continue;
+        out += Sides.at(side);
+        out += Styles.at(static_cast<size_t>(line.style));
+        if (line.width != 0)
+            add("\\brdrw", line.width);
+        if (line.color)
+            add("\\brdrcf", m_tables->colorIndex(*line.color));
+        if (line.space != 0)
+            add("\\brsp", line.space);
+    }
+    if (frame.background)
+        add("\\cbpat", m_tables->colorIndex(*frame.background));
+    return out;
 }
 
 std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)

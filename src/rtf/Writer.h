@@ -72,6 +72,7 @@ private:
     // The number of the item, and the list it is in (numbered from 1).
     std::pair<int, int> nextListItem(const ParaFormat &format, int level);
     void writeListTables(WriteBuffer &out) const;
+    QByteArray frameWords(const ParagraphFrame &frame);
     std::vector<WrittenList> m_lists;            // the list numbered n is m_lists[n - 1]
     std::vector<std::pair<int, int>> m_listOfId; // a file's list id, the list written for it
     bool m_inList = false;                       // the paragraph before was an item

@@ -1,7 +1,7 @@
 #include "Exception.h"
+#include "ParagraphDecorations.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
-#include "TabLeaders.h"
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
@@ -355,7 +355,7 @@ private slots:
         page.fill(Qt::white);
         {
             QPainter painter(&page);
-            drawTabLeaders(painter, *doc, QRectF(page.rect()));
+            drawParagraphDecorations(painter, *doc, QRectF(page.rect()));
         }
         auto ink = [&](int i, double from, double to) {
             const QRectF box = doc->documentLayout()->blockBoundingRect(block(i));
@@ -380,6 +380,49 @@ private slots:
         QVERIFY(reopened.loadFile(path("espaces.rtf")));
         reopened.saveFile(path("encore.rtf"));
         QCOMPARE(fileBytes(path("encore.rtf")), saved);
+    }
+
+    // A paragraph's shading fills its width; its borders are drawn around it
+    // (a run with the same borders as one box) and take room; all of it saved.
+    void bordersAndShadingAreShownAndKept()
+    {
+        RichEdit editor;
+        editor.resize(700, 500);
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("paragraph-borders-shading.rtf"))));
+        QTextDocument *doc = editor.document();
+        doc->setTextWidth(600);
+        auto block = [&](int i) { return doc->findBlockByNumber(i); };
+        QCOMPARE(block(1).blockFormat().background().color(), QColor(217, 217, 217));
+        QImage page(700, 500, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            drawParagraphDecorations(painter, *doc, QRectF(page.rect()));
+        }
+        auto redAt = [&](int y) {
+            int red = 0;
+            for (int x = 0; x < page.width(); ++x)
+                red += QColor(page.pixel(x, y)).red() > 150 && QColor(page.pixel(x, y)).green() < 100;
+            return red;
+        };
+        const QRectF first = doc->documentLayout()->blockBoundingRect(block(3));
+        const QRectF second = doc->documentLayout()->blockBoundingRect(block(4));
+        QVERIFY(second.top() - first.bottom() < 1); // no room inside the box
+        int top = int(first.top()) - 1;
+        while (top > first.top() - 12 && redAt(top) < 300)
+            --top;
+        QVERIFY2(redAt(top) >= 300, "the box's top");
+        // Between its paragraphs, its two sides and no line across.
+        const int between = redAt(int(first.bottom()));
+        QVERIFY2(between > 0 && between <= 4, qPrintable(QString::number(between)));
+
+        editor.saveFile(path("cadres.rtf"));
+        const QByteArray saved = fileBytes(path("cadres.rtf"));
+        for (const char *words : {"\\brdrb\\brdrs\\brdrw15", "\\brdrdb", "\\brdrth\\brdrw20", "\\brsp80", "\\cbpat"})
+            QVERIFY2(saved.contains(words), words);
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("cadres.rtf")));
+        QVERIFY(toRtfDocument(*reopened.document()) == toRtfDocument(*editor.document()));
     }
 
     // Items are numbered as their list says: on across a paragraph between

@@ -649,6 +649,31 @@ private slots:
         QVERIFY(!writeRtf(plain).contains("\\deftab"));
     }
 
+    // Paragraph borders and shading; a cell's border is no paragraph's.
+    void paragraphFrames()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("paragraph-borders-shading.rtf"))));
+        QVERIFY(result.ok());
+        const QList<Paragraph> &p = result.document.paragraphs;
+        auto side = [&](int i, BorderSide s) { return p.at(i).format.frame->sides[size_t(s)]; };
+        QVERIFY(p.at(0).format.frame);
+        QCOMPARE(side(0, BottomBorder), (BorderLine{BorderStyle::Single, 15, std::nullopt, 20}));
+        QCOMPARE(side(0, TopBorder).style, BorderStyle::None);
+        QCOMPARE(p.at(1).format.frame->background, std::optional<Rgb>(0xD9D9D9));
+        QCOMPARE(p.at(2).format.frame->background, std::optional<Rgb>(makeRgb(204, 204, 236))); // 20 % of blue on white
+        for (BorderSide s : {TopBorder, LeftBorder, BottomBorder, RightBorder})
+            QCOMPARE(side(3, s), (BorderLine{BorderStyle::Single, 10, makeRgb(200, 0, 0), 80}));
+        QVERIFY(p.at(3).format.frame == p.at(4).format.frame); // one box
+        QVERIFY(!p.at(5).format.frame);
+        QCOMPARE(side(6, TopBorder).style, BorderStyle::Double);
+        QCOMPARE(side(6, LeftBorder).style, BorderStyle::Dotted);
+        QCOMPARE(side(6, BottomBorder).style, BorderStyle::Dashed);
+        QCOMPARE(side(6, RightBorder), (BorderLine{BorderStyle::Thick, 20, std::nullopt, 0}));
+        QVERIFY(!p.at(7).format.frame); // the cell's top border
+        const ReadResult back = readRtf(writeRtf(result.document));
+        QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
+    }
+
     void constructs_data()
     {
         QTest::addColumn<QByteArray>("rtf");

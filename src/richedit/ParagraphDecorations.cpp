@@ -1,4 +1,4 @@
-#include "TabLeaders.h"
+#include "ParagraphDecorations.h"
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphSpacing.h"
@@ -90,9 +90,62 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
     }
 }
 
+QPen borderPen(const rtf::BorderLine &line)
+{
+    const double width = std::max(line.width / TwipsPerPixel, 0.75) * (line.style == rtf::BorderStyle::Thick ? 2 : 1);
+    QPen pen(line.color ? QColor(QRgb(*line.color)) : QColor(Qt::black), width, Qt::SolidLine, Qt::FlatCap);
+    if (line.style == rtf::BorderStyle::Dotted)
+        pen.setStyle(Qt::DotLine);
+    else if (line.style == rtf::BorderStyle::Dashed)
+        pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+// One side of a box, from `a` to `b`; a double line is two, `inward` apart towards the text.
+void drawSide(QPainter &painter, const rtf::BorderLine &line, QPointF a, QPointF b, QPointF inward)
+{
+    if (line.style == rtf::BorderStyle::None)
+        return;
+    painter.setPen(borderPen(line));
+    painter.drawLine(a, b);
+    if (line.style == rtf::BorderStyle::Double) {
+        const QPointF step = inward * (painter.pen().widthF() + 1.5);
+        painter.drawLine(a + step, b + step);
+    }
+}
+
+// The box of a run of paragraphs in the document's outermost frame: from the
+// left to the right indent, each side its space away from the text.
+void drawBox(QPainter &painter, const QTextDocument &document, const rtf::ParagraphFrame &frame,
+             const QTextBlock &first, const QTextBlock &last)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const QTextBlockFormat format = first.blockFormat();
+    const double margin = document.documentMargin();
+    const double space = 1 / TwipsPerPixel;
+    // Its space from the text, but never past the page's text area, where
+    // printing draws nothing.
+    const double width = document.pageSize().width();
+    const double left = std::max(margin + format.leftMargin() - frame.sides[rtf::LeftBorder].space * space - 2, 1.0);
+    const double right =
+        std::min(width - margin - format.rightMargin() + frame.sides[rtf::RightBorder].space * space + 2, width - 1.0);
+    const double top = layout->blockBoundingRect(first).top() - frame.sides[rtf::TopBorder].space * space - 1;
+    const double bottom = layout->blockBoundingRect(last).bottom() + frame.sides[rtf::BottomBorder].space * space + 1;
+    drawSide(painter, frame.sides[rtf::TopBorder], {left, top}, {right, top}, {0, 1});
+    drawSide(painter, frame.sides[rtf::BottomBorder], {left, bottom}, {right, bottom}, {0, -1});
+    drawSide(painter, frame.sides[rtf::LeftBorder], {left, top}, {left, bottom}, {1, 0});
+    drawSide(painter, frame.sides[rtf::RightBorder], {right, top}, {right, bottom}, {-1, 0});
+}
+
+bool hasBorders(const std::optional<rtf::ParagraphFrame> &frame)
+{
+    return frame && std::any_of(frame->sides.begin(), frame->sides.end(),
+                                [](const rtf::BorderLine &l) { return l.style != rtf::BorderStyle::None; });
+}
+
 } // namespace
 
-void drawTabLeaders(QPainter &painter, const QTextDocument &document, const QRectF &area)
+void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, const QRectF &area)
 {
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     painter.save();
@@ -102,6 +155,23 @@ void drawTabLeaders(QPainter &painter, const QTextDocument &document, const QRec
     for (QTextBlock block = start.isValid() ? start : document.begin(); block.isValid(); block = block.next()) {
         if (block.layout() != nullptr && layout->blockBoundingRect(block).top() > area.bottom())
             break;
+        // A box around the paragraphs of a run with the same borders, drawn
+        // once from its first paragraph (or from the first one in sight).
+        if (const std::optional<rtf::ParagraphFrame> frame = frameOf(block.blockFormat());
+            hasBorders(frame) && document.frameAt(block.position()) == document.rootFrame()) {
+            const QTextBlock previous = block.previous();
+            if (block == start || !previous.isValid() || frameOf(previous.blockFormat()) != frame) {
+                QTextBlock last = block;
+                while (last.next().isValid() && frameOf(last.next().blockFormat()) == frame &&
+                       document.frameAt(last.next().position()) == document.rootFrame())
+                    last = last.next();
+                QTextBlock first = block;
+                while (first.previous().isValid() && frameOf(first.previous().blockFormat()) == frame &&
+                       document.frameAt(first.previous().position()) == document.rootFrame())
+                    first = first.previous();
+                drawBox(painter, document, *frame, first, last);
+            }
+        }
         rtf::ParaFormat paragraph;
         readSpacing(block.blockFormat(), paragraph);
         if (paragraph.tabs.isEmpty() || block.layout() == nullptr)
