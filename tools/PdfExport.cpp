@@ -2,6 +2,7 @@
 
 #include "EditorDocumentSink.h"
 #include "Exception.h"
+#include "Notes.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
 #include "PrinterSettings.h"
@@ -64,7 +65,8 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     const QMarginsF margins(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
                             page.marginBottom / 20.0);
     try {
-        printDocument(printer, *document, QFileInfo(input).completeBaseName(), {}, margins, drawParagraphDecorations);
+        printDocument(printer, *withNotesAtTheEnd(*document), QFileInfo(input).completeBaseName(), {}, margins,
+                      drawParagraphDecorations);
     } catch (const Exception &e) {
         std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
         return 1;

@@ -19,6 +19,7 @@
 #include "IntegerText.h"
 #include "MailSender.h"
 #include "MessageBox.h"
+#include "Notes.h"
 #include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RecoveryKeeper.h"
@@ -278,7 +279,7 @@ void Tscrivane::FileprintExecute()
 {
     if (!m_printerSettings->runPrintDialog(this))
         return;
-    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile, drawParagraphDecorations);
+    m_printerSettings->print(*withNotesAtTheEnd(*ui->RichEdit1->document()), FCurrentFile, drawParagraphDecorations);
 }
 
 void Tscrivane::HelpAbout1Execute()

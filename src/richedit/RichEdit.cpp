@@ -4,6 +4,7 @@
 #include "EditorDocumentFormats.h"
 #include "Exception.h"
 #include "FileErrors.h"
+#include "Notes.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -32,6 +34,7 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QThread>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -178,6 +181,36 @@ void RichEdit::paintEvent(QPaintEvent *event)
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             painter.drawLine(QPointF(0, box.top()), QPointF(viewport()->width(), box.top()));
     }
+}
+
+bool RichEdit::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTextEdit::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QPointF at = help->pos() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(at, Qt::ExactHit);
+    // The character under the pointer, on either side of the place it hits.
+    for (const int p : {position, position - 1}) {
+        if (p < 0)
+            continue;
+        const QTextBlock block = document()->findBlock(p);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.contains(p))
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() == KeptGroupObject &&
+                format.intProperty(KeptKindProperty) == static_cast<int>(rtf::KeptGroup::Kind::Note)) {
+                QToolTip::showText(help->globalPos(), noteText(format.property(KeptRtfProperty).toByteArray()),
+                                   viewport());
+                return true;
+            }
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 bool RichEdit::isModified() const { return document()->isModified(); }

@@ -96,6 +96,8 @@ protected:
     /// Pastes RTF first (ours, then a word processor's), then HTML, then text.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    /// A note's number shows the note's text as its tool tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     QTextCharFormat firstCharacterFormat() const;

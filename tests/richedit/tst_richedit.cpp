@@ -1,5 +1,7 @@
 #include "Exception.h"
+#include "Notes.h"
 #include "ParagraphDecorations.h"
+#include "ParagraphSpacing.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
 #include "rtf/Reader.h"
@@ -11,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <QToolTip>
 #include <QUrl>
 #include <sys/stat.h>
 #include <thread>
@@ -423,6 +427,33 @@ private slots:
         RichEdit reopened;
         QVERIFY(reopened.loadFile(path("cadres.rtf")));
         QVERIFY(toRtfDocument(*reopened.document()) == toRtfDocument(*editor.document()));
+    }
+
+    // A note's text shows as the tool tip of its number, and printed after
+    // the text under a rule; it is never part of the lines read or mailed.
+    void notesCanBeRead()
+    {
+        RichEdit editor;
+        editor.resize(600, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("info-footnote-bookmark.rtf"))));
+        const QString text = editor.toPlainText();
+        const int note =
+            static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter, text.indexOf(QStringLiteral("note"))));
+        QVERIFY(note > 0);
+        QTextCursor at(editor.document());
+        at.setPosition(note);
+        const QRect place = editor.cursorRect(at);
+        QHelpEvent help(QEvent::ToolTip, place.center() + QPoint(2, 0), editor.viewport()->mapToGlobal(place.center()));
+        QCoreApplication::sendEvent(editor.viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("La note."));
+        QVERIFY(!editor.lines().join(QString()).contains(QStringLiteral("La note")));
+
+        const std::unique_ptr<QTextDocument> printed = withNotesAtTheEnd(*editor.document());
+        QCOMPARE(printed->lastBlock().text(), QStringLiteral("1 La note."));
+        QVERIFY(frameOf(printed->lastBlock().previous().blockFormat())); // the rule
+        QCOMPARE(editor.document()->blockCount() + 2, printed->blockCount());
     }
 
     // Items are numbered as their list says: on across a paragraph between

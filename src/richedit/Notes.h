@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QTextDocument;
+
+namespace scrivane {
+
+/// A note's text, from the group kept for it ({\footnote …}), as plain text.
+QString noteText(const QByteArray &group);
+
+/// A copy of the document to print, with the text of its notes after its own
+/// text, under a rule, each after its number as the editor shows it.
+std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document);
+
+} // namespace scrivane
