@@ -960,10 +960,17 @@ void Reader::endLevelText()
     if (text.endsWith(';'))
         text.chop(1);
     CodePageDecoder &decoder = decoderFor(m_documentCodePage);
+    // Only what a number's text is written back with: printable Latin-1, a
+    // bullet, the dashes and the euro sign, at most eight of them.
     auto decode = [&decoder](QByteArrayView bytes) {
         QString out = QStringLiteral(""); // nothing, which is not the full stop that null stands for
-        for (const char byte : bytes)
-            out += QChar(decoder.character(byte));
+        const QString decoded = decoder.isSingleByte() ? QString() : decoder.decode(bytes);
+        for (qsizetype i = 0; i < (decoder.isSingleByte() ? bytes.size() : decoded.size()) && out.size() < 8; ++i) {
+            const char16_t c = decoder.isSingleByte() ? decoder.character(bytes[i]) : decoded.at(i).unicode();
+            if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || c == 0x2022 || c == 0x2013 || c == 0x2014 ||
+                c == 0x20AC)
+                out += QChar(c);
+        }
         return out;
     };
     if (m_levelTextOf == LevelTextOf::Level) {

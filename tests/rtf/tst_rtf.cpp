@@ -826,6 +826,9 @@ private slots:
             << QByteArray("{\\rtf1{\\pict\\pngblip\\picscalex101\\picwgoal633600 89504e47}}");
         QTest::newRow("picture between runs") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20 89504e47}b}");
         QTest::newRow("a semicolon in a font name") << QByteArray("{\\rtf{\\fonttbl\\f{\\u59}1}1");
+        QTest::newRow("a number's text in a double-byte code page, and too long")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg950\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta\\'a4\\'07)}}a\\par"
+                          "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb abcdefghijkl}}b\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
