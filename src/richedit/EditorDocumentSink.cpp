@@ -136,10 +136,10 @@ QTextListFormat listFormat(const rtf::ParaFormat &p)
         list.setProperty(ListLevelProperty, int(p.listLevel));
     if (p.listId > 0)
         list.setProperty(ListIdProperty, p.listId);
-    if (!p.numberBefore.isNull())
+    if (p.listStyle != rtf::ListStyle::Bullet) {
         list.setNumberPrefix(p.numberBefore);
-    if (!p.numberAfter.isNull())
         list.setNumberSuffix(p.numberAfter);
+    }
     return list;
 }
 

@@ -118,10 +118,11 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
         p.listLevel =
             static_cast<quint8>(std::clamp(list->format().intProperty(ListLevelProperty), 0, rtf::MaxListLevel));
         if (p.listStyle != rtf::ListStyle::Bullet) {
-            if (list->format().hasProperty(QTextFormat::ListNumberPrefix))
-                p.numberBefore = list->format().numberPrefix();
-            if (list->format().hasProperty(QTextFormat::ListNumberSuffix))
-                p.numberAfter = list->format().numberSuffix();
+            // A list of the editor's own has Qt's full stop after its numbers.
+            const QTextListFormat &format = list->format();
+            p.numberBefore = format.numberPrefix();
+            p.numberAfter =
+                format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
         }
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);

@@ -187,8 +187,8 @@ struct ParaFormat {
     // the old way); 0 for an item of no known list, numbered with the items
     // right before it.
     int listId = 0;
-    // What stands before and after an item's number ("(" and ")" for "(1)");
-    // null for a number followed by a full stop.
+    // What stands before and after a numbered item's number ("(" and ")" for
+    // "(1)"; nothing and "." for "1."); empty for other paragraphs.
     QString numberBefore;
     QString numberAfter;
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …

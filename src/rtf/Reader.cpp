@@ -433,11 +433,12 @@ private:
             const ListLevelFormat level = listLevelOf(s.listOverride, s.listLevel);
             format.listStyle = level.style;
             format.listLevel = static_cast<quint8>(std::clamp(s.listLevel, 0, MaxListLevel));
-            format.listId = s.listOverride + 1; // numbered anew by numberList()
-            if (level.textGiven) {
-                format.numberBefore = level.before;
-                format.numberAfter = level.after;
-            }
+            // The file's number, made positive; numbered anew by numberList().
+            format.listId = std::min(s.listOverride, std::numeric_limits<int>::max() - 1) + 1;
+            // An item of the list table is numbered as its level says, whatever
+            // an old numbering beside it says; a full stop after it by default.
+            format.numberBefore = level.textGiven ? level.before : QString();
+            format.numberAfter = level.textGiven ? level.after : QStringLiteral(".");
             if (level.indentGiven && !s.indentGiven) {
                 format.leftIndent = level.left;
                 format.firstIndent = level.first;
@@ -445,12 +446,18 @@ private:
         }
         if (format.listStyle == ListStyle::Bullet)
             format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
+        if (format.lineSpacing == 0)
+            format.lineMultiple = false; // \slmult without \sl: single spacing all the same
         if (s.backgroundIndex > 0 || s.shadingPercent > 0) {
             if (const std::optional<Rgb> shade = shadingOf(s))
                 format.frame.edit().background = shade;
         }
         if (format.frame && format.frame->isEmpty())
             format.frame = std::nullopt;
+        else if (format.frame)
+            for (BorderLine &line : format.frame.edit().sides)
+                if (line.style == BorderStyle::None)
+                    line = BorderLine{}; // a side without a line has no width, colour or space
         return format;
     }
     // A paragraph's shading: its pattern's colour (black by default) laid over
@@ -478,28 +485,51 @@ private:
     int m_lastListNumber = 0;
     int m_oldRun = 0;
     ParaFormat m_oldRunFormat; // its numbering: a change of it starts another run
+    // The numbering each level of each list has had: a level numbered
+    // another way than before starts another list, as the writer writes it.
+    struct SeenLevel {
+        ListStyle style;
+        QString before, after;
+        bool operator==(const SeenLevel &) const = default;
+    };
+    QHash<int, std::array<std::optional<SeenLevel>, MaxListLevel + 1>> m_seenLevels;
     void numberList(ParaFormat &format)
     {
         if (!format.bullet) {
             m_oldRun = 0;
             return;
         }
-        if (format.listId > 0) {
+        const SeenLevel wanted{format.listStyle, format.numberBefore, format.numberAfter};
+        const size_t level = std::min<size_t>(format.listLevel, MaxListLevel);
+        const int fileId = format.listId;
+        int number = 0;
+        if (fileId > 0) {
             m_oldRun = 0;
-            auto known = m_listNumbers.constFind(format.listId);
-            if (known == m_listNumbers.cend())
-                known = m_listNumbers.insert(format.listId, ++m_lastListNumber);
-            format.listId = *known;
-            return;
+            number = m_listNumbers.value(fileId);
+        } else if (m_oldRun != 0 && m_oldRunFormat.listStyle == format.listStyle &&
+                   m_oldRunFormat.numberBefore == format.numberBefore &&
+                   m_oldRunFormat.numberAfter == format.numberAfter) {
+            number = m_oldRun;
         }
-        if (m_oldRun == 0 || m_oldRunFormat.listStyle != format.listStyle ||
-            m_oldRunFormat.numberBefore != format.numberBefore || m_oldRunFormat.numberAfter != format.numberAfter) {
-            m_oldRun = ++m_lastListNumber;
-            m_oldRunFormat.listStyle = format.listStyle;
-            m_oldRunFormat.numberBefore = format.numberBefore;
-            m_oldRunFormat.numberAfter = format.numberAfter;
+        if (number != 0) {
+            const std::optional<SeenLevel> &seen = m_seenLevels[number][level];
+            if (seen && !(*seen == wanted))
+                number = 0;
         }
-        format.listId = m_oldRun;
+        if (number == 0) {
+            number = ++m_lastListNumber;
+            if (fileId > 0) {
+                if (m_listNumbers.size() < 100000 || m_listNumbers.contains(fileId))
+                    m_listNumbers.insert(fileId, number);
+            } else {
+                m_oldRun = number;
+                m_oldRunFormat.listStyle = format.listStyle;
+                m_oldRunFormat.numberBefore = format.numberBefore;
+                m_oldRunFormat.numberAfter = format.numberAfter;
+            }
+        }
+        m_seenLevels[number][level] = wanted;
+        format.listId = number;
     }
     ListLevelFormat listLevelOf(int override, int level) const
     {
@@ -945,10 +975,9 @@ void Reader::listTableWord(Keyword k, int p)
     }
 }
 
-// Nothing before a number and a full stop after it are how numbers are
-// written by default: both are kept as null.
-QString normalBefore(const QString &before) { return before.isEmpty() ? QString() : before; }
-QString normalAfter(const QString &after) { return after == QLatin1String(".") ? QString() : after; }
+// No text is an empty text, however it came.
+QString normalBefore(const QString &text) { return text.isEmpty() ? QString() : text; }
+QString normalAfter(const QString &text) { return normalBefore(text); }
 
 void Reader::endLevelText()
 {
@@ -963,7 +992,7 @@ void Reader::endLevelText()
     // Only what a number's text is written back with: printable Latin-1, a
     // bullet, the dashes and the euro sign, at most eight of them.
     auto decode = [&decoder](QByteArrayView bytes) {
-        QString out = QStringLiteral(""); // nothing, which is not the full stop that null stands for
+        QString out;
         const QString decoded = decoder.isSingleByte() ? QString() : decoder.decode(bytes);
         for (qsizetype i = 0; i < (decoder.isSingleByte() ? bytes.size() : decoded.size()) && out.size() < 8; ++i) {
             const char16_t c = decoder.isSingleByte() ? decoder.character(bytes[i]) : decoded.at(i).unicode();

@@ -195,7 +195,7 @@ QByteArray numberText(const QString &text);
 {
     const QByteArray label = listLabel(format.listStyle, number);
     const QByteArray before = numberText(format.numberBefore);
-    const QByteArray after = format.numberAfter.isNull() ? QByteArray(".") : numberText(format.numberAfter);
+    const QByteArray after = numberText(format.numberAfter);
     auto view = [](const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); };
     opening << "{\\pntext\\f0 " << view(before) << view(label) << view(after) << "\\tab}"
             << "{\\*\\pn\\pnlvlbody" << numberingWord(format.listStyle) << "\\pnstart1\\pnindent0";
@@ -616,7 +616,7 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
                 // placeholder byte holding the level), what comes after it; then
                 // where the number stands.
                 static const char hex[] = "0123456789abcdef";
-                const QString after = written.after.isNull() ? QStringLiteral(".") : written.after;
+                const QString &after = written.after;
                 const qsizetype before = std::min<qsizetype>(written.before.size(), 8);
                 const qsizetype length = before + 1 + std::min<qsizetype>(after.size(), 8);
                 out += "{\\leveltext\\'";

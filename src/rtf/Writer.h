@@ -62,7 +62,7 @@ private:
     // of that list before it, whatever stands between them.
     struct ListLevel {
         ListStyle style = ListStyle::Bullet;
-        QString before, after; // around the number; null for a full stop after it
+        QString before, after; // around the number
         bool operator==(const ListLevel &) const = default;
     };
     struct WrittenList {

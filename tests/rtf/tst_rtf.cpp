@@ -487,7 +487,7 @@ private slots:
             const ParaFormat &f = p.format;
             items << (f.bullet ? QStringLiteral("%1:%2%3 li%4 fi%5")
                                      .arg(f.listId)
-                                     .arg(f.numberBefore, f.numberAfter.isNull() ? QStringLiteral(".") : f.numberAfter)
+                                     .arg(f.numberBefore, f.numberAfter)
                                      .arg(f.leftIndent)
                                      .arg(f.firstIndent)
                                : QStringLiteral("-"));
@@ -534,6 +534,8 @@ private slots:
             Paragraph p;
             p.format.bullet = item;
             p.format.listStyle = style;
+            if (item)
+                p.format.numberAfter = QStringLiteral("."); // as numbered items are read
             p.addText(QStringLiteral("x"), CharFormat{});
             doc.paragraphs << p;
         }
@@ -829,6 +831,11 @@ private slots:
         QTest::newRow("a number's text in a double-byte code page, and too long")
             << QByteArray("{\\rtf1\\ansi\\ansicpg950\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta\\'a4\\'07)}}a\\par"
                           "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb abcdefghijkl}}b\\par}");
+        QTest::newRow("a multiple of no line spacing") << QByteArray("{\\rtf1\\pard\\slmult1 a\\par}");
+        QTest::newRow("a list numbered anew by a second list table")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid1}}"
+                          "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par"
+                          "{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}\\pard\\ls1 b\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
