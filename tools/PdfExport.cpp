@@ -1,5 +1,6 @@
 #include "PdfExport.h"
 
+#include "DocumentFaces.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
 #include "Notes.h"
@@ -27,6 +28,7 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installDocumentFaceSubstitutes();
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(input), qPrintable(file.errorString()));

@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include "BackgroundWork.h"
+#include "DocumentFaces.h"
 #include "EditorDocumentFormats.h"
 #include "Exception.h"
 #include "FileErrors.h"
@@ -44,6 +45,7 @@ namespace scrivane {
 
 RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
 {
+    installDocumentFaceSubstitutes();
     // Every attribute of the editor's face is set here, so that none is taken
     // from the window around it (whose face is bold).
     QFont base(QStringLiteral("Arial"), 10, QFont::Normal, false);

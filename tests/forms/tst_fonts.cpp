@@ -115,6 +115,10 @@ private slots:
                                          << "Liberation Serif";
         QTest::newRow("Courier New") << "Courier New"
                                      << "Liberation Mono";
+        QTest::newRow("a Windows face for Cyrillic") << "Times New Roman CYR"
+                                                     << "Liberation Serif";
+        QTest::newRow("a Windows face for Central Europe") << "Arial CE"
+                                                           << "Liberation Sans";
     }
     void windowsFacesDrawInFacesOfTheirMetrics()
     {

@@ -12,7 +12,10 @@ export QT_QPA_PLATFORM=offscreen
 check "A4 as the file says" grep -q "Page size: *595.* x 842" <(pdfinfo "$work/a.pdf")
 text=$(pdftotext -layout "$work/a.pdf" -)
 check "its text can be read" grep -q "Titre espacé" <<<"$text"
-check "a right tab stop ends its text at the stop" grep -q "Chapitre un  .* 12" <<<"$text"
+# The right stop at 8000 twips from the margin: "12" ends at 56.7 + 400 points, after its dots.
+end=$(pdftotext -bbox "$work/a.pdf" - | grep -m1 '>12<' | sed 's/.*xMax="\([0-9.]*\)".*/\1/')
+check "a right tab stop ends its text at the stop (at $end)" awk -v x="$end" 'BEGIN { exit !(x > 455 && x < 458) }'
+check "its leader's dots are drawn" grep -Eq "Chapitre un( *\.){10}" <<<"$text"
 check "every font embedded" test -z "$(pdffonts "$work/a.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
 # The left margin of 1134 twips is 56.7 points.
 x=$(pdftotext -bbox "$work/a.pdf" - | grep -m1 '>Titre<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
