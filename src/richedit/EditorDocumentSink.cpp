@@ -124,8 +124,6 @@ QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
     }
 }
 
-} // namespace
-
 // The numbering of a list item's level.
 QTextListFormat listFormat(const rtf::ParaFormat &p)
 {
@@ -142,6 +140,8 @@ QTextListFormat listFormat(const rtf::ParaFormat &p)
     }
     return list;
 }
+
+} // namespace
 
 QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
 {

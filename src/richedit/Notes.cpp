@@ -11,6 +11,12 @@
 
 namespace scrivane {
 
+bool isNote(const QTextFormat &format)
+{
+    return format.objectType() == KeptGroupObject &&
+           format.intProperty(KeptKindProperty) == static_cast<int>(rtf::KeptGroup::Kind::Note);
+}
+
 QString noteText(const QByteArray &group)
 {
     // The group's words after its destination, read as a document of their own.
@@ -34,8 +40,7 @@ std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.objectType() == KeptGroupObject &&
-                format.intProperty(KeptKindProperty) == static_cast<int>(rtf::KeptGroup::Kind::Note))
+            if (isNote(format))
                 notes.append({format.stringProperty(KeptMarkProperty),
                               noteText(format.property(KeptRtfProperty).toByteArray())});
         }

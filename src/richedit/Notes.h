@@ -5,8 +5,12 @@
 #include <memory>
 
 class QTextDocument;
+class QTextFormat;
 
 namespace scrivane {
+
+/// Whether a character of the editor's text stands for a note (its number).
+bool isNote(const QTextFormat &format);
 
 /// A note's text, from the group kept for it ({\footnote …}), as plain text.
 QString noteText(const QByteArray &group);

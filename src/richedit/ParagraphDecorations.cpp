@@ -61,7 +61,7 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
         const QPointF lineOrigin = origin + line.position();
         for (const rtf::TabStop &stop : stops)
             if (stop.kind == rtf::TabKind::Bar) {
-                const double x = lineOrigin.x() - line.x() + stop.position / TwipsPerPixel;
+                const double x = origin.x() + stop.position / TwipsPerPixel;
                 painter.setPen(QPen(Qt::black, 0.75));
                 painter.drawLine(QPointF(x, lineOrigin.y()), QPointF(x, lineOrigin.y() + line.height()));
             }
@@ -84,8 +84,9 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
             const QTextCharFormat format = cursor.charFormat();
             const QBrush brush = format.foreground();
             const QColor ink = brush.style() != Qt::NoBrush ? brush.color() : QColor(Qt::black);
-            drawLeader(painter, reached->leader, format.font(), ink, lineOrigin.x() - line.x() + from + 1,
-                       lineOrigin.x() - line.x() + to - 1, lineOrigin.y() + line.ascent());
+            // Positions in a line are the layout's, whose left edge is the block's.
+            drawLeader(painter, reached->leader, format.font(), ink, origin.x() + from + 1, origin.x() + to - 1,
+                       lineOrigin.y() + line.ascent());
         }
     }
 }
@@ -172,11 +173,10 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
                 drawBox(painter, document, *frame, first, last);
             }
         }
-        rtf::ParaFormat paragraph;
-        readSpacing(block.blockFormat(), paragraph);
-        if (paragraph.tabs.isEmpty() || block.layout() == nullptr)
+        const QList<rtf::TabStop> tabs = tabStopsOf(block.blockFormat());
+        if (tabs.isEmpty() || block.layout() == nullptr)
             continue;
-        const bool drawn = std::any_of(paragraph.tabs.cbegin(), paragraph.tabs.cend(), [](const rtf::TabStop &t) {
+        const bool drawn = std::any_of(tabs.cbegin(), tabs.cend(), [](const rtf::TabStop &t) {
             return t.leader != rtf::TabLeader::None || t.kind == rtf::TabKind::Bar;
         });
         if (!drawn)
@@ -184,7 +184,7 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
         const QRectF box = layout->blockBoundingRect(block);
         if (!box.intersects(area))
             continue;
-        drawBlock(painter, block, box.topLeft(), paragraph.tabs);
+        drawBlock(painter, block, box.topLeft(), tabs);
     }
     painter.restore();
 }

@@ -35,8 +35,6 @@ QTextOption::Tab editorTab(const rtf::TabStop &stop)
     }
 }
 
-} // namespace
-
 double borderRoom(const std::optional<rtf::ParagraphFrame> &frame, rtf::BorderSide side)
 {
     if (!frame)
@@ -48,6 +46,21 @@ double borderRoom(const std::optional<rtf::ParagraphFrame> &frame, rtf::BorderSi
     return pixels(line.space + std::max(line.width, 15) * (line.style == rtf::BorderStyle::Double ? 3 : 1) + 20);
 }
 
+// A line spacing Qt lays out as RTF means it; 0 is single, Qt's own.
+void setLineHeight(QTextBlockFormat &format, int lineSpacing, bool multiple)
+{
+    if (lineSpacing == 0)
+        return;
+    if (multiple)
+        format.setLineHeight(std::abs(lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (lineSpacing > 0)
+        format.setLineHeight(pixels(lineSpacing), QTextBlockFormat::MinimumHeight);
+    else
+        format.setLineHeight(pixels(-lineSpacing), QTextBlockFormat::FixedHeight);
+}
+
+} // namespace
+
 void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
 {
     const std::optional<rtf::ParagraphFrame> frame =
@@ -58,14 +71,7 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
         format.setTopMargin(top);
     if (bottom != 0)
         format.setBottomMargin(bottom);
-    if (p.lineSpacing == 0)
-        ; // single, as Qt lays lines out by default
-    else if (p.lineMultiple)
-        format.setLineHeight(std::abs(p.lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
-    else if (p.lineSpacing > 0)
-        format.setLineHeight(pixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else
-        format.setLineHeight(pixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+    setLineHeight(format, p.lineSpacing, p.lineMultiple);
 
     QList<QTextOption::Tab> tabs;
     QList<int> kept;
@@ -103,6 +109,16 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
         if (p.frame->background)
             format.setBackground(QColor(QRgb(*p.frame->background)));
     }
+}
+
+QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format)
+{
+    QList<rtf::TabStop> tabs;
+    const QList<int> kept = format.property(TabStopsProperty).value<QList<int>>();
+    for (qsizetype i = 0; i + 2 < kept.size(); i += 3)
+        tabs << rtf::TabStop{kept.at(i), static_cast<rtf::TabKind>(kept.at(i + 1)),
+                             static_cast<rtf::TabLeader>(kept.at(i + 2))};
+    return tabs;
 }
 
 std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format)
@@ -146,11 +162,7 @@ void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &p)
     p.spaceAfterAuto = (flags & AfterAuto) != 0;
     p.lineMultiple = (flags & LineMultiple) != 0;
     p.contextualSpacing = (flags & Contextual) != 0;
-    p.tabs.clear();
-    const QList<int> kept = format.property(TabStopsProperty).value<QList<int>>();
-    for (qsizetype i = 0; i + 2 < kept.size(); i += 3)
-        p.tabs << rtf::TabStop{kept.at(i), static_cast<rtf::TabKind>(kept.at(i + 1)),
-                               static_cast<rtf::TabLeader>(kept.at(i + 2))};
+    p.tabs = tabStopsOf(format);
     if (const std::optional<rtf::ParagraphFrame> frame = frameOf(format))
         p.frame = *frame;
     else

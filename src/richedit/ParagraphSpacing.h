@@ -22,6 +22,8 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
 /// spacing to the paragraph's first font, so that 1.15 lines are 1.15 of
 /// what the file's writer called a line.
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
+/// The paragraph's tab stops as setSpacing() kept them.
+QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format);
 /// The paragraph's borders and shading as setSpacing() kept them.
 std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format);
 /// Reads back what setSpacing() kept into the paragraph's format.

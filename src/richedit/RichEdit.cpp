@@ -202,8 +202,7 @@ bool RichEdit::viewportEvent(QEvent *event)
             if (!fragment.contains(p))
                 continue;
             const QTextCharFormat format = fragment.charFormat();
-            if (format.objectType() == KeptGroupObject &&
-                format.intProperty(KeptKindProperty) == static_cast<int>(rtf::KeptGroup::Kind::Note)) {
+            if (isNote(format)) {
                 QToolTip::showText(help->globalPos(), noteText(format.property(KeptRtfProperty).toByteArray()),
                                    viewport());
                 return true;

@@ -484,15 +484,15 @@ private:
     QHash<int, int> m_listNumbers;
     int m_lastListNumber = 0;
     int m_oldRun = 0;
-    ParaFormat m_oldRunFormat; // its numbering: a change of it starts another run
     // The numbering each level of each list has had: a level numbered
     // another way than before starts another list, as the writer writes it.
     struct SeenLevel {
-        ListStyle style;
+        ListStyle style = ListStyle::Bullet;
         QString before, after;
         bool operator==(const SeenLevel &) const = default;
     };
     QHash<int, std::array<std::optional<SeenLevel>, MaxListLevel + 1>> m_seenLevels;
+    SeenLevel m_oldRunNumbering; // a change of it starts another run
     void numberList(ParaFormat &format)
     {
         if (!format.bullet) {
@@ -506,9 +506,7 @@ private:
         if (fileId > 0) {
             m_oldRun = 0;
             number = m_listNumbers.value(fileId);
-        } else if (m_oldRun != 0 && m_oldRunFormat.listStyle == format.listStyle &&
-                   m_oldRunFormat.numberBefore == format.numberBefore &&
-                   m_oldRunFormat.numberAfter == format.numberAfter) {
+        } else if (m_oldRun != 0 && m_oldRunNumbering == wanted) {
             number = m_oldRun;
         }
         if (number != 0) {
@@ -523,9 +521,7 @@ private:
                     m_listNumbers.insert(fileId, number);
             } else {
                 m_oldRun = number;
-                m_oldRunFormat.listStyle = format.listStyle;
-                m_oldRunFormat.numberBefore = format.numberBefore;
-                m_oldRunFormat.numberAfter = format.numberAfter;
+                m_oldRunNumbering = wanted;
             }
         }
         m_seenLevels[number][level] = wanted;
@@ -975,10 +971,6 @@ void Reader::listTableWord(Keyword k, int p)
     }
 }
 
-// No text is an empty text, however it came.
-QString normalBefore(const QString &text) { return text.isEmpty() ? QString() : text; }
-QString normalAfter(const QString &text) { return normalBefore(text); }
-
 void Reader::endLevelText()
 {
     // The text's length comes first; bytes below 9 stand for the numbers of
@@ -1015,14 +1007,13 @@ void Reader::endLevelText()
         if (first < 0)
             return; // a bullet's text: no number
         ListLevelFormat &level = m_readingLevels.back();
-        level.before = normalBefore(decode(QByteArrayView(text).first(first)));
-        level.after = normalAfter(decode(QByteArrayView(text).sliced(last + 1)));
+        level.before = decode(QByteArrayView(text).first(first));
+        level.after = decode(QByteArrayView(text).sliced(last + 1));
         level.textGiven = true;
         return;
     }
     // The old numbering's text belongs to the paragraph around its {\pn …} group.
-    const QString decoded =
-        m_levelTextOf == LevelTextOf::Before ? normalBefore(decode(text)) : normalAfter(decode(text));
+    const QString decoded = decode(text);
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
         (m_levelTextOf == LevelTextOf::Before ? it->para.numberBefore : it->para.numberAfter) = decoded;
         if (it->destination != Destination::BulletText && it->destination != Destination::LevelText)
