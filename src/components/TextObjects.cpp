@@ -2,8 +2,13 @@
 
 #include "KeptGroupHandler.h"
 
+#include "pictures/Picture.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QCache>
 #include <QFontMetricsF>
+#include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -14,13 +19,76 @@ namespace {
 // A picture without a size shows as a frame of this many pixels.
 constexpr double UnknownPictureSide = 48;
 
+// Pictures drawn on the screen, at the size they were last drawn at (in
+// kilobytes): a metafile with a photo inside costs its decoding once.
+constexpr int DrawnPicturesKilobytes = 64 * 1024;
+
 bool isPicture(const QTextFormat &format) { return format.hasProperty(KeptWidthProperty); }
+
+pictures::PictureData pictureData(const QTextFormat &format)
+{
+    pictures::PictureData picture;
+    picture.format = pictures::PictureFormat(format.intProperty(KeptPictureFormatProperty));
+    picture.bytes = format.property(KeptPictureBytesProperty).toByteArray();
+    const QList<int> layout = format.property(KeptPictureLayoutProperty).value<QList<int>>();
+    if (layout.size() == 4) {
+        picture.width = layout[0];
+        picture.height = layout[1];
+        picture.bitsPerPixel = layout[2];
+        picture.bytesPerLine = layout[3];
+    }
+    return picture;
+}
 
 QSizeF pictureSize(const QTextFormat &format)
 {
-    const double width = format.intProperty(KeptWidthProperty) / TwipsPerPixel;
-    const double height = format.intProperty(KeptHeightProperty) / TwipsPerPixel;
+    double width = format.intProperty(KeptWidthProperty) / TwipsPerPixel;
+    double height = format.intProperty(KeptHeightProperty) / TwipsPerPixel;
+    if ((width <= 0 || height <= 0) && format.hasProperty(KeptPictureBytesProperty)) {
+        const QSizeF natural = pictures::naturalSizeTwips(pictureData(format)) / TwipsPerPixel;
+        if (!natural.isEmpty()) {
+            width = width > 0 ? width : natural.width();
+            height = height > 0 ? height : natural.height();
+        }
+    }
     return {width > 0 ? width : UnknownPictureSide, height > 0 ? height : UnknownPictureSide};
+}
+
+// The picture drawn into its place: on the screen from an image drawn once
+// at the screen's size, on paper and in PDF files as it is made (lines stay
+// lines). False when it cannot be drawn.
+bool drawPicture(QPainter &painter, const QRectF &rect, const QTextFormat &format)
+{
+    if (!format.hasProperty(KeptPictureBytesProperty))
+        return false;
+    const pictures::PictureData picture = pictureData(format);
+    const QPaintEngine *engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return pictures::drawPicture(painter, rect, picture);
+
+    static QMutex lock;
+    static QCache<QString, QImage> drawn(DrawnPicturesKilobytes);
+    const double scale = painter.device()->devicePixelRatioF() * std::sqrt(std::abs(painter.transform().determinant()));
+    const QSize pixels = (rect.size() * scale).toSize().expandedTo(QSize(1, 1));
+    const QString key = QStringLiteral("%1 %2x%3")
+                            .arg(format.property(KeptPictureKeyProperty).toLongLong())
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    QImage image;
+    {
+        const QMutexLocker locked(&lock);
+        if (const QImage *cached = drawn.object(key))
+            image = *cached;
+    }
+    if (image.isNull()) {
+        image = pictures::renderPicture(picture, pixels);
+        if (image.isNull())
+            return false;
+        const QMutexLocker locked(&lock);
+        drawn.insert(key, new QImage(image), int(std::max<qint64>(image.sizeInBytes() / 1024, 1)));
+    }
+    painter.drawImage(rect, image);
+    return true;
 }
 
 QFont markFont(const QTextFormat &format)
@@ -31,6 +99,8 @@ QFont markFont(const QTextFormat &format)
 }
 
 } // namespace
+
+QSizeF keptPictureSize(const QTextFormat &format) { return pictureSize(format); }
 
 QSizeF KeptGroupHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
@@ -47,7 +117,9 @@ void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
                                   const QTextFormat &format)
 {
     painter->save();
-    if (isPicture(format)) {
+    if (isPicture(format) && drawPicture(*painter, rect, format)) {
+        // drawn
+    } else if (isPicture(format)) {
         // The picture's place: a quiet frame with a cross, as for a picture not found.
         painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
         painter->setBrush(QColor(245, 245, 245));

@@ -21,10 +21,22 @@ inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19; // QStri
 inline constexpr int KeptWidthProperty =
     QTextFormat::UserProperty + 20; // int: a picture's size, in twips (a picture has one)
 inline constexpr int KeptHeightProperty = QTextFormat::UserProperty + 21;
+/// A kept picture in a format drawn here (a metafile, a bitmap) also holds
+/// its bytes, decoded: pictures::PictureFormat as an int, the bytes, a device
+/// bitmap's width, height, bits per pixel and bytes per line (QList<int>),
+/// and a number that names it in the cache of drawn pictures.
+inline constexpr int KeptPictureFormatProperty = QTextFormat::UserProperty + 40;
+inline constexpr int KeptPictureBytesProperty = QTextFormat::UserProperty + 41;
+inline constexpr int KeptPictureLayoutProperty = QTextFormat::UserProperty + 42;
+inline constexpr int KeptPictureKeyProperty = QTextFormat::UserProperty + 43;
 
 /// The groups of the document itself (its properties, headers …), kept as RTF
 /// in this property of the QTextDocument (a QByteArrayList).
 inline constexpr char DocumentGroupsProperty[] = "scrivaneDocumentGroups";
+
+/// The size a kept picture takes in its line, in pixels: the size the file
+/// gives, else the picture's own, else a small square.
+QSizeF keptPictureSize(const QTextFormat &format);
 
 /// Lets the document's layout draw kept groups; each layout needs it once
 /// (the editor's, and a copy's made to print).

@@ -3,6 +3,7 @@
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
+#include "pictures/Picture.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 
 namespace scrivane {
 
@@ -52,7 +54,8 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
 
 // Pictures keep their file bytes as the document's resource, so that saving
 // writes back exactly what was read.
-void insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Picture &picture)
+// Inserts the picture; returns the height it is shown at.
+double insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Picture &picture)
 {
     static int next = 0;
     const QUrl name(QStringLiteral("rtfimage://%1").arg(++next));
@@ -72,6 +75,7 @@ void insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Pictur
         image.setHeight(picture.heightTwips > 0 ? picture.heightTwips / TwipsPerPixel : size.height());
     }
     cursor.insertImage(image);
+    return image.height();
 }
 
 QTextTableFormat tableFormat()
@@ -303,8 +307,28 @@ void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFor
 {
     if (!m_paragraphOpen)
         beginParagraph(static_cast<int>(m_tables.size()));
-    insertPicture(m_target, m_cursor, picture);
+    m_tallestPicture = std::max(m_tallestPicture, insertPicture(m_target, m_cursor, picture));
 }
+
+namespace {
+
+// A kept picture that may be drawn carries its bytes; each is named for the
+// cache of drawn pictures by a number of its own.
+void setPictureBytes(QTextCharFormat &object, const rtf::Picture &picture)
+{
+    static std::atomic<qint64> pictures{0};
+    const auto format = pictures::formatNamed(picture.type);
+    if (format == pictures::PictureFormat::Unknown)
+        return;
+    object.setProperty(KeptPictureFormatProperty, int(format));
+    object.setProperty(KeptPictureBytesProperty, picture.data);
+    object.setProperty(KeptPictureLayoutProperty,
+                       QVariant::fromValue(QList<int>{picture.bitmapWidth, picture.bitmapHeight,
+                                                      picture.bitmapBitsPerPixel, picture.bitmapBytesPerLine}));
+    object.setProperty(KeptPictureKeyProperty, ++pictures);
+}
+
+} // namespace
 
 void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat &format)
 {
@@ -319,6 +343,9 @@ void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat
     if (group.kind == rtf::KeptGroup::Kind::Picture) {
         object.setProperty(KeptWidthProperty, group.widthTwips);
         object.setProperty(KeptHeightProperty, group.heightTwips);
+        if (group.picture)
+            setPictureBytes(object, *group.picture);
+        m_tallestPicture = std::max(m_tallestPicture, keptPictureSize(object).height());
     }
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
 }
@@ -361,6 +388,8 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();
         fitLineSpacingToFont(block, first.font());
     }
+    makeRoomForPictures(block, m_tallestPicture);
+    m_tallestPicture = 0;
     m_cursor.setBlockFormat(block);
     if (format.bullet) {
         // The list draws the item's number or bullet in the paragraph's own

@@ -111,6 +111,16 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
     }
 }
 
+void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture)
+{
+    if (tallestPicture <= 0)
+        return;
+    if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() < tallestPicture)
+        format.setLineHeight(format.lineHeight(), QTextBlockFormat::MinimumHeight);
+    else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() < 100)
+        format.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+}
+
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format)
 {
     QList<rtf::TabStop> tabs;

@@ -22,6 +22,10 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
 /// spacing to the paragraph's first font, so that 1.15 lines are 1.15 of
 /// what the file's writer called a line.
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
+/// A line never hides a picture in it: an exact line spacing, or one of less
+/// than a line, grows to hold the tallest picture of the paragraph (pixels).
+/// Only the layout changes; the kept spacing is written back as it came.
+void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture);
 /// The paragraph's tab stops as setSpacing() kept them.
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format);
 /// The paragraph's borders and shading as setSpacing() kept them.

@@ -137,8 +137,10 @@ bool RichEdit::loadFile(const QString &path)
     // The control deletes a document of its own; one of ours we delete.
     QPointer<QTextDocument> old = document();
     const bool wasModified = old != nullptr && old->isModified();
-    setDocument(swapped);
+    // Its objects' sizes are known before the first layout, or their lines
+    // are laid out without their room.
     installTextObjects(*swapped);
+    setDocument(swapped);
     connect(swapped, &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
     if (old != nullptr && old->parent() == this)
         delete old;

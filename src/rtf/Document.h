@@ -237,9 +237,11 @@ enum class ParagraphEnd { Mark, Cell, Row };
 /// and the size it is shown at, in twips (0 when not given).
 struct Picture {
     QByteArray data;
-    QByteArray type; // "png" or "jpeg"
+    QByteArray type; // "png" or "jpeg"; of a kept picture "wmf", "emf", "dib" or "ddb"
     int widthTwips = 0;
     int heightTwips = 0;
+    // \picw and \pich; a device bitmap's (\wbitmap) layout, which its bytes do not hold
+    int bitmapWidth = 0, bitmapHeight = 0, bitmapBitsPerPixel = 0, bitmapBytesPerLine = 0;
     bool operator==(const Picture &) const = default;
 };
 
@@ -257,6 +259,7 @@ struct KeptGroup {
     Kind kind = Kind::Other;
     int widthTwips = 0; // a picture's size as shown
     int heightTwips = 0;
+    OutOfLine<Picture> picture; // a picture's bytes, decoded, when its format may be drawn
     bool operator==(const KeptGroup &) const = default;
 };
 

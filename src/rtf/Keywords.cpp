@@ -213,6 +213,14 @@ constexpr KeywordTable buildTable()
     add("pichgoal", K::PictureHeightGoal);
     add("picscalex", K::PictureScaleX);
     add("picscaley", K::PictureScaleY);
+    add("wmetafile", K::WindowsMetafile);
+    add("emfblip", K::EnhancedMetafile);
+    add("dibitmap", K::DeviceIndependentBitmap);
+    add("wbitmap", K::DeviceBitmap);
+    add("picw", K::PictureWidth);
+    add("pich", K::PictureHeight);
+    add("wbmbitspixel", K::BitmapBitsPerPixel);
+    add("wbmwidthbytes", K::BitmapWidthBytes);
     return t;
 }
 } // namespace

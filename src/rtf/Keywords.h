@@ -139,6 +139,14 @@ enum class Keyword {
     PictureHeightGoal,
     PictureScaleX,
     PictureScaleY,
+    WindowsMetafile,
+    EnhancedMetafile,
+    DeviceIndependentBitmap,
+    DeviceBitmap,
+    PictureWidth,
+    PictureHeight,
+    BitmapBitsPerPixel,
+    BitmapWidthBytes,
 };
 
 /// The words of the page's format, in the order of PageFormat's members.

@@ -321,6 +321,7 @@ private:
     int m_pictureHeightGoal = 0;
     int m_pictureScaleX = 100;
     int m_pictureScaleY = 100;
+    Picture m_keptPicture; // of a picture kept as RTF, what draws it
     QHash<int, Font> m_fonts;
     // The last font looked up: text switches between few fonts.
     int m_cachedFontNumber = std::numeric_limits<int>::min();
@@ -812,8 +813,20 @@ void Reader::endPicture()
         kept.rtf = "{\\pict" + m_pictureWords + "\r\n";
         appendHexLines(kept.rtf, data);
         kept.rtf += '}';
-        kept.widthTwips = scaledTwips(m_pictureWidthGoal, m_pictureScaleX);
-        kept.heightTwips = scaledTwips(m_pictureHeightGoal, m_pictureScaleY);
+        // Without goals, the size the picture was made at: metafiles give it
+        // in hundredths of a millimetre, bitmaps in pixels.
+        const bool metafile = m_keptPicture.type == "wmf" || m_keptPicture.type == "emf";
+        const auto natural = [&](int size) {
+            return int(metafile ? qint64(size) * 1440 / 2540 : std::min<qint64>(qint64(size) * 15, MaxPictureTwips));
+        };
+        const int width = m_pictureWidthGoal > 0 ? m_pictureWidthGoal : natural(m_keptPicture.bitmapWidth);
+        const int height = m_pictureHeightGoal > 0 ? m_pictureHeightGoal : natural(m_keptPicture.bitmapHeight);
+        kept.widthTwips = scaledTwips(width, m_pictureScaleX);
+        kept.heightTwips = scaledTwips(height, m_pictureScaleY);
+        if (!m_keptPicture.type.isEmpty()) {
+            m_keptPicture.data = std::move(data);
+            kept.picture = m_keptPicture;
+        }
         beginParagraph();
         m_sink.kept(kept, formatForText());
     }
@@ -1263,6 +1276,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         m_pictureWidthGoal = m_pictureHeightGoal = 0;
         m_pictureScaleX = m_pictureScaleY = 100;
         m_pictureWords.clear();
+        m_keptPicture = {};
         return;
     default: break;
     }
@@ -1277,6 +1291,14 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::PictureScaleX: m_pictureScaleX = std::clamp(p, 1, 1000); break;
         case Keyword::PictureScaleY: m_pictureScaleY = std::clamp(p, 1, 1000); break;
+        case Keyword::WindowsMetafile: m_keptPicture.type = "wmf"; break;
+        case Keyword::EnhancedMetafile: m_keptPicture.type = "emf"; break;
+        case Keyword::DeviceIndependentBitmap: m_keptPicture.type = "dib"; break;
+        case Keyword::DeviceBitmap: m_keptPicture.type = "ddb"; break;
+        case Keyword::PictureWidth: m_keptPicture.bitmapWidth = std::clamp(p, 0, MaxPictureTwips); break;
+        case Keyword::PictureHeight: m_keptPicture.bitmapHeight = std::clamp(p, 0, MaxPictureTwips); break;
+        case Keyword::BitmapBitsPerPixel: m_keptPicture.bitmapBitsPerPixel = std::clamp(p, 0, 32); break;
+        case Keyword::BitmapWidthBytes: m_keptPicture.bitmapBytesPerLine = std::clamp(p, 0, MaxPictureTwips); break;
         default: break;
         }
         return;

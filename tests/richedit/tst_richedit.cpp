@@ -253,6 +253,59 @@ private slots:
         QCOMPARE(levels.mid(0, 8), QList<int>({0, 1, 2, 1, 0, 1, 0, -1}));
     }
 
+    // Metafiles and bitmaps show in the editor as drawn; a picture in a format
+    // not drawn here takes its room in its line (also in a line of exact
+    // spacing), so that no line is drawn over another; saving writes every
+    // picture's bytes back as they came.
+    void picturesShowAndTakeTheirRoom()
+    {
+        RichEdit editor;
+        editor.resize(700, 900);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QString path = fixturePath(QStringLiteral("picture-metafiles.rtf"));
+        QVERIFY(editor.loadFile(path));
+        const QImage shot = editor.viewport()->grab().toImage();
+        auto count = [&](QColor color) {
+            int found = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    found += shot.pixelColor(x, y) == color;
+            return found;
+        };
+        // the metafile's red box is 96 x 48 pixels, the other's red bitmap 100 x 50
+        QVERIFY2(count(QColor(255, 0, 0)) > 8000, qPrintable(QString::number(count(QColor(255, 0, 0)))));
+        QVERIFY(count(QColor(0, 0, 255)) > 2000);
+        QVERIFY(count(QColor(255, 255, 0)) > 600);
+
+        QTextBlock previous;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF box = editor.document()->documentLayout()->blockBoundingRect(block);
+            if (previous.isValid()) {
+                const QRectF above = editor.document()->documentLayout()->blockBoundingRect(previous);
+                QVERIFY(box.top() >= above.bottom() - 0.5);
+            }
+            if (block.text().startsWith(QStringLiteral("Unknown")) || block.text().startsWith(QStringLiteral("Exact")))
+                QVERIFY2(block.layout()->lineAt(0).height() >= 96, qPrintable(block.text()));
+            previous = block;
+        }
+        QCOMPARE(editor.lines().last(), QStringLiteral("after"));
+
+        auto pictureBytes = [](const QByteArray &rtf) {
+            rtf::DocumentSink sink;
+            rtf::readRtf(rtf, sink);
+            QByteArrayList found;
+            for (const rtf::Paragraph &p : sink.take().paragraphs)
+                for (const rtf::Run &run : p.runs)
+                    if (run.kept && run.kept->picture)
+                        found << run.kept->picture->data;
+            return found;
+        };
+        const QByteArrayList original = pictureBytes(fileBytes(path));
+        QCOMPARE(original.size(), 4);
+        QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
+    }
+
     // Copied and pasted in the editor, notes, bookmarks and hidden text go
     // along whole, and nothing comes as a bare object character.
     void keptGroupsAndHiddenTextSurviveCopyAndPaste_data()
