@@ -4,6 +4,7 @@
 #include "pictures/Picture.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // The font system sets itself up once, keeping what it allocates: before
+    // the inputs, whose leaks are looked for.
+    QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&warm);
+    for (const char *face : {"Arial", "Times New Roman", "Symbol", "Courier New"}) {
+        painter.setFont(QFont(QString::fromLatin1(face), 10));
+        painter.drawText(0, 8, QStringLiteral("Wy"));
+    }
     return 0;
 }
 
