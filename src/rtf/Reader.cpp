@@ -46,9 +46,50 @@ enum class Destination {
 constexpr int MaxParagraphSpace = 100000;
 constexpr qsizetype MaxTabStops = 64;
 
+// A value that copies share until one of them changes it. Groups copy the
+// reader's state, and few change the paragraph's format, which is large: a
+// shared one costs a count, where a copy cost its every member. Counted
+// without atomics: a reader's states stay on its own thread.
+template <typename T> class CopiedOnWrite {
+public:
+    CopiedOnWrite() : m_box(new Box{}) {}
+    CopiedOnWrite(const CopiedOnWrite &other) : m_box(other.m_box) { ++m_box->references; }
+    CopiedOnWrite &operator=(const CopiedOnWrite &other)
+    {
+        ++other.m_box->references;
+        release();
+        m_box = other.m_box;
+        return *this;
+    }
+    ~CopiedOnWrite() { release(); }
+    const T &operator*() const { return m_box->value; }
+    const T *operator->() const { return &m_box->value; }
+    /// The value to change, made this copy's own first.
+    T &edit()
+    {
+        if (m_box->references > 1) {
+            --m_box->references;
+            m_box = new Box{m_box->value, 1};
+        }
+        return m_box->value;
+    }
+
+private:
+    struct Box {
+        T value;
+        int references = 1;
+    };
+    void release()
+    {
+        if (--m_box->references == 0)
+            delete m_box;
+    }
+    Box *m_box;
+};
+
 struct State {
     CharFormat chars; // without the face name: groups copy the state, and the name is a shared string
-    ParaFormat para;
+    CopiedOnWrite<ParaFormat> para;
     int fontNumber = -1;
     CodePageDecoder *decoder = nullptr; // for the font's code page, found when text first needs it
     int colorIndex = 0;
@@ -313,6 +354,7 @@ private:
     std::string m_pendingBytes;
     Sink &m_sink;
     std::vector<State> m_stack;
+    CopiedOnWrite<ParaFormat> m_defaultParagraph; // what \pard sets
     // The picture being read: its type (empty when not one we show), size and data.
     QByteArray m_pictureType;
     QByteArray m_pictureHex;
@@ -426,7 +468,7 @@ private:
     // A state's paragraph format, its list item numbered as its list says.
     ParaFormat paragraphFormat(const State &s) const
     {
-        ParaFormat format = s.para;
+        ParaFormat format = *s.para;
         if (!format.bullet) {
             format.listStyle = ListStyle::Bullet; // a numbering word outside a list item means nothing
             format.numberBefore = format.numberAfter = QString();
@@ -722,7 +764,7 @@ void Reader::beginParagraph()
 {
     if (m_paragraphLevel >= 0)
         return;
-    m_paragraphLevel = state().para.tableLevel;
+    m_paragraphLevel = state().para->tableLevel;
     m_sink.beginParagraph(m_paragraphLevel);
 }
 
@@ -752,7 +794,7 @@ void Reader::endParagraph()
 void Reader::endCell()
 {
     flushBytes();
-    const int level = m_paragraphLevel >= 0 ? m_paragraphLevel : state().para.tableLevel;
+    const int level = m_paragraphLevel >= 0 ? m_paragraphLevel : state().para->tableLevel;
     if (level == 0) {
         // A cell mark outside any table, as some writers leave: keep the cells apart.
         appendCharacter(u'\t');
@@ -1028,7 +1070,7 @@ void Reader::endLevelText()
     // The old numbering's text belongs to the paragraph around its {\pn …} group.
     const QString decoded = decode(text);
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        (m_levelTextOf == LevelTextOf::Before ? it->para.numberBefore : it->para.numberAfter) = decoded;
+        (m_levelTextOf == LevelTextOf::Before ? it->para.edit().numberBefore : it->para.edit().numberAfter) = decoded;
         if (it->destination != Destination::BulletText && it->destination != Destination::LevelText)
             break;
     }
@@ -1262,9 +1304,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::OldBullet:
         // The bullet belongs to the paragraph around the {\pn …} group.
         flushBytes();
-        s.para.bullet = true;
+        s.para.edit().bullet = true;
         if (m_stack.size() > 1)
-            m_stack[m_stack.size() - 2].para.bullet = true;
+            m_stack[m_stack.size() - 2].para.edit().bullet = true;
         s.destination = Destination::BulletText;
         return;
     case Keyword::Picture:
@@ -1361,12 +1403,12 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             return;
         }
         if (k == Keyword::BulletLevel) {
-            s.para.bullet = true;
+            s.para.edit().bullet = true;
         } else if (k == Keyword::NumberStyle) {
             // Numbered the old way, in the {\pn …} group of the paragraph around it.
-            s.para.listStyle = static_cast<ListStyle>(info.character);
+            s.para.edit().listStyle = static_cast<ListStyle>(info.character);
             if (m_stack.size() > 1)
-                m_stack[m_stack.size() - 2].para.listStyle = s.para.listStyle;
+                m_stack[m_stack.size() - 2].para.edit().listStyle = s.para->listStyle;
         }
         return;
     }
@@ -1405,14 +1447,14 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::NestedRow: endRow(true); return;
     case Keyword::InTable:
         s.inTable = on;
-        s.para.tableLevel = tableLevelOf(s);
+        s.para.edit().tableLevel = tableLevelOf(s);
         return;
     case Keyword::TableLevel:
         s.tableDepth = std::max(p, 0);
-        s.para.tableLevel = tableLevelOf(s);
+        s.para.edit().tableLevel = tableLevelOf(s);
         return;
     case Keyword::RowDefaults:
-        m_rowDefinitionLevel = std::max(s.para.tableLevel, 1);
+        m_rowDefinitionLevel = std::max(s.para->tableLevel, 1);
         rowEdges(m_rowDefinitionLevel).clear();
         return;
     case Keyword::CellEdge:
@@ -1487,8 +1529,7 @@ inline void Reader::formatWord(const FormatWord &w)
         applyColor();
         break;
     case Keyword::ParagraphDefault: {
-        static const ParaFormat defaults; // as for \plain
-        s.para = defaults;
+        s.para = m_defaultParagraph; // as for \plain
     }
         s.inTable = false;
         s.tableDepth = 0;
@@ -1500,35 +1541,35 @@ inline void Reader::formatWord(const FormatWord &w)
         s.patternIndex = -1;
         s.shadingPercent = 0;
         break;
-    case Keyword::AlignLeft: s.para.alignment = Alignment::Left; break;
-    case Keyword::PageBreakBefore: s.para.pageBreakBefore = on; break;
-    case Keyword::AlignCentre: s.para.alignment = Alignment::Centre; break;
-    case Keyword::AlignRight: s.para.alignment = Alignment::Right; break;
-    case Keyword::AlignJustify: s.para.alignment = Alignment::Justify; break;
+    case Keyword::AlignLeft: s.para.edit().alignment = Alignment::Left; break;
+    case Keyword::PageBreakBefore: s.para.edit().pageBreakBefore = on; break;
+    case Keyword::AlignCentre: s.para.edit().alignment = Alignment::Centre; break;
+    case Keyword::AlignRight: s.para.edit().alignment = Alignment::Right; break;
+    case Keyword::AlignJustify: s.para.edit().alignment = Alignment::Justify; break;
     case Keyword::LeftIndent:
-        s.para.leftIndent = p;
+        s.para.edit().leftIndent = p;
         s.indentGiven = true;
         break;
-    case Keyword::RightIndent: s.para.rightIndent = p; break;
+    case Keyword::RightIndent: s.para.edit().rightIndent = p; break;
     case Keyword::FirstIndent:
-        s.para.firstIndent = p;
+        s.para.edit().firstIndent = p;
         s.indentGiven = true;
         break;
     case Keyword::ListBullet:
-        s.para.bullet = true;
+        s.para.edit().bullet = true;
         s.listOverride = p;
         break;
     case Keyword::ListItemLevel: s.listLevel = p; break;
-    case Keyword::SpaceBefore: s.para.spaceBefore = std::clamp(p, 0, MaxParagraphSpace); break;
-    case Keyword::SpaceAfter: s.para.spaceAfter = std::clamp(p, 0, MaxParagraphSpace); break;
-    case Keyword::SpaceBeforeAuto: s.para.spaceBeforeAuto = on; break;
-    case Keyword::SpaceAfterAuto: s.para.spaceAfterAuto = on; break;
+    case Keyword::SpaceBefore: s.para.edit().spaceBefore = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::SpaceAfter: s.para.edit().spaceAfter = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::SpaceBeforeAuto: s.para.edit().spaceBeforeAuto = on; break;
+    case Keyword::SpaceAfterAuto: s.para.edit().spaceAfterAuto = on; break;
     case Keyword::LineSpacing:
         // \sl1000 and \sl0 both mean single spacing to Word.
-        s.para.lineSpacing = p == 1000 ? 0 : std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace);
+        s.para.edit().lineSpacing = p == 1000 ? 0 : std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace);
         break;
-    case Keyword::LineMultiple: s.para.lineMultiple = on; break;
-    case Keyword::ContextualSpacing: s.para.contextualSpacing = on; break;
+    case Keyword::LineMultiple: s.para.edit().lineMultiple = on; break;
+    case Keyword::ContextualSpacing: s.para.edit().contextualSpacing = on; break;
     case Keyword::BorderSideWord: s.borderSide = static_cast<qint8>(w.character); break;
     case Keyword::OtherBorder: s.borderSide = -1; break;
     case Keyword::BorderLineStyle:
@@ -1548,7 +1589,7 @@ inline void Reader::formatWord(const FormatWord &w)
         m_pendingTab.position = std::clamp(p, 0, MaxParagraphSpace);
         if (k == Keyword::BarTab)
             m_pendingTab = {m_pendingTab.position, TabKind::Bar, TabLeader::None};
-        addTab(s.para.tabs, m_pendingTab);
+        addTab(s.para.edit().tabs, m_pendingTab);
         m_pendingTab = {};
         break;
     default: break;
@@ -1557,7 +1598,7 @@ inline void Reader::formatWord(const FormatWord &w)
 
 void Reader::borderWord(State &s, Keyword k, BorderStyle style, int p)
 {
-    ParagraphFrame &frame = s.para.frame.edit();
+    ParagraphFrame &frame = s.para.edit().frame.edit();
     const int first = s.borderSide == 4 ? 0 : s.borderSide;
     const int last = s.borderSide == 4 ? 3 : s.borderSide;
     for (int side = first; side <= last; ++side) {
