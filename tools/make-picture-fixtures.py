@@ -8,7 +8,8 @@ here, between lines of text.
 - an enhanced metafile (200 x 100 pixels): green box left, red bitmap right,
   the word "EMF" in blue below;
 - a device-independent bitmap: 4 x 2 yellow pixels shown 40 x 20;
-- a device bitmap, one bit a pixel: 8 x 2;
+- a device bitmap, one bit a pixel: 8 x 2 (the top row black then white,
+  the bottom one white then black), whole and with its right half cropped;
 - a picture of an unknown kind, an inch square, alone and in a line of
   exactly 12 points.
 """
@@ -113,7 +114,10 @@ def main():
         '{\\pict\\dibitmap0\\picw4\\pich2\\picwgoal600\\pichgoal300\n' + hexlines(header + bits) + '\n}'
         ' and '
         '{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw8\\pich2\\picwgoal1200\\pichgoal300\n'
-        + hexlines(ddb) + '\n}\\par\n'
+        + hexlines(ddb) + '\n}'
+        ' cropped '
+        '{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw8\\pich2\\picwgoal1200\\pichgoal300'
+        '\\piccropr600\n' + hexlines(ddb) + '\n}\\par\n'
         'Unknown: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\n'
         '\\sl-240\\slmult0 Exact line: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\\pard\n'
         'after\\par\n}\n'

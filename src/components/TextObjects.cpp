@@ -57,11 +57,19 @@ QSizeF pictureSize(const QTextFormat &format)
 // The picture drawn into its place: on the screen from an image drawn once
 // at the screen's size, on paper and in PDF files as it is made (lines stay
 // lines). False when it cannot be drawn.
-bool drawPicture(QPainter &painter, const QRectF &rect, const QTextFormat &format)
+bool drawPicture(QPainter &painter, const QRectF &place, const QTextFormat &format)
 {
     if (!format.hasProperty(KeptPictureBytesProperty))
         return false;
     const pictures::PictureData picture = pictureData(format);
+    // A cropped picture is drawn whole around its place, which shows a part.
+    const QList<int> crop = format.property(KeptPictureCropProperty).value<QList<int>>();
+    const QRectF rect = crop.size() == 4 ? place.adjusted(-crop[0] / TwipsPerPixel, -crop[1] / TwipsPerPixel,
+                                                          crop[2] / TwipsPerPixel, crop[3] / TwipsPerPixel)
+                                         : place;
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return false;
+    painter.setClipRect(place, Qt::IntersectClip); // the caller restores the painter
     const QPaintEngine *engine = painter.paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster)
         return pictures::drawPicture(painter, rect, picture);

@@ -29,6 +29,9 @@ inline constexpr int KeptPictureFormatProperty = QTextFormat::UserProperty + 40;
 inline constexpr int KeptPictureBytesProperty = QTextFormat::UserProperty + 41;
 inline constexpr int KeptPictureLayoutProperty = QTextFormat::UserProperty + 42;
 inline constexpr int KeptPictureKeyProperty = QTextFormat::UserProperty + 43;
+/// What is cut off the picture's left, top, right and bottom, in twips as
+/// shown (QList<int>; a negative crop is a margin around it).
+inline constexpr int KeptPictureCropProperty = QTextFormat::UserProperty + 44;
 
 /// The groups of the document itself (its properties, headers …), kept as RTF
 /// in this property of the QTextDocument (a QByteArrayList).

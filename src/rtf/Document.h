@@ -242,6 +242,9 @@ struct Picture {
     int heightTwips = 0;
     // \picw and \pich; a device bitmap's (\wbitmap) layout, which its bytes do not hold
     int bitmapWidth = 0, bitmapHeight = 0, bitmapBitsPerPixel = 0, bitmapBytesPerLine = 0;
+    // What is cut off each side (\\piccropl, t, r, b), in twips as shown; a
+    // negative crop is a margin. Read for kept pictures, which draw it.
+    int cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;
     bool operator==(const Picture &) const = default;
 };
 

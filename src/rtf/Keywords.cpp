@@ -221,6 +221,10 @@ constexpr KeywordTable buildTable()
     add("pich", K::PictureHeight);
     add("wbmbitspixel", K::BitmapBitsPerPixel);
     add("wbmwidthbytes", K::BitmapWidthBytes);
+    add("piccropl", K::PictureCropLeft);
+    add("piccropt", K::PictureCropTop);
+    add("piccropr", K::PictureCropRight);
+    add("piccropb", K::PictureCropBottom);
     return t;
 }
 } // namespace

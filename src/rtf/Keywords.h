@@ -147,6 +147,10 @@ enum class Keyword {
     PictureHeight,
     BitmapBitsPerPixel,
     BitmapWidthBytes,
+    PictureCropLeft,
+    PictureCropTop,
+    PictureCropRight,
+    PictureCropBottom,
 };
 
 /// The words of the page's format, in the order of PageFormat's members.

@@ -861,10 +861,19 @@ void Reader::endPicture()
         const auto natural = [&](int size) {
             return int(metafile ? qint64(size) * 1440 / 2540 : std::min<qint64>(qint64(size) * 15, MaxPictureTwips));
         };
-        const int width = m_pictureWidthGoal > 0 ? m_pictureWidthGoal : natural(m_keptPicture.bitmapWidth);
-        const int height = m_pictureHeightGoal > 0 ? m_pictureHeightGoal : natural(m_keptPicture.bitmapHeight);
-        kept.widthTwips = scaledTwips(width, m_pictureScaleX);
-        kept.heightTwips = scaledTwips(height, m_pictureScaleY);
+        // A crop cuts the picture before it is scaled.
+        Picture &p = m_keptPicture;
+        const int width = m_pictureWidthGoal > 0 ? m_pictureWidthGoal : natural(p.bitmapWidth);
+        const int height = m_pictureHeightGoal > 0 ? m_pictureHeightGoal : natural(p.bitmapHeight);
+        const auto cropped = [](int size, int a, int b) {
+            return size > 0 ? int(std::clamp<qint64>(qint64(size) - a - b, 1, MaxPictureTwips)) : 0;
+        };
+        kept.widthTwips = scaledTwips(cropped(width, p.cropLeft, p.cropRight), m_pictureScaleX);
+        kept.heightTwips = scaledTwips(cropped(height, p.cropTop, p.cropBottom), m_pictureScaleY);
+        p.cropLeft = int(qint64(p.cropLeft) * m_pictureScaleX / 100);
+        p.cropRight = int(qint64(p.cropRight) * m_pictureScaleX / 100);
+        p.cropTop = int(qint64(p.cropTop) * m_pictureScaleY / 100);
+        p.cropBottom = int(qint64(p.cropBottom) * m_pictureScaleY / 100);
         if (!m_keptPicture.type.isEmpty()) {
             m_keptPicture.data = std::move(data);
             kept.picture = m_keptPicture;
@@ -1341,6 +1350,12 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         case Keyword::PictureHeight: m_keptPicture.bitmapHeight = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::BitmapBitsPerPixel: m_keptPicture.bitmapBitsPerPixel = std::clamp(p, 0, 32); break;
         case Keyword::BitmapWidthBytes: m_keptPicture.bitmapBytesPerLine = std::clamp(p, 0, MaxPictureTwips); break;
+        case Keyword::PictureCropLeft: m_keptPicture.cropLeft = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
+        case Keyword::PictureCropTop: m_keptPicture.cropTop = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
+        case Keyword::PictureCropRight: m_keptPicture.cropRight = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
+        case Keyword::PictureCropBottom:
+            m_keptPicture.cropBottom = std::clamp(p, -MaxPictureTwips, MaxPictureTwips);
+            break;
         default: break;
         }
         return;

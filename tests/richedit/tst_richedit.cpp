@@ -277,6 +277,14 @@ private slots:
         QVERIFY2(count(QColor(255, 0, 0)) > 8000, qPrintable(QString::number(count(QColor(255, 0, 0)))));
         QVERIFY(count(QColor(0, 0, 255)) > 2000);
         QVERIFY(count(QColor(255, 255, 0)) > 600);
+        // the bitmaps, the cropped one showing its left half only: black above white
+        QCOMPARE(objectWidths(editor).mid(2, 3), QList<int>({40, 80, 40}));
+        QTextCursor cropped(editor.document());
+        cropped.setPosition(int(editor.toPlainText().lastIndexOf(QStringLiteral("cropped "))) + 8);
+        const QRect at = editor.cursorRect(cropped);
+        const QRect picture(at.x(), at.bottom() - 20, 40, 20); // on the baseline
+        QCOMPARE(shot.pixelColor(picture.left() + 30, picture.top() + 5), QColor(Qt::black));
+        QCOMPARE(shot.pixelColor(picture.left() + 30, picture.bottom() - 4), QColor(Qt::white));
 
         QTextBlock previous;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
@@ -302,7 +310,7 @@ private slots:
             return found;
         };
         const QByteArrayList original = pictureBytes(fileBytes(path));
-        QCOMPARE(original.size(), 4);
+        QCOMPARE(original.size(), 5);
         QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
     }
 
