@@ -42,6 +42,8 @@ QBrush brushFrom(quint32 style, QColor color, quint32 hatch);
 /// An entry of a metafile's object table.
 struct GdiObject {
     enum class Kind { Pen, Brush, Font, Region, Other } kind = Kind::Other;
+    GdiObject() = default;
+    explicit GdiObject(Kind k) : kind(k) {}
     QPen pen;
     QBrush brush;
     LogFont font;

@@ -41,12 +41,17 @@ public:
     {
         SpeechWorker *worker = m_speech.worker();
         connect(m_window, &CharacterWindow::stopRequested, this, [this] { m_speech.stopReading(); });
-        connect(worker, &SpeechWorker::utteranceStarted, this, [this](const QString &text) {
+        connect(worker, &SpeechWorker::utteranceStarted, this, [this](const QString &text, bool wordsFollow) {
             logSpokenText(text);
             m_window->raise();
             m_window->setBalloon(text);
+            if (wordsFollow)
+                m_window->expectWords(expectedSpeakingMs(text));
+            else
+                m_window->pageThrough(expectedSpeakingMs(text));
             m_window->play(QStringLiteral("speak"));
         });
+        connect(worker, &SpeechWorker::wordReached, this, [this](int, int end) { m_window->showWordsUpTo(end); });
         connect(worker, &SpeechWorker::queueEmpty, this, [this] {
             m_window->setBalloon(QString());
             m_window->play(QStringLiteral("idle"));

@@ -17,6 +17,9 @@ namespace scrivane::agent {
 namespace {
 constexpr int BalloonWidth = 220;
 constexpr int BalloonHeight = 90;
+// How long the voice may take to say where it is before the balloon pages
+// through the line on its own.
+constexpr int WordsAwaitedMs = 2000;
 } // namespace
 
 CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
@@ -38,6 +41,13 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     setFixedSize(std::max(character.size.width(), BalloonWidth), character.size.height() + BalloonHeight);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CharacterWindow::nextStep);
+    m_pageTimer.setSingleShot(true);
+    connect(&m_pageTimer, &QTimer::timeout, this, &CharacterWindow::nextPage);
+    m_wordsTimer.setSingleShot(true);
+    connect(&m_wordsTimer, &QTimer::timeout, this, [this] {
+        if (!m_wordsCame)
+            pageThrough(std::max(m_lineMs - int(m_lineClock.elapsed()), 1000));
+    });
 }
 
 QPixmap CharacterWindow::frame(const QString &name)
@@ -110,10 +120,66 @@ void CharacterWindow::updateShape()
 void CharacterWindow::setBalloon(const QString &text)
 {
     m_balloon = text;
-    // What a screen reader says of the window; a change is announced.
+    m_pages = BalloonPages(text, balloonFont(), balloonTextBox().size());
+    m_pageTimer.stop();
+    m_wordsTimer.stop();
+    m_wordsCame = false;
+    m_lineClock.start();
+    showPage(0, m_pages.pages().isEmpty() ? 0 : m_pages.pages().first().end);
+    // What a screen reader says of the window, the whole line; a change is announced.
     setAccessibleDescription(text.isEmpty() ? QStringLiteral("Ne lit rien") : QStringLiteral("Lit : « %1 »").arg(text));
     updateShape();
+}
+
+void CharacterWindow::showPage(int page, int end)
+{
+    m_page = page;
+    m_shownFrom = page < m_pages.pages().size() ? m_pages.pages().at(page).start : 0;
+    m_shownTo = std::max(m_shownFrom, end);
     update();
+}
+
+void CharacterWindow::showWordsUpTo(int end)
+{
+    if (m_balloon.isEmpty())
+        return;
+    m_wordsCame = true;
+    m_wordsTimer.stop();
+    m_pageTimer.stop();
+    end = std::clamp(end, 0, int(m_balloon.size()));
+    showPage(m_pages.pageOf(std::max(end - 1, 0)), end);
+}
+
+void CharacterWindow::expectWords(int milliseconds)
+{
+    m_lineMs = milliseconds;
+    showPage(0, 0); // the words come as they are said
+    m_wordsTimer.start(WordsAwaitedMs);
+}
+
+void CharacterWindow::pageThrough(int milliseconds)
+{
+    m_lineMs = std::max(milliseconds, 1);
+    m_lineClock.start();
+    m_wordsCame = false;
+    m_wordsTimer.stop();
+    if (m_pages.pages().isEmpty())
+        return;
+    showPage(0, m_pages.pages().first().end);
+    if (m_pages.pages().size() > 1)
+        m_pageTimer.start(std::max(1, int(qint64(m_lineMs) * m_shownTo / std::max<qsizetype>(m_balloon.size(), 1))));
+}
+
+void CharacterWindow::nextPage()
+{
+    const int page = m_page + 1;
+    if (page >= m_pages.pages().size())
+        return;
+    const BalloonPages::Page &shown = m_pages.pages().at(page);
+    showPage(page, shown.end);
+    if (page + 1 < m_pages.pages().size())
+        m_pageTimer.start(
+            std::max(1, int(qint64(m_lineMs) * (shown.end - shown.start) / std::max<qsizetype>(m_balloon.size(), 1))));
 }
 
 void CharacterWindow::placeBesideWork()
@@ -136,18 +202,25 @@ void CharacterWindow::paintEvent(QPaintEvent *)
     if (m_balloon.isEmpty())
         return;
     const QPainterPath bubble = balloonPath();
-    const QRectF box = balloonBox();
     painter.setPen(QPen(QColor(60, 60, 60), 1.5));
     painter.setBrush(QColor(255, 255, 240));
     painter.drawPath(bubble);
     painter.setPen(Qt::black);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(9);
-    painter.setFont(font);
-    painter.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, m_balloon);
+    // The page's words from its top left, wrapped as the pages were cut:
+    // the words said so far stay where they are as the next ones come.
+    BalloonPages::draw(painter, balloonTextBox(), shownText(), balloonFont());
 }
 
 QRectF CharacterWindow::balloonBox() const { return {2, 2, width() - 4.0, BalloonHeight - 16.0}; }
+
+QRectF CharacterWindow::balloonTextBox() const { return balloonBox().adjusted(8, 4, -8, -4); }
+
+QFont CharacterWindow::balloonFont() const
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    return font;
+}
 
 QPainterPath CharacterWindow::balloonPath() const
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BalloonPages.h"
 #include "CharacterFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPainterPath>
 #include <QPixmap>
@@ -28,9 +30,21 @@ public:
     bool play(const QString &animation);
     QString currentAnimation() const { return m_animation; }
 
-    /// The balloon's text; empty hides the balloon.
+    /// The line being read; empty hides the balloon. The balloon shows it a
+    /// page at a time (as many lines as it holds), from its first page.
     void setBalloon(const QString &text);
     QString balloon() const { return m_balloon; }
+    /// The voice reached the word that ends at `end`: the balloon shows the
+    /// words up to it, on the page that holds it.
+    void showWordsUpTo(int end);
+    /// The voice will say where it is; if it has not within a short time,
+    /// the balloon pages through the line over `milliseconds` instead.
+    void expectWords(int milliseconds);
+    /// With no word from the voice: the balloon shows each page whole, over
+    /// a time in proportion to its length, the line lasting `milliseconds`.
+    void pageThrough(int milliseconds);
+    /// What the balloon shows now.
+    QString shownText() const { return m_balloon.mid(m_shownFrom, m_shownTo - m_shownFrom); }
 
     /// Places the window at the bottom right of the screen, beside the work.
     void placeBesideWork();
@@ -52,6 +66,10 @@ private:
     void nextStep();
     void updateShape();
     QRectF balloonBox() const;
+    QRectF balloonTextBox() const;
+    QFont balloonFont() const;
+    void showPage(int page, int end);
+    void nextPage();
     QPainterPath balloonPath() const;
     QPixmap frame(const QString &name);
 
@@ -61,6 +79,14 @@ private:
     int m_step = 0;
     QTimer m_timer;
     QString m_balloon;
+    BalloonPages m_pages;
+    int m_shownFrom = 0, m_shownTo = 0;
+    int m_page = 0;
+    bool m_wordsCame = false;
+    int m_lineMs = 0;       // the time the line takes, paging through it
+    QTimer m_pageTimer;     // the next page, paging through the line
+    QTimer m_wordsTimer;    // no word from the voice: page through instead
+    QElapsedTimer m_lineClock;
     QPoint m_dragOffset;
     QMenu *m_menu;
 };

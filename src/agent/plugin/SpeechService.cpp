@@ -1,5 +1,7 @@
 #include "SpeechService.h"
 
+#include "SpeechDispatcher.h"
+
 #include <QLocale>
 #include <QTextToSpeech>
 
@@ -9,8 +11,10 @@ namespace {
 // How long a text may take before the watchdog moves on, and how long it is
 // shown when nothing can speak it.
 int watchdogMs(const QString &text) { return 4000 + 150 * static_cast<int>(text.size()); }
-int readingMs(const QString &text) { return 800 + 60 * static_cast<int>(text.size()); }
+int readingMs(const QString &text) { return expectedSpeakingMs(text); }
 } // namespace
+
+int expectedSpeakingMs(const QString &text) { return 800 + 60 * static_cast<int>(text.size()); }
 
 SpeechWorker::~SpeechWorker() = default;
 
@@ -21,6 +25,33 @@ void SpeechWorker::start()
     connect(m_watchdog, &QTimer::timeout, this, &SpeechWorker::finishCurrent);
 
     const QString forced = qEnvironmentVariable("SCRIVANE_SPEECH_ENGINE");
+    if (forced.isEmpty() || forced == QLatin1String("speechd")) {
+        auto dispatcher = std::make_unique<SpeechDispatcher>();
+        QString why;
+        if (dispatcher->open(&why)) {
+            m_dispatcher = std::move(dispatcher);
+            connect(m_dispatcher.get(), &SpeechDispatcher::markReached, this, [this](quint64 message, const QString &mark) {
+                bool number = false;
+                const int word = mark.toInt(&number);
+                if (m_speaking && message == m_message && number && word >= 0 && word < m_words.size())
+                    emit wordReached(m_words.at(word).start, m_words.at(word).end);
+            });
+            const auto ended = [this](quint64 message) {
+                if (m_speaking && message == m_message)
+                    finishCurrent();
+            };
+            connect(m_dispatcher.get(), &SpeechDispatcher::ended, this, ended);
+            connect(m_dispatcher.get(), &SpeechDispatcher::cancelled, this, ended);
+            m_engineUsable = true;
+            next();
+            return;
+        }
+    }
+    startQtEngine(forced);
+}
+
+void SpeechWorker::startQtEngine(const QString &forced)
+{
     const QStringList engines = QTextToSpeech::availableEngines();
     const QString engine =
         !forced.isEmpty() ? forced
@@ -64,8 +95,16 @@ void SpeechWorker::next()
     }
     const QString text = m_queue.dequeue();
     m_speaking = true;
-    emit utteranceStarted(text);
-    if (m_engineUsable && !text.trimmed().isEmpty()) {
+    if (m_dispatcher != nullptr && !text.trimmed().isEmpty()) {
+        const MarkedLine marked = markWords(text);
+        m_words = marked.words;
+        m_message = m_dispatcher->say(marked.ssml);
+        emit utteranceStarted(text, m_message != 0);
+        m_watchdog->start(m_message != 0 ? watchdogMs(text) : readingMs(text));
+        return;
+    }
+    emit utteranceStarted(text, false);
+    if (m_engineUsable && m_engine != nullptr && !text.trimmed().isEmpty()) {
         m_engine->say(text);
         m_watchdog->start(watchdogMs(text));
         return;
@@ -98,6 +137,8 @@ void SpeechWorker::stopReading()
         m_watchdog->stop();
     if (m_engine != nullptr)
         m_engine->stop();
+    if (m_dispatcher != nullptr)
+        m_dispatcher->cancel();
     emit utteranceFinished();
     emit queueEmpty();
 }
@@ -111,6 +152,9 @@ void SpeechWorker::stop()
         m_engine->stop();
     delete m_engine;
     m_engine = nullptr;
+    if (m_dispatcher != nullptr)
+        m_dispatcher->cancel();
+    m_dispatcher.reset();
     m_speaking = false;
 }
 

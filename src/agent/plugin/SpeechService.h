@@ -5,13 +5,22 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
+#include "SpeechMarkup.h"
+
 class QTextToSpeech;
 
 namespace scrivane::agent {
 
+/// About how long a text takes to be said, or to be read where nothing says it.
+int expectedSpeakingMs(const QString &text);
+
 /// Speaks queued texts one after the other in French, on a thread of its own:
 /// the speech engine blocks for seconds when it is created, and the program
-/// must not wait for it. When the engine never says that an utterance ended
+/// must not wait for it. Through Speech Dispatcher it says when the voice
+/// reaches each word; through Qt's engines (where Speech Dispatcher is not
+/// there) it speaks whole texts without saying where it is. When the engine never says that an utterance ended
 /// (no audio output), a watchdog moves on after a time in proportion to the
 /// text. Without an engine each text is still "shown" for a readable time,
 /// and unavailable() says why, once.
@@ -30,7 +39,10 @@ public slots:
     void stop();
 
 signals:
-    void utteranceStarted(const QString &text);
+    /// A text begins; wordsFollow says that wordReached() will follow it.
+    void utteranceStarted(const QString &text, bool wordsFollow);
+    /// The voice reached the word at [start, end) of the text being spoken.
+    void wordReached(int start, int end);
     void utteranceFinished();
     void queueEmpty();
     void unavailable(const QString &reason);
@@ -38,6 +50,10 @@ signals:
 private:
     void next();
     void finishCurrent();
+    void startQtEngine(const QString &forced);
+    std::unique_ptr<class SpeechDispatcher> m_dispatcher;
+    quint64 m_message = 0; // the dispatcher's number of the text being spoken
+    QList<MarkedLine::Word> m_words;
     QTextToSpeech *m_engine = nullptr;
     bool m_engineUsable = false;
     bool m_speaking = false;
