@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 4)
         return 0;
     static constexpr PictureFormat formats[] = {PictureFormat::Wmf, PictureFormat::Emf, PictureFormat::Dib,
-                                                PictureFormat::Ddb};
+                                                PictureFormat::Ddb, PictureFormat::MacPict};
     static constexpr int depths[] = {1, 4, 8, 16, 24, 32};
     PictureData picture;
-    picture.format = formats[data[0] % 4];
+    picture.format = formats[data[0] % 5];
     picture.width = data[1] + 1;
     picture.height = data[2] + 1;
     picture.bitsPerPixel = depths[data[3] % 6];

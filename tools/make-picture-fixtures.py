@@ -10,6 +10,7 @@ here, between lines of text.
 - a device-independent bitmap: 4 x 2 yellow pixels shown 40 x 20;
 - a device bitmap, one bit a pixel: 8 x 2 (the top row black then white,
   the bottom one white then black), whole and with its right half cropped;
+- a Mac picture (40 x 20 points): red and blue above, black below;
 - a picture of an unknown kind, an inch square, alone and in a line of
   exactly 12 points.
 """
@@ -96,6 +97,37 @@ def emf():
     return emf_record(1, head) + body
 
 
+def packbits(row):
+    # one literal run per row: enough for a fixture, and what readers must take
+    return bytes([len(row) - 1]) + row
+
+
+def pict():
+    # QuickDraw version 2: a 16 x 8 pixel map of 8 bits, the left half red and
+    # the right half blue, packed, drawn over the top half of a 40 x 20 point
+    # frame; a 16 x 8 bitmap of one bit, black, unpacked, over the bottom half.
+    frame = struct.pack('>hhhh', 0, 0, 20, 40)
+    ops = struct.pack('>HH', 0x0011, 0x02FF) + struct.pack('>H', 0x0C00) + b'\0' * 24
+    ops += struct.pack('>H', 0x001E)                                   # default highlight
+    ops += struct.pack('>H', 0x0001) + struct.pack('>Hhhhh', 10, 0, 0, 20, 40)  # clip region
+    pixmap = struct.pack('>H', 0x8000 | 16) + struct.pack('>hhhh', 0, 0, 8, 16)
+    pixmap += struct.pack('>hhIIIhhhhIII', 0, 0, 0, 0x480000, 0x480000, 0, 8, 1, 8, 0, 0, 0)
+    table = struct.pack('>IHH', 0, 0, 1) + struct.pack('>HHHH', 0, 0xFFFF, 0, 0) + struct.pack('>HHHH', 1, 0, 0, 0xFFFF)
+    rects = struct.pack('>hhhh', 0, 0, 8, 16) + struct.pack('>hhhh', 0, 0, 10, 40) + struct.pack('>H', 0)
+    rows = b''.join(bytes([len(packbits(bytes([0] * 8 + [1] * 8)))]) + packbits(bytes([0] * 8 + [1] * 8))
+                    for _ in range(8))
+    ops += struct.pack('>H', 0x0098) + pixmap + table + rects + rows
+    if len(ops) % 2:
+        ops += b'\0'
+    bitmap = struct.pack('>H', 2) + struct.pack('>hhhh', 0, 0, 8, 16)
+    bitmap += struct.pack('>hhhh', 0, 0, 8, 16) + struct.pack('>hhhh', 10, 0, 20, 40) + struct.pack('>H', 0)
+    bitmap += b'\xff\xff' * 8
+    ops += struct.pack('>H', 0x0090) + bitmap
+    ops += struct.pack('>H', 0x00FF)
+    body = frame + ops
+    return struct.pack('>H', (2 + len(body)) & 0xFFFF) + body
+
+
 def hexlines(data):
     text = data.hex()
     return '\n'.join(text[i:i + 128] for i in range(0, len(text), 128))
@@ -118,6 +150,7 @@ def main():
         ' cropped '
         '{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw8\\pich2\\picwgoal1200\\pichgoal300'
         '\\piccropr600\n' + hexlines(ddb) + '\n}\\par\n'
+        'Mac picture: {\\pict\\macpict\\picw40\\pich20\\picwgoal800\\pichgoal400\n' + hexlines(pict()) + '\n}\\par\n'
         'Unknown: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\n'
         '\\sl-240\\slmult0 Exact line: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\\pard\n'
         'after\\par\n}\n'

@@ -21,9 +21,9 @@ bool withinBounds(qint64 width, qint64 height)
            width * height <= MaxBitmapPixels;
 }
 
-// A JPEG or PNG held by a bitmap header: read when its own header promises
-// no more pixels than the bounds allow.
-QImage decodeEmbedded(QByteArrayView bytes)
+} // namespace
+
+QImage decodeCompressed(QByteArrayView bytes)
 {
     QByteArray data = bytes.toByteArray();
     QBuffer buffer(&data);
@@ -35,8 +35,6 @@ QImage decodeEmbedded(QByteArrayView bytes)
         return {};
     return reader.read();
 }
-
-} // namespace
 
 QImage decodeDib(QByteArrayView header, QByteArrayView bits)
 {
@@ -61,7 +59,7 @@ QImage decodeDib(QByteArrayView header, QByteArrayView bits)
     if (!withinBounds(width, height))
         return {};
     if (compression == Jpeg || compression == Png)
-        return decodeEmbedded(bits.isEmpty() ? dib.from(headerSize) : bits);
+        return decodeCompressed(bits.isEmpty() ? dib.from(headerSize) : bits);
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
         bitsPerPixel != 32)
         return {};

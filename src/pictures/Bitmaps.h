@@ -17,6 +17,10 @@ inline constexpr qint64 MaxBitmapPixels = qint64(32) << 20;
 /// bytes are not a bitmap or claim more pixels than the bounds above allow.
 QImage decodeDib(QByteArrayView header, QByteArrayView bits = {});
 
+/// A compressed picture (JPEG, PNG) held in another, read when its header
+/// promises no more pixels than the bounds allow.
+QImage decodeCompressed(QByteArrayView bytes);
+
 /// A device-dependent bitmap (RTF's \wbitmap): rows of `bytesPerLine` bytes,
 /// top row first, `bitsPerPixel` deep (1, 4, 8, 16, 24 or 32; the deeper
 /// kinds as blue, green, red; 4 and 8 as grey levels, having no palette).

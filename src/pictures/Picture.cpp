@@ -2,6 +2,7 @@
 
 #include "Bitmaps.h"
 #include "Emf.h"
+#include "MacPict.h"
 #include "Wmf.h"
 
 #include <QPainter>
@@ -13,6 +14,7 @@ namespace {
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerHundredthMillimetre = 1440 / 2540.0;
 constexpr double TwipsPerPixel = 15; // at 96 pixels an inch
+constexpr double TwipsPerPoint = 20;
 
 QImage bitmapOf(const PictureData &picture)
 {
@@ -35,6 +37,8 @@ PictureFormat formatNamed(QByteArrayView name)
         return PictureFormat::Dib;
     if (name == "ddb")
         return PictureFormat::Ddb;
+    if (name == "pict")
+        return PictureFormat::MacPict;
     return PictureFormat::Unknown;
 }
 
@@ -48,6 +52,7 @@ QSizeF naturalSizeTwips(const PictureData &picture)
         return {};
     }
     case PictureFormat::Emf: return emfFrame(picture.bytes).size() * TwipsPerHundredthMillimetre;
+    case PictureFormat::MacPict: return pictFrame(picture.bytes).size() * TwipsPerPoint;
     case PictureFormat::Dib:
     case PictureFormat::Ddb: {
         const QImage image = bitmapOf(picture);
@@ -63,6 +68,7 @@ bool drawPicture(QPainter &painter, const QRectF &target, const PictureData &pic
     switch (picture.format) {
     case PictureFormat::Wmf: return playWmf(painter, target, picture.bytes, limits);
     case PictureFormat::Emf: return playEmf(painter, target, picture.bytes, limits);
+    case PictureFormat::MacPict: return playPict(painter, target, picture.bytes, limits);
     case PictureFormat::Dib:
     case PictureFormat::Ddb: {
         const QImage image = bitmapOf(picture);

@@ -237,7 +237,7 @@ enum class ParagraphEnd { Mark, Cell, Row };
 /// and the size it is shown at, in twips (0 when not given).
 struct Picture {
     QByteArray data;
-    QByteArray type; // "png" or "jpeg"; of a kept picture "wmf", "emf", "dib" or "ddb"
+    QByteArray type; // "png" or "jpeg"; of a kept picture "wmf", "emf", "dib", "ddb" or "pict"
     int widthTwips = 0;
     int heightTwips = 0;
     // \picw and \pich; a device bitmap's (\wbitmap) layout, which its bytes do not hold

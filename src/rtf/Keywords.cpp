@@ -217,6 +217,7 @@ constexpr KeywordTable buildTable()
     add("emfblip", K::EnhancedMetafile);
     add("dibitmap", K::DeviceIndependentBitmap);
     add("wbitmap", K::DeviceBitmap);
+    add("macpict", K::MacPicture);
     add("picw", K::PictureWidth);
     add("pich", K::PictureHeight);
     add("wbmbitspixel", K::BitmapBitsPerPixel);

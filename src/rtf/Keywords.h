@@ -143,6 +143,7 @@ enum class Keyword {
     EnhancedMetafile,
     DeviceIndependentBitmap,
     DeviceBitmap,
+    MacPicture,
     PictureWidth,
     PictureHeight,
     BitmapBitsPerPixel,

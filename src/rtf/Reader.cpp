@@ -1346,6 +1346,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         case Keyword::EnhancedMetafile: m_keptPicture.type = "emf"; break;
         case Keyword::DeviceIndependentBitmap: m_keptPicture.type = "dib"; break;
         case Keyword::DeviceBitmap: m_keptPicture.type = "ddb"; break;
+        case Keyword::MacPicture: m_keptPicture.type = "pict"; break;
         case Keyword::PictureWidth: m_keptPicture.bitmapWidth = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::PictureHeight: m_keptPicture.bitmapHeight = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::BitmapBitsPerPixel: m_keptPicture.bitmapBitsPerPixel = std::clamp(p, 0, 32); break;

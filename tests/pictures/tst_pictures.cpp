@@ -94,6 +94,8 @@ private slots:
                                 << QList<QColor>{QColor(255, 255, 0)};
         QTest::newRow("device bitmap") << 3 << QSize(80, 20) << QList<QPoint>{{12, 25}, {62, 25}, {62, 75}}
                                        << QList<QColor>{QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)};
+        QTest::newRow("mac picture") << 5 << QSize(80, 40) << QList<QPoint>{{25, 25}, {75, 25}, {50, 75}}
+                                     << QList<QColor>{red, blue, QColor(0, 0, 0)};
     }
     void picturesDrawWhatTheyHold()
     {
@@ -102,7 +104,7 @@ private slots:
         QFETCH(QList<QPoint>, points);
         QFETCH(QList<QColor>, colors);
         const QList<PictureData> pictures = picturesOf(fixturePath(QStringLiteral("picture-metafiles.rtf")));
-        QCOMPARE(pictures.size(), 5);
+        QCOMPARE(pictures.size(), 6);
         const QImage image = renderPicture(pictures.at(index), size);
         QVERIFY(!image.isNull());
         for (qsizetype i = 0; i < points.size(); ++i) {
@@ -131,6 +133,7 @@ private slots:
         const QSizeF emf = naturalSizeTwips(pictures.at(1));
         QVERIFY(qAbs(emf.width() - 3000) < 20 && qAbs(emf.height() - 1500) < 20);
         QCOMPARE(naturalSizeTwips(pictures.at(2)), QSizeF(60, 30)); // 4 x 2 pixels
+        QCOMPARE(naturalSizeTwips(pictures.at(5)), QSizeF(800, 400)); // 40 x 20 points
         QVERIFY(naturalSizeTwips(pictures.at(0)).isEmpty()); // a metafile without a placeable header says none
     }
 

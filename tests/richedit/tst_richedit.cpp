@@ -310,7 +310,7 @@ private slots:
             return found;
         };
         const QByteArrayList original = pictureBytes(fileBytes(path));
-        QCOMPARE(original.size(), 5);
+        QCOMPARE(original.size(), 6);
         QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
     }
 
