@@ -173,6 +173,12 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
     const qsizetype rowLength = pixelSize == 32 && packType == 4 ? qsizetype(width) * std::max(components, 3)
                                 : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
                                                                    : rowBytes;
+    // What a row's pixels take: a header whose row is shorter is no picture.
+    const qsizetype needed = pixelSize == 32 && packType == 4 ? qsizetype(width) * (components == 4 ? 4 : 3)
+                             : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
+                                                                : (qsizetype(width) * pixelSize + 7) / 8;
+    if (rowLength < needed)
+        return result;
     for (int y = 0; y < height; ++y) {
         QByteArray row;
         if (rowBytes < 8 || packType == 1 || packType == 2) {
