@@ -36,7 +36,8 @@ void collect(const QString &folder)
             for (const rtf::Run &run : p.runs)
                 if (run.kept && run.kept->picture)
                     found() << pictures::PictureData{pictures::formatNamed(run.kept->picture->type),
-                                                     run.kept->picture->data, run.kept->picture->bitmapWidth,
+                                                     run.kept->picture->data,
+                                                     run.kept->picture->bitmapWidth,
                                                      run.kept->picture->bitmapHeight,
                                                      run.kept->picture->bitmapBitsPerPixel,
                                                      run.kept->picture->bitmapBytesPerLine};

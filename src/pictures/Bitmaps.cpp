@@ -83,10 +83,9 @@ QImage decodeDib(QByteArrayView header, QByteArrayView bits)
     const QByteArrayView pixels = bits.isEmpty() ? dib.from(headerSize + tableSize) : bits;
     file.reserve(pixelsAt + pixels.size());
     const qint64 fileSize = pixelsAt + pixels.size();
-    const char fileHeader[14] = {'B', 'M',
-                                 char(fileSize), char(fileSize >> 8), char(fileSize >> 16), char(fileSize >> 24),
-                                 0, 0, 0, 0,
-                                 char(pixelsAt), char(pixelsAt >> 8), char(pixelsAt >> 16), char(pixelsAt >> 24)};
+    const char fileHeader[14] = {
+        'B', 'M', char(fileSize), char(fileSize >> 8), char(fileSize >> 16), char(fileSize >> 24), 0, 0,
+        0,   0,   char(pixelsAt), char(pixelsAt >> 8), char(pixelsAt >> 16), char(pixelsAt >> 24)};
     file.append(fileHeader, sizeof fileHeader);
     file.append(dib.bytes(0, headerSize + tableSize));
     file.append(pixels);
@@ -109,7 +108,7 @@ QImage decodeDdb(QByteArrayView bytes, int width, int height, int bitsPerPixel, 
     for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const uchar *>(bytes.data()) + qint64(y) * bytesPerLine;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        for (qsizetype x = 0; x < width; ++x) {
             switch (bitsPerPixel) {
             case 1: out[x] = (row[x / 8] >> (7 - x % 8) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
             case 4: {

@@ -193,8 +193,8 @@ void text(GdiCanvas &canvas, const Reader &rec, bool wide)
     const QByteArrayView bytes = rec.r.bytes(rec.r.u32(48), count * (wide ? 2 : 1));
     if (bytes.isEmpty())
         return;
-    const QString string = wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.data()), count)
-                                : canvas.textOf(bytes);
+    const QString string =
+        wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.data()), count) : canvas.textOf(bytes);
     QList<double> advances;
     const int step = options & 0x2000 ? 8 : 4; // with vertical advances too
     const qsizetype dxAt = rec.r.u32(72);
@@ -395,10 +395,10 @@ bool playEmf(QPainter &painter, const QRectF &target, QByteArrayView bytes, cons
         frame = header.bounds.normalized();
     if (frame.width() < 1 || frame.height() < 1)
         return false;
-    const QTransform deviceToTarget = QTransform::fromTranslate(-frame.left(), -frame.top()) *
-                                      QTransform::fromScale(target.width() / frame.width(),
-                                                            target.height() / frame.height()) *
-                                      QTransform::fromTranslate(target.left(), target.top());
+    const QTransform deviceToTarget =
+        QTransform::fromTranslate(-frame.left(), -frame.top()) *
+        QTransform::fromScale(target.width() / frame.width(), target.height() / frame.height()) *
+        QTransform::fromTranslate(target.left(), target.top());
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     {

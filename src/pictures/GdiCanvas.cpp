@@ -24,10 +24,12 @@ constexpr double LongestDashedLine = 20000;
 // the characters they are.
 char16_t symbolCharacter(uchar byte)
 {
-    static constexpr char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
-                                           u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
-    static constexpr char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
-                                           u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+    static constexpr char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι',
+                                           u'ϑ', u'Κ', u'Λ', u'Μ', u'Ν', u'Ο', u'Π', u'Θ', u'Ρ',
+                                           u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
+    static constexpr char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι',
+                                           u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο', u'π', u'θ', u'ρ',
+                                           u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
     if (byte >= 'A' && byte <= 'Z')
         return upper[byte - 'A'];
     if (byte >= 'a' && byte <= 'z')
@@ -120,7 +122,8 @@ QColor colorFromRef(quint32 ref) { return QColor(ref & 0xFF, ref >> 8 & 0xFF, re
 
 QPen penFrom(quint32 style, double width, QColor color)
 {
-    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                              Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
     const quint32 kind = style & 0xF;
     if (kind == 5)
         return QPen(Qt::NoPen);
@@ -141,7 +144,7 @@ QPen penFrom(quint32 style, double width, QColor color)
 
 QBrush brushFrom(quint32 style, QColor color, quint32 hatch)
 {
-    static constexpr Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+    static constexpr Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     switch (style) {
     case 0: return QBrush(color);
@@ -151,8 +154,7 @@ QBrush brushFrom(quint32 style, QColor color, quint32 hatch)
     }
 }
 
-GdiCanvas::GdiCanvas(QPainter &painter, const PlayLimits &limits)
-    : m_painter(painter), m_limits(limits)
+GdiCanvas::GdiCanvas(QPainter &painter, const PlayLimits &limits) : m_painter(painter), m_limits(limits)
 {
     m_clock.start();
     m_painter.save();
@@ -268,8 +270,7 @@ void GdiCanvas::scaleWindowExt(double xNum, double xDenom, double yNum, double y
 
 void GdiCanvas::scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom)
 {
-    setViewportExt(
-        {m_dc.viewportExt.width() * ratio(xNum, xDenom), m_dc.viewportExt.height() * ratio(yNum, yDenom)});
+    setViewportExt({m_dc.viewportExt.width() * ratio(xNum, xDenom), m_dc.viewportExt.height() * ratio(yNum, yDenom)});
 }
 
 void GdiCanvas::setWorldTransform(const QTransform &transform)
@@ -357,7 +358,7 @@ void GdiCanvas::selectStockObject(int which)
         m_dc.brush = Qt::NoBrush;
     else if (which == 6)
         m_dc.pen = QPen(Qt::white, 0);
-    else if (which == 7)
+    else if (which == 7 || which == 19)
         m_dc.pen = QPen(Qt::black, 0);
     else if (which == 8)
         m_dc.pen = Qt::NoPen;
@@ -365,8 +366,6 @@ void GdiCanvas::selectStockObject(int which)
         m_dc.font = LogFont{0, 0, 400, false, false, false, 1, QStringLiteral("Arial")};
     else if (which == 18)
         m_dc.brush = QBrush(Qt::white);
-    else if (which == 19)
-        m_dc.pen = QPen(Qt::black, 0);
 }
 
 void GdiCanvas::drawShape(const QPainterPath &path, bool fill, bool stroke)
@@ -623,10 +622,10 @@ void GdiCanvas::bitmap(const QRectF &target, const QImage &image, QRectF source,
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform,
                             onDevice.width() < source.width() * 2 && onDevice.height() < source.height() * 2);
     switch (rasterOperation) {
-    case 0x008800C6: m_painter.setCompositionMode(QPainter::CompositionMode_Multiply); break; // and
-    case 0x00EE0086: m_painter.setCompositionMode(QPainter::CompositionMode_Lighten); break; // or
+    case 0x008800C6: m_painter.setCompositionMode(QPainter::CompositionMode_Multiply); break;   // and
+    case 0x00EE0086: m_painter.setCompositionMode(QPainter::CompositionMode_Lighten); break;    // or
     case 0x00660046: m_painter.setCompositionMode(QPainter::CompositionMode_Difference); break; // xor
-    case 0x00330008: shown.invertPixels(); break; // inverted copy
+    case 0x00330008: shown.invertPixels(); break;                                               // inverted copy
     default: break;
     }
     m_painter.drawImage(box, shown, source);
@@ -640,7 +639,7 @@ void GdiCanvas::patternBlit(const QRectF &target, quint32 rasterOperation)
     switch (rasterOperation) {
     case 0x00000042: m_painter.fillRect(target.normalized(), Qt::black); break;
     case 0x00FF0062: m_painter.fillRect(target.normalized(), Qt::white); break;
-    case 0x00550009: // inverting what is there has no equivalent on paper
+    case 0x00550009:        // inverting what is there has no equivalent on paper
     case 0x00AA0029: break; // leaves what is there
     default:
         if (m_dc.brush.style() != Qt::NoBrush)
@@ -663,13 +662,11 @@ void GdiCanvas::frameRegion(const QRegion &region, const QBrush &brush, QSizeF w
         return;
     QPainterPath outline;
     outline.addRegion(region);
-    m_painter.strokePath(outline.simplified(), QPen(brush, std::max(std::abs(width.width()), std::abs(width.height()))));
+    m_painter.strokePath(outline.simplified(),
+                         QPen(brush, std::max(std::abs(width.width()), std::abs(width.height()))));
 }
 
-void GdiCanvas::intersectClip(const QRectF &rect)
-{
-    m_painter.setClipRect(rect.normalized(), Qt::IntersectClip);
-}
+void GdiCanvas::intersectClip(const QRectF &rect) { m_painter.setClipRect(rect.normalized(), Qt::IntersectClip); }
 
 void GdiCanvas::excludeClip(const QRectF &rect)
 {

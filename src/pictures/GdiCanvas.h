@@ -17,14 +17,14 @@ namespace scrivane::pictures {
 /// What a metafile may cost: beyond these, the rest of it is not drawn.
 struct PlayLimits {
     qint64 records = 1'000'000;
-    int objects = 65535;  // object table entries
+    int objects = 65535;   // object table entries
     int savedStates = 256; // nested saves of the drawing state
     qint64 milliseconds = 2000;
 };
 
 /// A font as a metafile describes it (a LOGFONT), in logical units.
 struct LogFont {
-    double height = 0; // < 0: the characters' height; > 0: the cell's; 0: a default
+    double height = 0;     // < 0: the characters' height; > 0: the cell's; 0: a default
     double escapement = 0; // tenths of a degree, counter-clockwise
     int weight = 400;
     bool italic = false, underline = false, strikeOut = false;

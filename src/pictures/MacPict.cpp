@@ -58,19 +58,50 @@ qsizetype dataLength(const BigEndian &b, quint16 op, qsizetype at, bool version2
     if (op >= 0x0100)
         return op == 0x0C00 ? 24 : qsizetype(op >> 8) * 2;
     switch (op) {
-    case 0x0000: case 0x001C: case 0x001E: return 0;
-    case 0x0001: case 0x0070: case 0x0071: case 0x0072: case 0x0073: case 0x0074:
-    case 0x0080: case 0x0081: case 0x0082: case 0x0083: case 0x0084:
-        return b.u16(at); // a region or polygon says its size
+    case 0x0000:
+    case 0x001C:
+    case 0x001E: return 0;
+    case 0x0001:
+    case 0x0070:
+    case 0x0071:
+    case 0x0072:
+    case 0x0073:
+    case 0x0074:
+    case 0x0080:
+    case 0x0081:
+    case 0x0082:
+    case 0x0083:
+    case 0x0084: return b.u16(at); // a region or polygon says its size
     case 0x0004: return 1;
-    case 0x0003: case 0x0005: case 0x0008: case 0x000D: case 0x0015: case 0x0016: case 0x0023: case 0x00A0:
-        return 2;
-    case 0x0006: case 0x0007: case 0x000B: case 0x000C: case 0x000E: case 0x000F: case 0x0021: return 4;
-    case 0x001A: case 0x001B: case 0x001D: case 0x001F: case 0x0022: return 6;
-    case 0x0002: case 0x0009: case 0x000A: case 0x0010: case 0x0020: return 8;
+    case 0x0003:
+    case 0x0005:
+    case 0x0008:
+    case 0x000D:
+    case 0x0015:
+    case 0x0016:
+    case 0x0023:
+    case 0x00A0: return 2;
+    case 0x0006:
+    case 0x0007:
+    case 0x000B:
+    case 0x000C:
+    case 0x000E:
+    case 0x000F:
+    case 0x0021: return 4;
+    case 0x001A:
+    case 0x001B:
+    case 0x001D:
+    case 0x001F:
+    case 0x0022: return 6;
+    case 0x0002:
+    case 0x0009:
+    case 0x000A:
+    case 0x0010:
+    case 0x0020: return 8;
     case 0x0011: return version2 ? 2 : 1;
     case 0x0028: return counted(4);
-    case 0x0029: case 0x002A: return counted(1);
+    case 0x0029:
+    case 0x002A: return counted(1);
     case 0x002B: return counted(2);
     case 0x00A1: return 4 + b.u16(at + 2);
     default: break;
@@ -100,7 +131,8 @@ QByteArray unpack(QByteArrayView packed, qsizetype expected, int unit)
     out.reserve(expected);
     qsizetype i = 0;
     while (i < packed.size() && out.size() < expected) {
-        const int n = qint8(packed[i++]);
+        const int byte = quint8(packed[i++]);
+        const int n = byte > 127 ? byte - 256 : byte;
         if (n >= 0) {
             const qsizetype count = qsizetype(n + 1) * unit;
             out.append(packed.sliced(i, std::min(count, packed.size() - i)));
@@ -170,11 +202,11 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
     if (image.isNull())
         return result;
     const int unit = pixelSize == 16 ? 2 : 1;
-    const qsizetype rowLength = pixelSize == 32 && packType == 4 ? qsizetype(width) * std::max(components, 3)
+    const qsizetype rowLength = pixelSize == 32 && packType == 4   ? qsizetype(width) * std::max(components, 3)
                                 : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
                                                                    : rowBytes;
     // What a row's pixels take: a header whose row is shorter is no picture.
-    const qsizetype needed = pixelSize == 32 && packType == 4 ? qsizetype(width) * (components == 4 ? 4 : 3)
+    const qsizetype needed = pixelSize == 32 && packType == 4   ? qsizetype(width) * (components == 4 ? 4 : 3)
                              : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
                                                                 : (qsizetype(width) * pixelSize + 7) / 8;
     if (rowLength < needed)
@@ -194,7 +226,7 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
             return result;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         const auto *in = reinterpret_cast<const uchar *>(row.constData());
-        for (int x = 0; x < width; ++x) {
+        for (qsizetype x = 0; x < width; ++x) {
             switch (pixelSize) {
             case 16: {
                 const int v = in[2 * x] << 8 | in[2 * x + 1];
@@ -203,8 +235,8 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
             }
             case 32:
                 if (packType == 4) {
-                    const int skip = components == 4 ? width : 0; // the alpha plane first
-                    out[x] = qRgb(in[skip + x], in[skip + width + x], in[skip + 2 * width + x]);
+                    const qsizetype skip = components == 4 ? width : 0; // the alpha plane first
+                    out[x] = qRgb(in[skip + x], in[skip + width + x], in[skip + 2 * qsizetype(width) + x]);
                 } else if (packType == 2) {
                     out[x] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
                 } else {
@@ -248,10 +280,10 @@ bool playPict(QPainter &painter, const QRectF &target, QByteArrayView bytes, con
     const Header header = findHeader(b);
     if (!header.valid)
         return false;
-    const QTransform toTarget = QTransform::fromTranslate(-header.frame.left(), -header.frame.top()) *
-                                QTransform::fromScale(target.width() / header.frame.width(),
-                                                      target.height() / header.frame.height()) *
-                                QTransform::fromTranslate(target.left(), target.top());
+    const QTransform toTarget =
+        QTransform::fromTranslate(-header.frame.left(), -header.frame.top()) *
+        QTransform::fromScale(target.width() / header.frame.width(), target.height() / header.frame.height()) *
+        QTransform::fromTranslate(target.left(), target.top());
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

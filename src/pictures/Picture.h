@@ -29,8 +29,7 @@ QSizeF naturalSizeTwips(const PictureData &picture);
 
 /// Draws the picture to fill `target`; false, drawing nothing, when it is not
 /// a picture of its format or cannot be drawn here.
-bool drawPicture(QPainter &painter, const QRectF &target, const PictureData &picture,
-                 const PlayLimits &limits = {});
+bool drawPicture(QPainter &painter, const QRectF &target, const PictureData &picture, const PlayLimits &limits = {});
 
 /// The picture drawn on a transparent image of `size` pixels; a null image
 /// when it cannot be drawn.

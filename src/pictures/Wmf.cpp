@@ -222,8 +222,7 @@ void play(GdiCanvas &canvas, const LittleEndian &file, qsizetype at)
             if (dxAt + length <= p.words())
                 for (int i = 0; i < length; ++i)
                     advances << p.s16(dxAt + i);
-            canvas.text(p.point(0), canvas.textOf(p.bytes(word, length)), advances, box, options & 0x2,
-                        options & 0x4);
+            canvas.text(p.point(0), canvas.textOf(p.bytes(word, length)), advances, box, options & 0x2, options & 0x4);
             break;
         }
         case Polygon: canvas.polygon(p.points(1, p.s16(0))); break;
@@ -373,20 +372,20 @@ bool playWmf(QPainter &painter, const QRectF &target, QByteArrayView bytes, cons
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     {
-    GdiCanvas canvas(painter, limits);
-    // Played into a box, the box is the viewport: the window the records set
-    // (or the placeable header's box, or the box itself) fills it.
-    canvas.setMapMode(GdiCanvas::Anisotropic);
-    canvas.setViewportOrg(target.topLeft());
-    canvas.setViewportExt(target.size());
-    const QRectF box = wmfBounds(bytes).box;
-    if (!box.isEmpty()) {
-        canvas.setWindowOrg(box.topLeft());
-        canvas.setWindowExt(box.size());
-    } else {
-        canvas.setWindowExt(target.size());
-    }
-    play(canvas, file, header.recordsAt);
+        GdiCanvas canvas(painter, limits);
+        // Played into a box, the box is the viewport: the window the records set
+        // (or the placeable header's box, or the box itself) fills it.
+        canvas.setMapMode(GdiCanvas::Anisotropic);
+        canvas.setViewportOrg(target.topLeft());
+        canvas.setViewportExt(target.size());
+        const QRectF box = wmfBounds(bytes).box;
+        if (!box.isEmpty()) {
+            canvas.setWindowOrg(box.topLeft());
+            canvas.setWindowExt(box.size());
+        } else {
+            canvas.setWindowExt(target.size());
+        }
+        play(canvas, file, header.recordsAt);
     }
     painter.restore();
     return true;

@@ -327,9 +327,9 @@ void setPictureBytes(QTextCharFormat &object, const rtf::Picture &picture)
                                                       picture.bitmapBitsPerPixel, picture.bitmapBytesPerLine}));
     object.setProperty(KeptPictureKeyProperty, ++pictures);
     if (picture.cropLeft != 0 || picture.cropTop != 0 || picture.cropRight != 0 || picture.cropBottom != 0)
-        object.setProperty(KeptPictureCropProperty,
-                           QVariant::fromValue(QList<int>{picture.cropLeft, picture.cropTop, picture.cropRight,
-                                                          picture.cropBottom}));
+        object.setProperty(
+            KeptPictureCropProperty,
+            QVariant::fromValue(QList<int>{picture.cropLeft, picture.cropTop, picture.cropRight, picture.cropBottom}));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ private:
     QHash<int, std::array<QTextList *, rtf::MaxListLevel + 1>> m_lists;
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     bool m_paragraphOpen = false;
-    double m_tallestPicture = 0; // of the paragraph being read, in pixels
+    double m_tallestPicture = 0;     // of the paragraph being read, in pixels
     int m_notes = 0;                 // numbered as they come, as a word processor numbers them
     std::vector<OpenTable> m_tables; // from the outermost in
     std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;

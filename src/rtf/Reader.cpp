@@ -56,6 +56,8 @@ public:
     CopiedOnWrite(const CopiedOnWrite &other) : m_box(other.m_box) { ++m_box->references; }
     CopiedOnWrite &operator=(const CopiedOnWrite &other)
     {
+        if (this == &other)
+            return *this;
         ++other.m_box->references;
         release();
         m_box = other.m_box;
@@ -1353,7 +1355,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         case Keyword::BitmapWidthBytes: m_keptPicture.bitmapBytesPerLine = std::clamp(p, 0, MaxPictureTwips); break;
         case Keyword::PictureCropLeft: m_keptPicture.cropLeft = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
         case Keyword::PictureCropTop: m_keptPicture.cropTop = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
-        case Keyword::PictureCropRight: m_keptPicture.cropRight = std::clamp(p, -MaxPictureTwips, MaxPictureTwips); break;
+        case Keyword::PictureCropRight:
+            m_keptPicture.cropRight = std::clamp(p, -MaxPictureTwips, MaxPictureTwips);
+            break;
         case Keyword::PictureCropBottom:
             m_keptPicture.cropBottom = std::clamp(p, -MaxPictureTwips, MaxPictureTwips);
             break;

@@ -64,17 +64,21 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("ssml");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("words") << "Bonjour  le monde"
-                               << "<speak><mark name=\"0\"/>Bonjour <mark name=\"1\"/>le <mark name=\"2\"/>monde </speak>"
-                               << QStringList{"Bonjour", "le", "monde"};
-        QTest::newRow("markup is text") << "a<b & \"c\" 'd' >"
-                                        << "<speak><mark name=\"0\"/>a&lt;b <mark name=\"1\"/>&amp; <mark name=\"2\"/>"
-                                           "&quot;c&quot; <mark name=\"3\"/>&apos;d&apos; <mark name=\"4\"/>&gt; </speak>"
-                                        << QStringList{"a<b", "&", "\"c\"", "'d'", ">"};
-        QTest::newRow("tabs and control characters") << QString("un\tdeux\x01trois") << "<speak><mark name=\"0\"/>un "
+        QTest::newRow("words")
+            << "Bonjour  le monde"
+            << "<speak><mark name=\"0\"/>Bonjour <mark name=\"1\"/>le <mark name=\"2\"/>monde </speak>"
+            << QStringList{"Bonjour", "le", "monde"};
+        QTest::newRow("markup is text")
+            << "a<b & \"c\" 'd' >"
+            << "<speak><mark name=\"0\"/>a&lt;b <mark name=\"1\"/>&amp; <mark name=\"2\"/>"
+               "&quot;c&quot; <mark name=\"3\"/>&apos;d&apos; <mark name=\"4\"/>&gt; </speak>"
+            << QStringList{"a<b", "&", "\"c\"", "'d'", ">"};
+        QTest::newRow("tabs and control characters") << QString("un\tdeux\x01trois")
+                                                     << "<speak><mark name=\"0\"/>un "
                                                         "<mark name=\"1\"/>deux trois </speak>"
                                                      << QStringList{"un", QString("deux\x01trois")};
-        QTest::newRow("nothing to say") << "   " << "<speak></speak>" << QStringList{};
+        QTest::newRow("nothing to say") << "   "
+                                        << "<speak></speak>" << QStringList{};
     }
     void linesAreMarkedWordByWord()
     {
@@ -166,13 +170,12 @@ private slots:
         bool wordsFollow = false;
         const QString shots = qEnvironmentVariable("SCRIVANE_BALLOON_SHOTS");
         QStringList failures;
-        connect(speech.worker(), &SpeechWorker::utteranceStarted, &window,
-                [&](const QString &text, bool words) {
-                    clock.start();
-                    wordsFollow = words;
-                    window.setBalloon(text);
-                    window.expectWords(expectedSpeakingMs(text));
-                });
+        connect(speech.worker(), &SpeechWorker::utteranceStarted, &window, [&](const QString &text, bool words) {
+            clock.start();
+            wordsFollow = words;
+            window.setBalloon(text);
+            window.expectWords(expectedSpeakingMs(text));
+        });
         connect(speech.worker(), &SpeechWorker::wordReached, &window, [&](int start, int end) {
             window.showWordsUpTo(end);
             marks.append({clock.elapsed(), end});

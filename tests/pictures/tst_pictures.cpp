@@ -26,8 +26,9 @@ QList<PictureData> picturesOf(const QString &path)
         for (const rtf::Run &run : p.runs)
             if (run.kept && run.kept->picture) {
                 const rtf::Picture &picture = *run.kept->picture;
-                found << PictureData{formatNamed(picture.type), picture.data, picture.bitmapWidth,
-                                     picture.bitmapHeight, picture.bitmapBitsPerPixel, picture.bitmapBytesPerLine};
+                found << PictureData{formatNamed(picture.type),  picture.data,
+                                     picture.bitmapWidth,        picture.bitmapHeight,
+                                     picture.bitmapBitsPerPixel, picture.bitmapBytesPerLine};
             }
     return found;
 }
@@ -48,8 +49,18 @@ bool boxHas(const QImage &image, const QRect &box, QColor expected)
     return false;
 }
 
-QByteArray le16(int v) { QByteArray b(2, 0); qToLittleEndian<qint16>(qint16(v), b.data()); return b; }
-QByteArray le32(quint32 v) { QByteArray b(4, 0); qToLittleEndian<quint32>(v, b.data()); return b; }
+QByteArray le16(int v)
+{
+    QByteArray b(2, 0);
+    qToLittleEndian<qint16>(qint16(v), b.data());
+    return b;
+}
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, 0);
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
 
 QByteArray wmfRecord(quint16 function, const QList<int> &words, const QByteArray &data = {})
 {
@@ -82,16 +93,13 @@ private slots:
         QTest::addColumn<QList<QPoint>>("points"); // in hundredths of the width and height
         QTest::addColumn<QList<QColor>>("colors");
         const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0), darkGreen(0, 160, 0);
-        QTest::newRow("metafile") << 0 << QSize(192, 96)
-                                  << QList<QPoint>{{25, 25}, {75, 25}, {25, 75}, {5, 95}}
+        QTest::newRow("metafile") << 0 << QSize(192, 96) << QList<QPoint>{{25, 25}, {75, 25}, {25, 75}, {5, 95}}
                                   << QList<QColor>{red, blue, green, green};
-        QTest::newRow("metafile, enlarged") << 0 << QSize(600, 300)
-                                            << QList<QPoint>{{25, 25}, {75, 25}, {25, 75}}
+        QTest::newRow("metafile, enlarged") << 0 << QSize(600, 300) << QList<QPoint>{{25, 25}, {75, 25}, {25, 75}}
                                             << QList<QColor>{red, blue, darkGreen};
-        QTest::newRow("enhanced metafile") << 1 << QSize(200, 100) << QList<QPoint>{{25, 25}, {75, 25}}
-                                           << QList<QColor>{QColor(0, 160, 0), red};
-        QTest::newRow("bitmap") << 2 << QSize(40, 20) << QList<QPoint>{{50, 50}}
-                                << QList<QColor>{QColor(255, 255, 0)};
+        QTest::newRow("enhanced metafile")
+            << 1 << QSize(200, 100) << QList<QPoint>{{25, 25}, {75, 25}} << QList<QColor>{QColor(0, 160, 0), red};
+        QTest::newRow("bitmap") << 2 << QSize(40, 20) << QList<QPoint>{{50, 50}} << QList<QColor>{QColor(255, 255, 0)};
         QTest::newRow("device bitmap") << 3 << QSize(80, 20) << QList<QPoint>{{12, 25}, {62, 25}, {62, 75}}
                                        << QList<QColor>{QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)};
         QTest::newRow("mac picture") << 5 << QSize(80, 40) << QList<QPoint>{{25, 25}, {75, 25}, {50, 75}}
@@ -132,9 +140,9 @@ private slots:
         const QList<PictureData> pictures = picturesOf(fixturePath(QStringLiteral("picture-metafiles.rtf")));
         const QSizeF emf = naturalSizeTwips(pictures.at(1));
         QVERIFY(qAbs(emf.width() - 3000) < 20 && qAbs(emf.height() - 1500) < 20);
-        QCOMPARE(naturalSizeTwips(pictures.at(2)), QSizeF(60, 30)); // 4 x 2 pixels
+        QCOMPARE(naturalSizeTwips(pictures.at(2)), QSizeF(60, 30));   // 4 x 2 pixels
         QCOMPARE(naturalSizeTwips(pictures.at(5)), QSizeF(800, 400)); // 40 x 20 points
-        QVERIFY(naturalSizeTwips(pictures.at(0)).isEmpty()); // a metafile without a placeable header says none
+        QVERIFY(naturalSizeTwips(pictures.at(0)).isEmpty());          // a metafile without a placeable header says none
     }
 
     // A picture's bytes come from unknown files: a header claiming a huge
@@ -155,8 +163,8 @@ private slots:
         QVERIFY(clock.elapsed() < 5000);
 
         // records claiming more than the file holds, or nothing
-        for (const QByteArray &records : {le32(1000) + le16(0x0418) + le16(1), le32(0) + le16(0x0418),
-                                          wmfRecord(0x0324, {30000, 1, 2})})
+        for (const QByteArray &records :
+             {le32(1000) + le16(0x0418) + le16(1), le32(0) + le16(0x0418), wmfRecord(0x0324, {30000, 1, 2})})
             QVERIFY(!renderPicture({PictureFormat::Wmf, wmf(records)}, QSize(10, 10)).isNull());
         // not a metafile at all
         QVERIFY(renderPicture({PictureFormat::Wmf, QByteArray("GIF89a....")}, QSize(10, 10)).isNull());

@@ -83,9 +83,9 @@ private:
     int m_shownFrom = 0, m_shownTo = 0;
     int m_page = 0;
     bool m_wordsCame = false;
-    int m_lineMs = 0;       // the time the line takes, paging through it
-    QTimer m_pageTimer;     // the next page, paging through the line
-    QTimer m_wordsTimer;    // no word from the voice: page through instead
+    int m_lineMs = 0;    // the time the line takes, paging through it
+    QTimer m_pageTimer;  // the next page, paging through the line
+    QTimer m_wordsTimer; // no word from the voice: page through instead
     QElapsedTimer m_lineClock;
     QPoint m_dragOffset;
     QMenu *m_menu;

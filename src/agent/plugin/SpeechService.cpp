@@ -30,12 +30,13 @@ void SpeechWorker::start()
         QString why;
         if (dispatcher->open(&why)) {
             m_dispatcher = std::move(dispatcher);
-            connect(m_dispatcher.get(), &SpeechDispatcher::markReached, this, [this](quint64 message, const QString &mark) {
-                bool number = false;
-                const int word = mark.toInt(&number);
-                if (m_speaking && message == m_message && number && word >= 0 && word < m_words.size())
-                    emit wordReached(m_words.at(word).start, m_words.at(word).end);
-            });
+            connect(m_dispatcher.get(), &SpeechDispatcher::markReached, this,
+                    [this](quint64 message, const QString &mark) {
+                        bool number = false;
+                        const int word = mark.toInt(&number);
+                        if (m_speaking && message == m_message && number && word >= 0 && word < m_words.size())
+                            emit wordReached(m_words.at(word).start, m_words.at(word).end);
+                    });
             const auto ended = [this](quint64 message) {
                 if (m_speaking && message == m_message)
                     finishCurrent();
