@@ -7,6 +7,7 @@
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
 #include "PrinterSettings.h"
+#include "RtfConversion.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 
@@ -21,18 +22,15 @@
 
 using namespace scrivane;
 
-int writePdf(int &argc, char **argv, const QString &input, const QString &output)
+namespace {
+
+// The file as the notepad opens it into its editor; none, having said why.
+std::unique_ptr<QTextDocument> openAsTheNotepadDoes(const QString &input)
 {
-    // Fonts and layout need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installDocumentFaceSubstitutes();
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(input), qPrintable(file.errorString()));
-        return 1;
+        return nullptr;
     }
     // The editor's own face, as a new document has it.
     const QFont base(QStringLiteral("Arial"), 10, QFont::Normal, false);
@@ -44,7 +42,7 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     }
     if (content.readFailed) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(input), qPrintable(file.errorString()));
-        return 1;
+        return nullptr;
     }
     if (!content.isRtf) {
         rtf::CharFormat format;
@@ -52,12 +50,49 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
         const std::optional<rtf::Document> text = rtf::readPlainText(content.plainText, format);
         if (!text) {
             std::fprintf(stderr, "rtfconv: %s is neither RTF nor text\n", qPrintable(input));
-            return 1;
+            return nullptr;
         }
         document = std::make_unique<QTextDocument>();
         fillTextDocument(*document, *text, base);
     }
     document->setDefaultFont(base);
+    return document;
+}
+
+// Fonts and layout need a GUI application, not a display.
+void useOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+int writeSavedRtf(int &argc, char **argv, const QString &input, const QString &output)
+{
+    useOffscreenWithoutDisplay();
+    QApplication app(argc, argv);
+    const std::unique_ptr<QTextDocument> document = openAsTheNotepadDoes(input);
+    if (!document)
+        return 1;
+    QFile out(output);
+    const QByteArray saved = toRtf(*document, QStringLiteral("Arial"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(saved) != saved.size()) {
+        std::fprintf(stderr, "rtfconv: cannot write %s: %s\n", qPrintable(output), qPrintable(out.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
+int writePdf(int &argc, char **argv, const QString &input, const QString &output)
+{
+    useOffscreenWithoutDisplay();
+    QApplication app(argc, argv);
+    installDocumentFaceSubstitutes();
+    const std::unique_ptr<QTextDocument> document = openAsTheNotepadDoes(input);
+    if (!document)
+        return 1;
 
     const rtf::PageFormat page = pageFormatOf(*document);
     QPrinter printer(QPrinter::HighResolution);

@@ -1,4 +1,4 @@
-// rtfconv [--to text|rtf|pdf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens
+// rtfconv [--to text|rtf|pdf|saved-rtf] INPUT [OUTPUT|-]: reads INPUT as the notepad opens
 // a file (RTF, else plain text) and writes it as UTF-8 text, as RTF, or as a
 // PDF laid out and painted as printing does, on the document's own page.
 #include "PdfExport.h"
@@ -23,7 +23,7 @@ public:
     void endParagraph(const ParaFormat &format) override { end(format, '\n'); }
     // Cells of a row are separated by tabs, the row ends the line.
     void endCell(const ParaFormat &format) override { end(format, '\t'); }
-    void endRow(int, const CellEdges &) override
+    void endRow(int, const RowFormat &) override
     {
         if (out.endsWith('\t'))
             out.back() = '\n';
@@ -62,16 +62,19 @@ int main(int argc, char *argv[])
         else
             args << arg;
     }
-    const bool pdf = to == QLatin1String("pdf");
-    if (args.isEmpty() || args.size() > 2 || (to != QLatin1String("text") && to != QLatin1String("rtf") && !pdf) ||
-        (pdf && (args.size() != 2 || args.at(1) == QLatin1String("-")))) {
+    const bool pdf = to == QLatin1String("pdf"), saved = to == QLatin1String("saved-rtf");
+    if (args.isEmpty() || args.size() > 2 ||
+        (to != QLatin1String("text") && to != QLatin1String("rtf") && !pdf && !saved) ||
+        ((pdf || saved) && (args.size() != 2 || args.at(1) == QLatin1String("-")))) {
         std::fputs("usage: rtfconv [--to text|rtf] INPUT [OUTPUT|-]\n"
-                   "       rtfconv --to pdf INPUT OUTPUT\n",
+                   "       rtfconv --to pdf|saved-rtf INPUT OUTPUT\n",
                    stderr);
         return 2;
     }
     if (pdf)
         return writePdf(argc, argv, args.at(0), args.at(1));
+    if (saved)
+        return writeSavedRtf(argc, argv, args.at(0), args.at(1));
     QFile input(args.at(0));
     if (!input.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "rtfconv: cannot read %s: %s\n", qPrintable(args.at(0)), qPrintable(input.errorString()));

@@ -145,7 +145,9 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(0, i * page.height(), page.width(), page.height());
         context.palette.setColor(QPalette::Text, Qt::black);
-        painter.setClipRect(context.clip);
+        // What stands out of the text's width into the margins (a table's
+        // borders, which Word puts left of the text) is printed there.
+        painter.setClipRect(context.clip.adjusted(-margins.left() * 96 / 72, 0, margins.right() * 96 / 72, 0));
         copy->documentLayout()->draw(&painter, context);
         if (decorate)
             decorate(painter, *copy, context.clip);

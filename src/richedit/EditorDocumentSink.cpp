@@ -3,6 +3,7 @@
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
+#include "TableFormats.h"
 #include "pictures/Picture.h"
 
 #include <QImage>
@@ -78,32 +79,43 @@ double insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Pict
     return image.height();
 }
 
-QTextTableFormat tableFormat()
+// A row's edges from its left, each cell at least a pixel wide: a file's
+// edges may go backwards.
+std::vector<int> rowEdges(const rtf::RowFormat &row)
 {
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderCollapse(true);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setCellSpacing(0);
-    format.setCellPadding(3);
-    return format;
+    std::vector<int> edges{row.left};
+    for (const rtf::CellFormat &cell : row.cells)
+        edges.push_back(std::max(cell.rightEdge, edges.back() + int(TwipsPerPixel)));
+    return edges;
 }
 
-// Fixed column widths from the cells' right edges, in twips from the left.
-QList<QTextLength> columnWidths(const rtf::CellEdges &cellEdges, int columns)
+// A row whose end gave no properties: as many cells as it ended, of equal
+// widths across six inches.
+rtf::RowFormat rowOfCells(qsizetype cells)
 {
-    QList<QTextLength> widths;
-    qint64 left = 0;
-    for (size_t i = 0; i < static_cast<size_t>(columns); ++i) {
-        if (i < cellEdges.size()) {
-            const qint64 width = std::max<qint64>(cellEdges[i] - left, 1);
-            widths << QTextLength(QTextLength::FixedLength, width / TwipsPerPixel);
-            left = cellEdges[i];
-        } else {
-            widths << QTextLength();
-        }
-    }
-    return widths;
+    constexpr int Width = 8640;
+    rtf::RowFormat row;
+    const int count = int(std::clamp<qsizetype>(cells, 1, MaxColumns));
+    for (int i = 1; i <= count; ++i)
+        row.cells.push_back(rtf::CellFormat{Width * i / count});
+    return row;
+}
+
+void markFiller(const QTextTableCell &cell)
+{
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    format.setProperty(FillerCellProperty, true);
+    QTextTableCell(cell).setFormat(format);
+}
+
+// Whether a cell's paragraphs hold nothing: a merged cell's empty text is
+// not added to the cell it joins.
+bool emptyText(const QList<rtf::Paragraph> &paragraphs, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (!paragraphs.at(i).runs.isEmpty())
+            return false;
+    return true;
 }
 
 // The underline Qt draws nearest to each RTF style.
@@ -201,6 +213,8 @@ EditorDocumentSink::EditorDocumentSink(QTextDocument &target, const QFont &base)
 
 EditorDocumentSink::~EditorDocumentSink()
 {
+    if (m_recordingRow)
+        placeRecording();
     while (!m_tables.empty())
         closeTable();
     m_cursor.endEditBlock();
@@ -219,12 +233,15 @@ const QTextCharFormat &EditorDocumentSink::formatFor(const rtf::CharFormat &form
     return m_formats.back().second;
 }
 
-void EditorDocumentSink::openTable()
+void EditorDocumentSink::openTable(const rtf::RowFormat &first)
 {
     // A table goes after the paragraph the cursor ends; Qt keeps a paragraph
-    // before and after it.
+    // before and after it. It starts with one column, the first cell's.
     OpenTable open;
-    open.table = m_cursor.insertTable(1, 1, tableFormat());
+    const std::vector<int> edges = rowEdges(first);
+    open.edges = {edges.at(0), edges.size() > 1 ? edges.at(1) : edges.at(0) + int(TwipsPerPixel)};
+    open.left = first.left;
+    open.table = m_cursor.insertTable(1, 1, tableFormatFor(first));
     m_tables.push_back(open);
     m_blockUnused = true;
     m_lists.clear();
@@ -235,64 +252,296 @@ void EditorDocumentSink::closeTable()
     OpenTable open = m_tables.back();
     m_tables.pop_back();
     QTextTable *table = open.table;
-    const int rows = open.row + 1;
-    if (table->rows() > rows)
-        table->removeRows(rows, table->rows() - rows);
-    if (!open.cellEdges.empty()) {
-        QTextTableFormat format = table->format();
-        format.setColumnWidthConstraints(columnWidths(open.cellEdges, table->columns()));
-        table->setFormat(format);
-    }
+    if (table->rows() > open.rows && open.rows > 0)
+        table->removeRows(open.rows, table->rows() - open.rows);
+    QTextTableFormat format = table->format();
+    QList<QTextLength> widths;
+    for (size_t i = 1; i < open.edges.size(); ++i)
+        widths << QTextLength(QTextLength::FixedLength, (open.edges[i] - open.edges[i - 1]) / TwipsPerPixel);
+    format.setColumnWidthConstraints(widths);
+    format.setLeftMargin(open.edges.front() / TwipsPerPixel);
+    format.setHeaderRowCount(open.headerRows);
+    table->setFormat(format);
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockUnused = true;
     m_lists.clear();
 }
 
-void EditorDocumentSink::enterCell(const OpenTable &open)
+int EditorDocumentSink::gridColumn(OpenTable &open, int edge)
 {
-    m_cursor = open.table->cellAt(open.row, open.column).firstCursorPosition();
-    m_blockUnused = true;
+    // An edge within a few twips of one known is that one.
+    constexpr int Near = 10;
+    std::vector<int> &edges = open.edges;
+    const auto at = std::lower_bound(edges.begin(), edges.end(), edge - Near);
+    if (at != edges.end() && *at <= edge + Near)
+        return int(at - edges.begin());
+    const int k = int(at - edges.begin());
+    QTextTable *table = open.table;
+    if (int(edges.size()) > MaxColumns) {
+        // Beyond what a page holds: the nearest edge known.
+        if (k == 0)
+            return 0;
+        if (k == int(edges.size()))
+            return k - 1;
+        return edge - edges[k - 1] < edges[k] - edge ? k - 1 : k;
+    }
+    edges.insert(at, edge);
+    if (k == 0 || k == int(edges.size()) - 1) {
+        // Before the first column or after the last: the rows placed have an
+        // empty cell there, which draws nothing.
+        const int column = k == 0 ? 0 : table->columns();
+        table->insertColumns(column, 1);
+        for (int r = 0; r < open.rows; ++r)
+            markFiller(table->cellAt(r, column));
+        return k;
+    }
+    // Column k - 1 is cut in two: the cells of the rows placed that covered
+    // it cover both parts (Qt widens those that already spanned past it).
+    table->insertColumns(k, 1);
+    for (int r = 0; r < open.rows; ++r) {
+        const QTextTableCell before = table->cellAt(r, k - 1);
+        const QTextTableCell added = table->cellAt(r, k);
+        if (before.row() == r && added.column() == k && added.columnSpan() == 1)
+            table->mergeCells(r, before.column(), before.rowSpan(), before.columnSpan() + 1);
+    }
+    return k;
+}
+
+std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable &open, const rtf::RowFormat &row)
+{
+    QTextTable *table = open.table;
+    const std::vector<int> edges = rowEdges(row);
+    std::vector<int> columns;
+    for (int edge : edges)
+        columns.push_back(gridColumn(open, edge));
+    const int r = open.rows;
+    if (r >= table->rows())
+        table->appendRows(std::min(table->rows(), MaxRowBatch));
+
+    // Where each cell goes: between its edges' columns, or into the cell it
+    // is merged with (on its left, or above it).
+    std::vector<CellPlace> places;
+    std::vector<int> spans;
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        const rtf::CellFormat &cell = row.cells[i];
+        const int a = columns[i], b = columns[i + 1];
+        if (!places.empty() && (b <= a || cell.horizontal == rtf::CellMerge::Continue)) {
+            CellPlace joined = places.back();
+            joined.joined = true;
+            spans.back() = std::max(spans.back(), b - joined.column);
+            places.push_back(joined);
+            spans.push_back(0);
+            continue;
+        }
+        places.push_back({r, a, false});
+        spans.push_back(std::max(b - a, 1));
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        CellPlace &place = places[i];
+        if (place.joined || place.column + spans[i] > table->columns())
+            continue;
+        const rtf::CellFormat &cell = row.cells[i];
+        if (cell.vertical == rtf::CellMerge::Continue && r > 0) {
+            const QTextTableCell above = table->cellAt(r - 1, place.column);
+            if (above.column() == place.column && above.columnSpan() == spans[i]) {
+                table->mergeCells(above.row(), place.column, r - above.row() + 1, spans[i]);
+                place = {above.row(), place.column, true};
+                for (size_t j = i + 1; j < places.size() && places[j].joined && places[j].row == r; ++j)
+                    places[j] = place;
+                continue;
+            }
+        }
+        if (spans[i] > 1)
+            table->mergeCells(r, place.column, 1, spans[i]);
+        QTextTableCell made = table->cellAt(r, place.column);
+        QTextTableCellFormat format = made.format().toTableCellFormat();
+        setCellFormat(format, cell, row, int(i), int(row.cells.size()));
+        if (i == 0) {
+            rtf::RowFormat own = row;
+            own.cells.clear();
+            format.setProperty(RowRtfProperty, QVariant::fromValue(own));
+        }
+        made.setFormat(format);
+    }
+    // A line between two cells is drawn once: by the cell left of it, or above it.
+    for (const CellPlace &place : places) {
+        if (place.joined)
+            continue;
+        QTextTableCell cell = table->cellAt(place.row, place.column);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        bool changed = false;
+        if (place.column > 0) {
+            const QTextTableCell left = table->cellAt(place.row, place.column - 1);
+            if (left.format().toTableCellFormat().rightBorder() > 0 && format.leftBorder() > 0) {
+                format.setLeftBorder(0);
+                changed = true;
+            }
+        }
+        if (place.row > 0) {
+            const QTextTableCell above = table->cellAt(place.row - 1, place.column);
+            if (above.row() != place.row && above.format().toTableCellFormat().bottomBorder() > 0 &&
+                format.topBorder() > 0) {
+                format.setTopBorder(0);
+                changed = true;
+            }
+        }
+        if (changed)
+            cell.setFormat(format);
+    }
+    // The grid's cells beside the row's own fill it.
+    for (int c = 0; c < table->columns(); ++c)
+        if (c < columns.front() || c >= columns.back())
+            if (const QTextTableCell filler = table->cellAt(r, c); filler.row() == r && filler.column() == c)
+                markFiller(filler);
+    if (row.header && open.onlyHeaders)
+        ++open.headerRows;
+    else
+        open.onlyHeaders = false;
+    ++open.rows;
+    return places;
+}
+
+void EditorDocumentSink::enterCell(const OpenTable &open, const CellPlace &place)
+{
+    const QTextTableCell cell = open.table->cellAt(place.row, place.column);
+    m_cursor = place.joined ? cell.lastCursorPosition() : cell.firstCursorPosition();
+    m_blockUnused = !place.joined;
     m_lists.clear();
 }
 
-void EditorDocumentSink::moveToNextCell(OpenTable &open)
+void EditorDocumentSink::startBlock()
 {
-    QTextTable *table = open.table;
-    if (open.rowEnded) {
-        ++open.row;
-        open.column = 0;
-        if (open.row >= table->rows())
-            table->appendRows(std::min(table->rows(), MaxRowBatch));
-        enterCell(open);
-    } else if (open.cellEnded && open.column + 1 < MaxColumns) {
-        ++open.column;
-        if (open.column >= table->columns())
-            table->appendColumns(1);
-        enterCell(open);
-    }
-    open.rowEnded = open.cellEnded = false;
-}
-
-void EditorDocumentSink::beginParagraph(int tableLevel)
-{
-    const size_t level = static_cast<size_t>(std::clamp(tableLevel, 0, rtf::MaxTableLevel));
-    while (m_tables.size() > level)
-        closeTable();
-    if (!m_tables.empty())
-        moveToNextCell(m_tables.back()); // content after a cell's end goes into the next cell
-    while (m_tables.size() < level)
-        openTable();
     if (!m_blockUnused)
         m_cursor.insertBlock();
     m_blockUnused = false;
     m_paragraphOpen = true;
 }
 
+void EditorDocumentSink::insertParagraph(const rtf::Paragraph &paragraph)
+{
+    startBlock();
+    for (const rtf::Run &run : paragraph.runs) {
+        if (run.picture)
+            picture(*run.picture, run.format);
+        else if (run.kept)
+            kept(*run.kept, run.format);
+        else
+            text(run.text, run.format);
+    }
+    endParagraph(paragraph.format);
+}
+
+void EditorDocumentSink::placeRecording()
+{
+    m_recordingRow = false;
+    const rtf::Document recorded = m_recording.take();
+    m_recording = rtf::DocumentSink();
+    placeRows(1, recorded.paragraphs, 0, recorded.paragraphs.size());
+}
+
+void EditorDocumentSink::placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to)
+{
+    // A row is the paragraphs up to the end of its last cell at this level;
+    // paragraphs left after the last end are a row whose end was lost.
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
+        const rtf::Paragraph &p = paragraphs.at(i);
+        if (p.end == rtf::ParagraphEnd::Row && std::clamp(p.format.tableLevel, 1, rtf::MaxTableLevel) == level) {
+            placeRow(level, paragraphs, start, i + 1, p.rowFormat.empty() ? rowOfCells(0) : p.rowFormat);
+            start = i + 1;
+        }
+    }
+    if (start < to) {
+        qsizetype cells = 1;
+        for (qsizetype i = start; i < to; ++i)
+            cells += paragraphs.at(i).format.tableLevel == level && paragraphs.at(i).end != rtf::ParagraphEnd::Mark;
+        placeRow(level, paragraphs, start, to, rowOfCells(cells));
+    }
+}
+
+void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to,
+                                  const rtf::RowFormat &given)
+{
+    const rtf::RowFormat row = given.empty() ? rowOfCells(1) : given;
+    const size_t depth = size_t(level);
+    while (m_tables.size() > depth)
+        closeTable();
+    // A row that starts elsewhere than the rows before it starts a table of its own.
+    if (m_tables.size() == depth && std::abs(m_tables.back().left - row.left) > int(TwipsPerPixel))
+        closeTable();
+    if (m_tables.size() < depth)
+        openTable(row);
+    const std::vector<CellPlace> places = addRow(m_tables.back(), row);
+
+    size_t cell = 0;
+    qsizetype cellStart = from;
+    enterCell(m_tables.back(), places.front());
+    for (qsizetype i = from; i < to;) {
+        const rtf::Paragraph &p = paragraphs.at(i);
+        const int pLevel = std::clamp(p.format.tableLevel, 1, rtf::MaxTableLevel);
+        if (pLevel > level) {
+            // A table in the cell: its rows go up to the next paragraph of this level.
+            qsizetype end = i;
+            while (end < to && std::clamp(paragraphs.at(end).format.tableLevel, 1, rtf::MaxTableLevel) > level)
+                ++end;
+            placeRows(level + 1, paragraphs, i, end);
+            while (m_tables.size() > depth)
+                closeTable();
+            i = end;
+            continue;
+        }
+        // The text of a cell merged into another goes there, unless it is empty.
+        const CellPlace &place = places[std::min(cell, places.size() - 1)];
+        qsizetype cellEnd = i;
+        while (cellEnd < to && paragraphs.at(cellEnd).end == rtf::ParagraphEnd::Mark)
+            ++cellEnd;
+        if (!(place.joined && i == cellStart && emptyText(paragraphs, i, std::min(cellEnd + 1, to))))
+            insertParagraph(p);
+        if (p.end != rtf::ParagraphEnd::Mark && ++cell < places.size()) {
+            cellStart = i + 1;
+            enterCell(m_tables.back(), places[cell]);
+        }
+        ++i;
+    }
+    // A row's height: at least its lines' (exactly, when negative, is kept to write back).
+    if (row.height != 0) {
+        for (const CellPlace &place : places) {
+            if (place.joined)
+                continue;
+            QTextCursor first = m_tables.back().table->cellAt(place.row, place.column).firstCursorPosition();
+            QTextBlockFormat format = first.blockFormat();
+            if (format.lineHeightType() == QTextBlockFormat::SingleHeight) {
+                format.setLineHeight(std::abs(row.height) / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
+                first.setBlockFormat(format);
+            }
+        }
+    }
+}
+
+void EditorDocumentSink::beginParagraph(int tableLevel)
+{
+    const int level = std::clamp(tableLevel, 0, rtf::MaxTableLevel);
+    if (level > 0) {
+        m_recordingRow = true;
+        m_recording.beginParagraph(level);
+        return;
+    }
+    if (m_recordingRow)
+        placeRecording(); // a row whose end never came
+    while (!m_tables.empty())
+        closeTable();
+    startBlock();
+}
+
 void EditorDocumentSink::text(QStringView text, const rtf::CharFormat &format)
 {
+    if (m_recordingRow) {
+        m_recording.text(text, format);
+        return;
+    }
     if (!m_paragraphOpen)
-        beginParagraph(static_cast<int>(m_tables.size()));
+        beginParagraph(0);
     m_runText.setUnicode(text.data(), text.size());
     if (format.hidden) {
         QTextCharFormat hidden = formatFor(format);
@@ -303,10 +552,14 @@ void EditorDocumentSink::text(QStringView text, const rtf::CharFormat &format)
     m_cursor.insertText(m_runText, formatFor(format));
 }
 
-void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &)
+void EditorDocumentSink::picture(const rtf::Picture &picture, const rtf::CharFormat &format)
 {
+    if (m_recordingRow) {
+        m_recording.picture(picture, format);
+        return;
+    }
     if (!m_paragraphOpen)
-        beginParagraph(static_cast<int>(m_tables.size()));
+        beginParagraph(0);
     m_tallestPicture = std::max(m_tallestPicture, insertPicture(m_target, m_cursor, picture));
 }
 
@@ -336,8 +589,12 @@ void setPictureBytes(QTextCharFormat &object, const rtf::Picture &picture)
 
 void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat &format)
 {
+    if (m_recordingRow) {
+        m_recording.kept(group, format);
+        return;
+    }
     if (!m_paragraphOpen)
-        beginParagraph(static_cast<int>(m_tables.size()));
+        beginParagraph(0);
     QTextCharFormat object = formatFor(format);
     object.setObjectType(KeptGroupObject);
     object.setProperty(KeptRtfProperty, group.rtf);
@@ -365,8 +622,12 @@ void EditorDocumentSink::pageFormat(const rtf::PageFormat &page) { setPageFormat
 
 void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
 {
-    if (!m_paragraphOpen)
+    if (!m_paragraphOpen && !m_recordingRow)
         beginParagraph(format.tableLevel);
+    if (m_recordingRow) {
+        m_recording.endParagraph(format);
+        return;
+    }
     QTextBlockFormat block = toBlockFormat(format);
     if (format.contextualSpacing) {
         // No space between it and a paragraph before that has contextual spacing too.
@@ -415,22 +676,24 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
 
 void EditorDocumentSink::endCell(const rtf::ParaFormat &format)
 {
-    endParagraph(format);
-    if (!m_tables.empty())
-        m_tables.back().cellEnded = true;
+    if (!m_recordingRow) {
+        if (!m_paragraphOpen) {
+            beginParagraph(std::max(format.tableLevel, 1));
+        } else {
+            endParagraph(format); // a cell's end outside any table ends a paragraph
+            return;
+        }
+    }
+    m_recording.endCell(format);
 }
 
-void EditorDocumentSink::endRow(int tableLevel, const rtf::CellEdges &cellEdges)
+void EditorDocumentSink::endRow(int tableLevel, const rtf::RowFormat &rowFormat)
 {
-    const size_t level = static_cast<size_t>(std::clamp(tableLevel, 0, rtf::MaxTableLevel));
-    if (level == 0 || m_tables.size() < level)
+    if (!m_recordingRow)
         return;
-    while (m_tables.size() > level)
-        closeTable();
-    OpenTable &open = m_tables.back();
-    if (cellEdges.size() > open.cellEdges.size())
-        open.cellEdges = cellEdges;
-    open.rowEnded = true;
+    m_recording.endRow(tableLevel, rowFormat);
+    if (tableLevel <= 1)
+        placeRecording();
 }
 
 void fillTextDocument(QTextDocument &target, const rtf::Document &source, const QFont &base)

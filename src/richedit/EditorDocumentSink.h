@@ -31,21 +31,37 @@ public:
     void pageFormat(const rtf::PageFormat &page) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;
-    void endRow(int tableLevel, const rtf::CellEdges &cellEdges) override;
+    void endRow(int tableLevel, const rtf::RowFormat &rowFormat) override;
 
 private:
     struct OpenTable {
         QTextTable *table = nullptr;
-        int row = 0;
-        int column = 0;
-        bool cellEnded = false;
-        bool rowEnded = false;
-        rtf::CellEdges cellEdges; // of the row with the most cells
+        // The columns' edges in twips from the margin, every row's edges
+        // among them: edges[0] is the table's left, edges[i + 1] the right
+        // edge of column i. A cell spans the columns between its edges.
+        std::vector<int> edges;
+        int rows = 0;       // rows placed
+        int left = 0;       // its rows' left edge: a row that starts elsewhere starts a new table
+        int headerRows = 0; // the rows at its top repeated on each page
+        bool onlyHeaders = true;
     };
-    void openTable();
+    struct CellPlace {
+        int row = 0, column = 0;
+        bool joined = false; // merged into a cell placed before: its text, if any, goes after that cell's
+    };
+    using Paragraphs = QList<rtf::Paragraph>;
+    // A table row comes whole: its cells and their text are recorded up to
+    // the row's end, whose properties say where each cell goes.
+    void placeRecording();
+    void placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to);
+    void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
+    std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
+    int gridColumn(OpenTable &open, int edge);
+    void enterCell(const OpenTable &open, const CellPlace &place);
+    void insertParagraph(const rtf::Paragraph &paragraph);
+    void startBlock();
+    void openTable(const rtf::RowFormat &first);
     void closeTable();
-    void moveToNextCell(OpenTable &open);
-    void enterCell(const OpenTable &open);
     const QTextCharFormat &formatFor(const rtf::CharFormat &format);
 
     QTextDocument &m_target;
@@ -60,6 +76,8 @@ private:
     double m_tallestPicture = 0;     // of the paragraph being read, in pixels
     int m_notes = 0;                 // numbered as they come, as a word processor numbers them
     std::vector<OpenTable> m_tables; // from the outermost in
+    rtf::DocumentSink m_recording;   // of the table row being read
+    bool m_recordingRow = false;
     std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
 };
 

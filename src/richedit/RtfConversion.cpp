@@ -1,5 +1,7 @@
 #include "RtfConversion.h"
 
+#include "TableFormats.h"
+
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
@@ -131,9 +133,10 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     return p;
 }
 
-// The right edge of each column, in twips: fixed widths as they are, the rest
-// sharing what a page leaves them.
-rtf::CellEdges columnEdges(const QTextTable &table)
+// The edges of the columns in twips from the margin: the table's left, then
+// each column's right edge; fixed widths as they are, the rest sharing what
+// a page leaves them.
+std::vector<int> columnEdges(const QTextTable &table)
 {
     const int columns = table.columns();
     const QList<QTextLength> constraints = table.format().columnWidthConstraints();
@@ -151,8 +154,8 @@ rtf::CellEdges columnEdges(const QTextTable &table)
         fixed += widths.at(c);
     }
     const double share = free > 0 ? std::max(DefaultTableWidthTwips - fixed, 0.0) / free : 0;
-    rtf::CellEdges edges;
-    double right = 0;
+    double right = table.format().leftMargin() * TwipsPerPixel;
+    std::vector<int> edges{static_cast<int>(std::lround(right))};
     for (int c = 0; c < columns; ++c) {
         right += widths.at(c) > 0 ? widths.at(c) : std::max(share, 1.0);
         edges.push_back(static_cast<int>(std::lround(right)));
@@ -160,12 +163,57 @@ rtf::CellEdges columnEdges(const QTextTable &table)
     return edges;
 }
 
+// A row of the editor's table as RTF writes it: its cells in order, each
+// with its right edge; a cell spanning rows is the first of cells merged
+// downwards, which the rows below repeat; one that the file merged across
+// is written merged across again. Cells that only fill the grid, before or
+// after a row's own, are not written. The cells where each row's text
+// comes from are given back in `origins` (covered cells as none).
+rtf::RowFormat rowOf(const QTextTable &table, int r, const std::vector<int> &edges,
+                     std::vector<std::optional<QTextTableCell>> &origins)
+{
+    rtf::RowFormat row;
+    bool first = true;
+    const bool bordered = table.format().border() > 0; // a table made elsewhere, all lines drawn
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextTableCell cell = table.cellAt(r, c);
+        if (cell.column() != c)
+            continue;
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        std::optional<rtf::CellFormat> kept = cellFormatOf(format);
+        if (!kept && format.hasProperty(FillerCellProperty))
+            continue;
+        if (first) {
+            if (const std::optional<rtf::RowFormat> own = rowFormatOf(table.cellAt(cell.row(), cell.column()).format()))
+                row = *own;
+            row.left = edges.at(size_t(c));
+            first = false;
+        }
+        rtf::CellFormat written = kept.value_or(rtf::CellFormat{});
+        if (!kept && bordered)
+            for (rtf::BorderLine &line : written.borders)
+                line.style = rtf::BorderStyle::Single;
+        written.vertical = cell.rowSpan() > 1 ? (cell.row() == r ? rtf::CellMerge::First : rtf::CellMerge::Continue)
+                                              : rtf::CellMerge::None;
+        const int last = std::min(c + cell.columnSpan(), table.columns());
+        const bool across = written.horizontal == rtf::CellMerge::First && cell.columnSpan() > 1;
+        written.horizontal = across ? rtf::CellMerge::First : rtf::CellMerge::None;
+        for (int k = across ? c + 1 : last; k <= last; ++k) {
+            written.rightEdge = edges.at(size_t(k));
+            row.cells.push_back(written);
+            origins.push_back(k == (across ? c + 1 : last) && cell.row() == r ? std::optional(cell) : std::nullopt);
+            written.horizontal = rtf::CellMerge::Continue;
+        }
+    }
+    return row;
+}
+
 // Reads the editor's document paragraph by paragraph, handing each one on
 // once it is known how it ends, with the cell edges of the outermost table
 // row it is in.
 class DocumentReader {
 public:
-    using Consumer = std::function<void(const rtf::Paragraph &, const rtf::CellEdges *)>;
+    using Consumer = std::function<void(const rtf::Paragraph &, const rtf::RowFormat *)>;
     DocumentReader(const QTextDocument &source, Consumer consumer) : m_source(source), m_consumer(std::move(consumer))
     {
     }
@@ -202,8 +250,8 @@ private:
     const QTextDocument &m_source;
     Consumer m_consumer;
     std::optional<rtf::Paragraph> m_pending; // its end may still change
-    std::optional<rtf::CellEdges> m_pendingRowEdges;
-    std::optional<rtf::CellEdges> m_outerRowEdges; // of the outermost table row being read
+    std::optional<rtf::RowFormat> m_pendingRowEdges;
+    std::optional<rtf::RowFormat> m_outerRowEdges; // of the outermost table row being read
     qsizetype m_added = 0;
     std::vector<KnownFormat> m_formats;
     KnownFormat m_unindexed;
@@ -257,26 +305,20 @@ void DocumentReader::contents(QTextFrame::iterator it, int level)
 
 void DocumentReader::table(const QTextTable &table, int level)
 {
-    const rtf::CellEdges edges = columnEdges(table);
+    const std::vector<int> edges = columnEdges(table);
     const int tableLevel = std::min(level, rtf::MaxTableLevel);
     for (int r = 0; r < table.rows(); ++r) {
-        // The row's cells where they start, and their right edges: a merged
-        // cell covers the columns after it. The edges are known before the
-        // row's paragraphs are handed on.
-        std::vector<QTextTableCell> cells;
-        rtf::CellEdges rowEdges;
-        for (int c = 0; c < table.columns(); ++c) {
-            const QTextTableCell cell = table.cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            cells.push_back(cell);
-            rowEdges.push_back(edges.at(static_cast<size_t>(std::min(c + cell.columnSpan(), table.columns()) - 1)));
-        }
+        // The row's properties are known before its paragraphs are handed on.
+        std::vector<std::optional<QTextTableCell>> origins;
+        rtf::RowFormat row = rowOf(table, r, edges, origins);
+        if (row.empty())
+            continue;
         if (level == 1)
-            m_outerRowEdges = rowEdges;
-        for (const QTextTableCell &cell : cells) {
+            m_outerRowEdges = row;
+        for (const std::optional<QTextTableCell> &cell : origins) {
             const qsizetype before = m_added;
-            contents(cell.begin(), level);
+            if (cell)
+                contents(cell->begin(), level);
             if (m_added == before || m_pending->format.tableLevel != tableLevel) {
                 rtf::Paragraph empty;
                 empty.format.tableLevel = tableLevel;
@@ -284,10 +326,8 @@ void DocumentReader::table(const QTextTable &table, int level)
             }
             m_pending->end = rtf::ParagraphEnd::Cell;
         }
-        if (!rowEdges.empty()) {
-            m_pending->end = rtf::ParagraphEnd::Row;
-            m_pending->cellEdges = std::move(rowEdges);
-        }
+        m_pending->end = rtf::ParagraphEnd::Row;
+        m_pending->rowFormat = std::move(row);
     }
     if (level == 1)
         m_outerRowEdges.reset();
@@ -344,7 +384,7 @@ rtf::Document toRtfDocument(const QTextDocument &source)
     document.documentGroups = documentGroupsOf(source);
     document.page = pageFormatOf(source);
     document.paragraphs.reserve(source.blockCount());
-    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *) {
+    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::RowFormat *) {
         document.paragraphs.append(p);
     }).read();
     return document;
@@ -356,7 +396,7 @@ QByteArray toRtf(const QTextDocument &source, const QString &defaultFont)
     for (const QByteArray &group : documentGroupsOf(source))
         writer.documentGroup(group);
     writer.pageFormat(pageFormatOf(source));
-    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::CellEdges *rowEdges) {
+    DocumentReader(source, [&](const rtf::Paragraph &p, const rtf::RowFormat *rowEdges) {
         writer.paragraph(p, writer.startsRow(p) ? rowEdges : nullptr);
     }).read();
     return writer.finish();

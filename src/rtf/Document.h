@@ -226,8 +226,43 @@ struct PageFormat {
 /// The deepest table nesting kept; deeper paragraphs count as this deep.
 inline constexpr int MaxTableLevel = 16;
 
-/// The right edges of a table row's cells, in twips from the left.
-using CellEdges = std::vector<int>;
+/// How a cell joins its neighbours: the first of cells merged into one, or
+/// one merged into the cell before it (on its left, or above it).
+enum class CellMerge : quint8 { None, First, Continue };
+enum class CellAlignment : quint8 { Top, Centre, Bottom };
+
+/// A table cell's properties (\\clvmgf … \\cellx): its right edge in twips
+/// from the margin, merges, borders (top, left, bottom, right; a side with
+/// the style None has no line), shading, vertical alignment and text that
+/// runs vertically.
+struct CellFormat {
+    int rightEdge = 0;
+    CellMerge horizontal = CellMerge::None;
+    CellMerge vertical = CellMerge::None;
+    std::array<BorderLine, 4> borders;
+    std::optional<Rgb> background;
+    CellAlignment alignment = CellAlignment::Top;
+    bool verticalText = false; // \\cltxbtlr, \\cltxtbrl
+    bool operator==(const CellFormat &) const = default;
+};
+
+/// A table row's properties (\\trowd … up to its cells), in twips: where it
+/// starts (\\trleft), half the space between cells (\\trgaph), its height
+/// (\\trrh: at least, or exactly when negative), its alignment, whether it is
+/// a header row repeated on each page, the table's borders (top, left,
+/// bottom, right, inside horizontal, inside vertical), and its cells.
+struct RowFormat {
+    std::vector<CellFormat> cells;
+    int left = 0;
+    int gap = 0;
+    int height = 0;
+    Alignment alignment = Alignment::Left;
+    bool header = false;
+    std::array<BorderLine, 6> borders;
+    bool operator==(const RowFormat &) const = default;
+    bool empty() const { return cells.empty(); }
+    size_t size() const { return cells.size(); }
+};
 
 /// What ends a paragraph: a paragraph mark, the end of a table cell, or the
 /// end of a cell that is the last one of its row.
@@ -278,7 +313,7 @@ struct Paragraph {
     ParaFormat format;
     QList<Run> runs;
     ParagraphEnd end = ParagraphEnd::Mark;
-    CellEdges cellEdges; // for a row's end
+    RowFormat rowFormat; // for a row's end
     bool operator==(const Paragraph &) const = default;
     QString text() const;
     /// Adds text at the end, joining the last run when its format is the same.

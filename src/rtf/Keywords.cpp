@@ -163,9 +163,7 @@ constexpr KeywordTable buildTable()
     add("brdrb", K::BorderSideWord, BottomBorder);
     add("brdrr", K::BorderSideWord, RightBorder);
     add("box", K::BorderSideWord, 4);
-    for (std::string_view w :
-         {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv",
-          "chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr", "brdrbtw", "brdrbar"})
+    for (std::string_view w : {"chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr", "brdrbtw", "brdrbar"})
         add(w, K::OtherBorder);
     add("brdrs", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Single));
     add("brdrsh", K::BorderLineStyle, static_cast<char16_t>(BorderStyle::Single));
@@ -202,6 +200,37 @@ constexpr KeywordTable buildTable()
     add("itap", K::TableLevel);
     add("trowd", K::RowDefaults);
     add("cellx", K::CellEdge);
+    add("trleft", K::RowLeft);
+    add("trgaph", K::RowGap);
+    add("trrh", K::RowHeight);
+    add("trql", K::RowAlignment, static_cast<char16_t>(Alignment::Left));
+    add("trqc", K::RowAlignment, static_cast<char16_t>(Alignment::Centre));
+    add("trqr", K::RowAlignment, static_cast<char16_t>(Alignment::Right));
+    add("trhdr", K::HeaderRow);
+    add("trbrdrt", K::RowBorderSide, TopBorder);
+    add("trbrdrl", K::RowBorderSide, LeftBorder);
+    add("trbrdrb", K::RowBorderSide, BottomBorder);
+    add("trbrdrr", K::RowBorderSide, RightBorder);
+    add("trbrdrh", K::RowBorderSide, 4);
+    add("trbrdrv", K::RowBorderSide, 5);
+    add("clbrdrt", K::CellBorderSide, TopBorder);
+    add("clbrdrl", K::CellBorderSide, LeftBorder);
+    add("clbrdrb", K::CellBorderSide, BottomBorder);
+    add("clbrdrr", K::CellBorderSide, RightBorder);
+    add("clmgf", K::CellMergeWord, static_cast<char16_t>(CellMerge::First));
+    add("clmrg", K::CellMergeWord, static_cast<char16_t>(CellMerge::Continue));
+    add("clvmgf", K::CellVerticalMerge, static_cast<char16_t>(CellMerge::First));
+    add("clvmrg", K::CellVerticalMerge, static_cast<char16_t>(CellMerge::Continue));
+    add("clvertalt", K::CellAlignmentWord, static_cast<char16_t>(CellAlignment::Top));
+    add("clvertalc", K::CellAlignmentWord, static_cast<char16_t>(CellAlignment::Centre));
+    add("clvertalb", K::CellAlignmentWord, static_cast<char16_t>(CellAlignment::Bottom));
+    add("cltxbtlr", K::CellVerticalText);
+    add("cltxtbrl", K::CellVerticalText);
+    add("cltxbtlrv", K::CellVerticalText);
+    add("cltxtbrlv", K::CellVerticalText);
+    add("clcbpat", K::CellBackground);
+    add("clcfpat", K::CellPattern);
+    add("clshdng", K::CellShading);
     add("cell", K::Cell);
     add("nestcell", K::NestedCell);
     add("row", K::Row);

@@ -127,6 +127,20 @@ enum class Keyword {
     TableLevel,
     RowDefaults,
     CellEdge,
+    RowLeft,           // \trleft
+    RowGap,            // \trgaph
+    RowHeight,         // \trrh
+    RowAlignment,      // \trql …: the KeywordInfo's character is the Alignment
+    HeaderRow,         // \trhdr
+    RowBorderSide,     // \trbrdrt …: the character is the side (4, 5: inside horizontal, vertical)
+    CellBorderSide,    // \clbrdrt …: the character is the BorderSide
+    CellMergeWord,     // \clmgf, \clmrg: the character is the CellMerge
+    CellVerticalMerge, // \clvmgf, \clvmrg
+    CellAlignmentWord, // \clvertalt …: the character is the CellAlignment
+    CellVerticalText,  // \cltxbtlr, \cltxtbrl
+    CellBackground,    // \clcbpat
+    CellPattern,       // \clcfpat
+    CellShading,       // \clshdng
     Cell,
     NestedCell,
     Row,

@@ -309,7 +309,11 @@ private:
     void endParagraph();
     void endCell();
     void endRow(bool nested);
-    CellEdges &rowEdges(int level) { return m_rowEdges[std::clamp(level, 1, MaxTableLevel)]; }
+    RowFormat &rowFormat(int level) { return m_rows[std::clamp(level, 1, MaxTableLevel)]; }
+    void tableWord(Keyword k, int p, char16_t character);
+    // The line the border words describe: of the cell being defined, of the
+    // row (sides 10 to 15), or none.
+    BorderLine *tableBorderLine();
     // A font number no table gives: text in the document's own code page.
     static constexpr int NoFont = -2;
     int currentFontNumber() const
@@ -453,6 +457,7 @@ private:
     TabStop m_pendingTab;
     static void addTab(QList<TabStop> &tabs, const TabStop &tab);
     void borderWord(State &s, Keyword k, BorderStyle style, int p);
+    void setBorderLine(BorderLine &line, Keyword k, BorderStyle style, int p) const;
     // The page, until the first paragraph ends.
     PageFormat m_page;
     bool m_pageSettled = false;
@@ -509,17 +514,22 @@ private:
     // its background (white by default) at the shading's strength.
     std::optional<Rgb> shadingOf(const State &s) const
     {
+        return shadingOf(s.backgroundIndex, s.patternIndex, s.shadingPercent);
+    }
+    // Of a paragraph or a cell: the colours' indexes, the strength in hundredths of a percent.
+    std::optional<Rgb> shadingOf(int backgroundIndex, int patternIndex, int percent) const
+    {
         auto color = [this](int index) -> std::optional<Rgb> {
             return index > 0 && index < m_colors.size() ? m_colors.at(index) : std::nullopt;
         };
-        const std::optional<Rgb> background = color(s.backgroundIndex);
-        if (s.shadingPercent == 0)
+        const std::optional<Rgb> background = color(backgroundIndex);
+        if (percent == 0)
             return background;
         const Rgb under = background.value_or(0xFFFFFF);
-        const Rgb over = color(s.patternIndex).value_or(0x000000);
+        const Rgb over = color(patternIndex).value_or(0x000000);
         auto mix = [&](int shift) {
             const int a = int((over >> shift) & 0xFF), b = int((under >> shift) & 0xFF);
-            return (a * s.shadingPercent + b * (10000 - s.shadingPercent)) / 10000;
+            return (a * percent + b * (10000 - percent)) / 10000;
         };
         return makeRgb(mix(16), mix(8), mix(0));
     }
@@ -599,7 +609,10 @@ private:
         int level = 0;
     } m_lastEnd; // what ended the last paragraph
     // Per table level, the cells' right edges of the last row defined there.
-    std::array<CellEdges, MaxTableLevel + 1> m_rowEdges;
+    std::array<RowFormat, MaxTableLevel + 1> m_rows; // being defined, or the last of each level
+    CellFormat m_pendingCell;                        // its words come before its \cellx
+    int m_cellBackground = 0, m_cellPattern = -1, m_cellShading = 0;
+    int m_tableBorderSide = -1;
     // The shapes being read, innermost last: the depth of each one's group
     // and whether its text box was shown.
     struct OpenShape {
@@ -828,7 +841,11 @@ void Reader::endRow(bool nested)
         m_sink.beginParagraph(level);
         m_sink.endCell(format);
     }
-    m_sink.endRow(level, rowEdges(level));
+    RowFormat &row = rowFormat(level);
+    for (BorderLine &line : row.borders)
+        if (line.style == BorderStyle::None)
+            line = BorderLine{};
+    m_sink.endRow(level, row);
     m_lastEnd = {ParagraphEnd::Row, level};
 }
 
@@ -1473,13 +1490,24 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         s.tableDepth = std::max(p, 0);
         s.para.edit().tableLevel = tableLevelOf(s);
         return;
-    case Keyword::RowDefaults:
-        m_rowDefinitionLevel = std::max(s.para->tableLevel, 1);
-        rowEdges(m_rowDefinitionLevel).clear();
-        return;
+    case Keyword::RowDefaults: m_rowDefinitionLevel = std::max(s.para->tableLevel, 1); [[fallthrough]];
     case Keyword::CellEdge:
-        if (CellEdges &edges = rowEdges(m_rowDefinitionLevel); edges.size() < size_t{MaxCellsPerRow})
-            edges.push_back(p);
+    case Keyword::RowLeft:
+    case Keyword::RowGap:
+    case Keyword::RowHeight:
+    case Keyword::RowAlignment:
+    case Keyword::HeaderRow:
+    case Keyword::RowBorderSide:
+    case Keyword::CellBorderSide:
+    case Keyword::CellMergeWord:
+    case Keyword::CellVerticalMerge:
+    case Keyword::CellAlignmentWord:
+    case Keyword::CellVerticalText:
+    case Keyword::CellBackground:
+    case Keyword::CellPattern:
+    case Keyword::CellShading:
+        s.borderSide = -1;
+        tableWord(k, p, info.character);
         return;
     case Keyword::Unknown: return;
     default: break;
@@ -1590,14 +1618,22 @@ inline void Reader::formatWord(const FormatWord &w)
         break;
     case Keyword::LineMultiple: s.para.edit().lineMultiple = on; break;
     case Keyword::ContextualSpacing: s.para.edit().contextualSpacing = on; break;
-    case Keyword::BorderSideWord: s.borderSide = static_cast<qint8>(w.character); break;
-    case Keyword::OtherBorder: s.borderSide = -1; break;
+    case Keyword::BorderSideWord:
+        s.borderSide = static_cast<qint8>(w.character);
+        m_tableBorderSide = -1;
+        break;
+    case Keyword::OtherBorder:
+        s.borderSide = -1;
+        m_tableBorderSide = -1;
+        break;
     case Keyword::BorderLineStyle:
     case Keyword::BorderWidth:
     case Keyword::BorderColor:
     case Keyword::BorderSpace:
         if (s.borderSide >= 0)
             borderWord(s, k, static_cast<BorderStyle>(w.character), p);
+        else if (BorderLine *line = tableBorderLine())
+            setBorderLine(*line, k, static_cast<BorderStyle>(w.character), p);
         break;
     case Keyword::ParagraphBackground: s.backgroundIndex = p; break;
     case Keyword::ParagraphPattern: s.patternIndex = p; break;
@@ -1616,24 +1652,80 @@ inline void Reader::formatWord(const FormatWord &w)
     }
 }
 
+void Reader::setBorderLine(BorderLine &line, Keyword k, BorderStyle style, int p) const
+{
+    switch (k) {
+    case Keyword::BorderLineStyle: line.style = style; break;
+    case Keyword::BorderWidth: line.width = std::clamp(p, 0, 1000); break;
+    case Keyword::BorderSpace: line.space = std::clamp(p, 0, 2000); break;
+    default: // the colour
+        if (p > 0 && p < m_colors.size() && m_colors.at(p))
+            line.color = *m_colors.at(p);
+        else
+            line.color.reset();
+        break;
+    }
+}
+
 void Reader::borderWord(State &s, Keyword k, BorderStyle style, int p)
 {
     ParagraphFrame &frame = s.para.edit().frame.edit();
     const int first = s.borderSide == 4 ? 0 : s.borderSide;
     const int last = s.borderSide == 4 ? 3 : s.borderSide;
-    for (int side = first; side <= last; ++side) {
-        BorderLine &line = frame.sides[size_t(side)];
-        switch (k) {
-        case Keyword::BorderLineStyle: line.style = style; break;
-        case Keyword::BorderWidth: line.width = std::clamp(p, 0, 1000); break;
-        case Keyword::BorderSpace: line.space = std::clamp(p, 0, 2000); break;
-        default: // the colour
-            if (p > 0 && p < m_colors.size() && m_colors.at(p))
-                line.color = *m_colors.at(p);
-            else
-                line.color.reset();
-            break;
-        }
+    for (int side = first; side <= last; ++side)
+        setBorderLine(frame.sides[size_t(side)], k, style, p);
+}
+
+BorderLine *Reader::tableBorderLine()
+{
+    if (m_tableBorderSide >= 10 && m_tableBorderSide < 16)
+        return &rowFormat(m_rowDefinitionLevel).borders[size_t(m_tableBorderSide - 10)];
+    if (m_tableBorderSide >= 0 && m_tableBorderSide < 4)
+        return &m_pendingCell.borders[size_t(m_tableBorderSide)];
+    return nullptr;
+}
+
+void Reader::tableWord(Keyword k, int p, char16_t character)
+{
+    RowFormat &row = rowFormat(m_rowDefinitionLevel);
+    switch (k) {
+    case Keyword::RowDefaults:
+        row = RowFormat{};
+        m_pendingCell = CellFormat{};
+        m_cellBackground = m_cellShading = 0;
+        m_cellPattern = -1;
+        m_tableBorderSide = -1;
+        break;
+    case Keyword::CellEdge: {
+        // The cell's words end with its edge.
+        CellFormat cell = std::exchange(m_pendingCell, CellFormat{});
+        cell.rightEdge = std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace);
+        cell.background = shadingOf(m_cellBackground, m_cellPattern, m_cellShading);
+        for (BorderLine &line : cell.borders)
+            if (line.style == BorderStyle::None)
+                line = BorderLine{};
+        if (row.cells.size() < size_t{MaxCellsPerRow})
+            row.cells.push_back(cell);
+        m_cellBackground = m_cellShading = 0;
+        m_cellPattern = -1;
+        m_tableBorderSide = -1;
+        break;
+    }
+    case Keyword::RowLeft: row.left = std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace); break;
+    case Keyword::RowGap: row.gap = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::RowHeight: row.height = std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace); break;
+    case Keyword::RowAlignment: row.alignment = static_cast<Alignment>(character); break;
+    case Keyword::HeaderRow: row.header = true; break;
+    case Keyword::RowBorderSide: m_tableBorderSide = 10 + character; break;
+    case Keyword::CellBorderSide: m_tableBorderSide = character; break;
+    case Keyword::CellMergeWord: m_pendingCell.horizontal = static_cast<CellMerge>(character); break;
+    case Keyword::CellVerticalMerge: m_pendingCell.vertical = static_cast<CellMerge>(character); break;
+    case Keyword::CellAlignmentWord: m_pendingCell.alignment = static_cast<CellAlignment>(character); break;
+    case Keyword::CellVerticalText: m_pendingCell.verticalText = true; break;
+    case Keyword::CellBackground: m_cellBackground = p; break;
+    case Keyword::CellPattern: m_cellPattern = p; break;
+    case Keyword::CellShading: m_cellShading = std::clamp(p, 0, 10000); break;
+    default: break;
     }
 }
 

@@ -22,7 +22,7 @@ void replay(const Document &document, Sink &sink)
         } else {
             sink.endCell(p.format);
             if (p.end == ParagraphEnd::Row)
-                sink.endRow(p.format.tableLevel, p.cellEdges);
+                sink.endRow(p.format.tableLevel, p.rowFormat);
         }
     }
 }
@@ -44,14 +44,14 @@ void DocumentSink::endCell(const ParaFormat &format)
     m_document.paragraphs.back().end = ParagraphEnd::Cell;
 }
 
-void DocumentSink::endRow(int, const CellEdges &cellEdges)
+void DocumentSink::endRow(int, const RowFormat &rowFormat)
 {
     // A row ends right after its last cell.
     if (m_document.paragraphs.isEmpty())
         return;
     Paragraph &last = m_document.paragraphs.back();
     last.end = ParagraphEnd::Row;
-    last.cellEdges = cellEdges;
+    last.rowFormat = rowFormat;
 }
 
 WriterSink::WriterSink(const QString &defaultFont, qsizetype sizeHint)
@@ -83,18 +83,18 @@ void WriterSink::end(const ParaFormat &format, ParagraphEnd end)
 void WriterSink::endParagraph(const ParaFormat &format) { end(format, ParagraphEnd::Mark); }
 void WriterSink::endCell(const ParaFormat &format) { end(format, ParagraphEnd::Cell); }
 
-void WriterSink::endRow(int tableLevel, const CellEdges &cellEdges)
+void WriterSink::endRow(int tableLevel, const RowFormat &rowFormat)
 {
     if (m_held.isEmpty())
         return;
     Paragraph &last = m_held.back();
     last.end = ParagraphEnd::Row;
-    last.cellEdges = cellEdges;
+    last.rowFormat = rowFormat;
     if (tableLevel == 1)
-        writeHeld(&cellEdges);
+        writeHeld(&rowFormat);
 }
 
-void WriterSink::writeHeld(const CellEdges *rowEdges)
+void WriterSink::writeHeld(const RowFormat *rowEdges)
 {
     for (const Paragraph &p : std::as_const(m_held))
         m_writer->paragraph(p, m_writer->startsRow(p) ? rowEdges : nullptr);

@@ -31,7 +31,7 @@ public:
     /// Ends a paragraph that is the last one of a table cell.
     virtual void endCell(const ParaFormat &format) = 0;
     /// Ends the row of the table at this level, right after its last cell.
-    virtual void endRow(int tableLevel, const CellEdges &cellEdges) = 0;
+    virtual void endRow(int tableLevel, const RowFormat &rowFormat) = 0;
 };
 
 /// Hands a whole document to a sink, as the reader would.
@@ -48,7 +48,7 @@ public:
     void pageFormat(const PageFormat &page) override { m_document.page = page; }
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
-    void endRow(int tableLevel, const CellEdges &cellEdges) override;
+    void endRow(int tableLevel, const RowFormat &rowFormat) override;
     Document take() { return std::move(m_document); }
 
 private:
@@ -71,12 +71,12 @@ public:
     void pageFormat(const PageFormat &page) override { m_writer->pageFormat(page); }
     void endParagraph(const ParaFormat &format) override;
     void endCell(const ParaFormat &format) override;
-    void endRow(int tableLevel, const CellEdges &cellEdges) override;
+    void endRow(int tableLevel, const RowFormat &rowFormat) override;
     QByteArray finish();
 
 private:
     void end(const ParaFormat &format, ParagraphEnd end);
-    void writeHeld(const CellEdges *rowEdges);
+    void writeHeld(const RowFormat *rowEdges);
     std::unique_ptr<RtfWriter> m_writer;
     Paragraph m_current;
     QList<Paragraph> m_held; // paragraphs of a table row not ended yet
@@ -90,7 +90,7 @@ public:
     void picture(const Picture &, const CharFormat &) override { ++pictures; }
     void endParagraph(const ParaFormat &) override { ++paragraphs; }
     void endCell(const ParaFormat &) override { ++paragraphs; }
-    void endRow(int, const CellEdges &) override { ++rows; }
+    void endRow(int, const RowFormat &) override { ++rows; }
     qsizetype characters = 0;
     qsizetype pictures = 0;
     qsizetype paragraphs = 0;

@@ -343,11 +343,64 @@ void RtfWriter::picture(WriteBuffer &out, const Picture &picture)
     m_lineStart = out.size();
 }
 
-void RtfWriter::rowDefinition(WriteBuffer &out, const CellEdges &cellEdges)
+void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
 {
-    out += "\\trowd";
-    for (int edge : cellEdges)
-        word(out, "\\cellx", edge);
+    static constexpr std::array<const char *, 6> RowSides = {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb",
+                                                             "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"};
+    static constexpr std::array<const char *, 4> CellSides = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+    QByteArray words = "\\trowd";
+    auto add = [&words](const char *name, qint64 value) { words += name + QByteArray::number(value); };
+    add("\\trgaph", row.gap);
+    if (row.left != 0)
+        add("\\trleft", row.left);
+    if (row.alignment == Alignment::Centre)
+        words += "\\trqc";
+    else if (row.alignment == Alignment::Right)
+        words += "\\trqr";
+    if (row.height != 0)
+        add("\\trrh", row.height);
+    if (row.header)
+        words += "\\trhdr";
+    for (size_t side = 0; side < row.borders.size(); ++side)
+        if (row.borders[side].style != BorderStyle::None) {
+            words += RowSides.at(side);
+            borderLineWords(words, row.borders[side]);
+        }
+    for (const CellFormat &cell : row.cells) {
+        if (cell.vertical != CellMerge::None)
+            words += cell.vertical == CellMerge::First ? "\\clvmgf" : "\\clvmrg";
+        if (cell.horizontal != CellMerge::None)
+            words += cell.horizontal == CellMerge::First ? "\\clmgf" : "\\clmrg";
+        if (cell.alignment == CellAlignment::Centre)
+            words += "\\clvertalc";
+        else if (cell.alignment == CellAlignment::Bottom)
+            words += "\\clvertalb";
+        for (size_t side = 0; side < cell.borders.size(); ++side)
+            if (cell.borders[side].style != BorderStyle::None) {
+                words += CellSides.at(side);
+                borderLineWords(words, cell.borders[side]);
+            }
+        if (cell.background)
+            add("\\clcbpat", m_tables->colorIndex(*cell.background));
+        if (cell.verticalText)
+            words += "\\cltxbtlr";
+        add("\\cellx", cell.rightEdge);
+    }
+    out += words;
+}
+
+void RtfWriter::borderLineWords(QByteArray &out, const BorderLine &line)
+{
+    static constexpr std::array<const char *, 6> Styles = {"\\brdrnone", "\\brdrs",    "\\brdrdb",
+                                                           "\\brdrdot",  "\\brdrdash", "\\brdrth"};
+    auto add = [&out](const char *name, qint64 value) { out += name + QByteArray::number(value); };
+    out += Styles.at(static_cast<size_t>(line.style));
+    if (line.width != 0)
+        add("\\brdrw", line.width);
+    if (line.color)
+        add("\\brdrcf", m_tables->colorIndex(*line.color));
+    if (line.space != 0)
+        add("\\brsp", line.space);
 }
 
 void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
@@ -364,7 +417,7 @@ void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
             // Nested rows as their properties group, with what readers without
             // nested tables show instead.
             out += "\\nestcell{\\*\\nesttableprops";
-            rowDefinition(out, p.cellEdges);
+            rowDefinition(out, p.rowFormat);
             out += "\\nestrow}{\\nonesttables\\par}\r\n";
         }
         return;
@@ -381,7 +434,7 @@ RtfWriter::~RtfWriter() = default;
 
 bool RtfWriter::startsRow(const Paragraph &p) const { return p.format.tableLevel > 0 && !m_inRow; }
 
-void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
+void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
 {
     WriteBuffer &body = m_body;
     if (m_parPending) {
@@ -539,8 +592,6 @@ void RtfWriter::paragraph(const Paragraph &p, const CellEdges *rowEdges)
 QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
 {
     static constexpr std::array<const char *, 4> Sides = {"\\brdrt", "\\brdrl", "\\brdrb", "\\brdrr"};
-    static constexpr std::array<const char *, 6> Styles = {"\\brdrnone", "\\brdrs",    "\\brdrdb",
-                                                           "\\brdrdot",  "\\brdrdash", "\\brdrth"};
     QByteArray out;
     auto add = [&out](const char *name, qint64 value) { out += name + QByteArray::number(value); };
     for (size_t side = 0; side < frame.sides.size(); ++side) {
@@ -548,13 +599,7 @@ QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
         if (line.style == BorderStyle::None)
             continue;
         out += Sides.at(side);
-        out += Styles.at(static_cast<size_t>(line.style));
-        if (line.width != 0)
-            add("\\brdrw", line.width);
-        if (line.color)
-            add("\\brdrcf", m_tables->colorIndex(*line.color));
-        if (line.space != 0)
-            add("\\brsp", line.space);
+        borderLineWords(out, line);
     }
     if (frame.background)
         add("\\cbpat", m_tables->colorIndex(*frame.background));
@@ -710,14 +755,14 @@ QByteArray RtfWriter::finish()
 namespace {
 // The paragraph that ends the row of the outermost table which the paragraph
 // at `from` starts, if that row is ended.
-const CellEdges *edgesOfRow(const Document &document, qsizetype from)
+const RowFormat *edgesOfRow(const Document &document, qsizetype from)
 {
     for (qsizetype i = from; i < document.paragraphs.size(); ++i) {
         const Paragraph &p = document.paragraphs.at(i);
         if (p.format.tableLevel <= 0)
             return nullptr;
         if (p.format.tableLevel == 1 && p.end == ParagraphEnd::Row)
-            return &p.cellEdges;
+            return &p.rowFormat;
     }
     return nullptr;
 }

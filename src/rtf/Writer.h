@@ -31,7 +31,7 @@ public:
     bool startsRow(const Paragraph &p) const;
     /// Writes the next paragraph; `rowEdges` are the cell edges of the row it
     /// starts, if it starts one and they are known.
-    void paragraph(const Paragraph &p, const CellEdges *rowEdges = nullptr);
+    void paragraph(const Paragraph &p, const RowFormat *rowEdges = nullptr);
     /// A group of the document itself (Document::documentGroups), written
     /// after the tables whenever it is given.
     void documentGroup(const QByteArray &rtf) { m_documentGroups.append(rtf); }
@@ -45,7 +45,9 @@ private:
     struct Tables;
     void text(WriteBuffer &out, QStringView text);
     void picture(WriteBuffer &out, const Picture &picture);
-    static void rowDefinition(WriteBuffer &out, const CellEdges &cellEdges);
+    void rowDefinition(WriteBuffer &out, const RowFormat &rowFormat);
+    /// A border line's words after the word of its side (\\brdrs\\brdrw10 …).
+    void borderLineWords(QByteArray &out, const BorderLine &line);
     void paragraphEnd(WriteBuffer &out, const Paragraph &p, int level);
 
     std::unique_ptr<Tables> m_tables;

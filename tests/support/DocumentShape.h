@@ -18,8 +18,8 @@ inline QString documentShape(const scrivane::rtf::Document &document)
             part += QLatin1Char('|');
         } else {
             part += QLatin1String("||");
-            for (int edge : p.cellEdges)
-                part += QLatin1Char(' ') + QString::number(edge);
+            for (const scrivane::rtf::CellFormat &cell : p.rowFormat.cells)
+                part += QLatin1Char(' ') + QString::number(cell.rightEdge);
         }
         parts << part;
     }

@@ -1,0 +1,106 @@
+#include "TableFormats.h"
+
+#include "TextObjects.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace scrivane {
+
+namespace {
+
+// A line of a border as Qt draws it: at least a pixel, a double line wide
+// enough to show both.
+void setSide(QTextTableCellFormat &format, QTextFormat::Property width, QTextFormat::Property style,
+             QTextFormat::Property brush, const rtf::BorderLine &line)
+{
+    if (line.style == rtf::BorderStyle::None) {
+        format.setProperty(width, 0.0);
+        return;
+    }
+    double pixels = std::max(1.0, std::round(line.width / TwipsPerPixel));
+    QTextFrameFormat::BorderStyle drawn = QTextFrameFormat::BorderStyle_Solid;
+    switch (line.style) {
+    case rtf::BorderStyle::Double:
+        drawn = QTextFrameFormat::BorderStyle_Double;
+        pixels = std::max(pixels, 3.0);
+        break;
+    case rtf::BorderStyle::Dotted: drawn = QTextFrameFormat::BorderStyle_Dotted; break;
+    case rtf::BorderStyle::Dashed: drawn = QTextFrameFormat::BorderStyle_Dashed; break;
+    case rtf::BorderStyle::Thick: pixels *= 2; break;
+    default: break;
+    }
+    format.setProperty(width, pixels);
+    format.setProperty(style, int(drawn));
+    format.setProperty(brush, QBrush(line.color ? QColor(QRgb(*line.color)) : QColor(Qt::black)));
+}
+
+} // namespace
+
+void setCellFormat(QTextTableCellFormat &format, const rtf::CellFormat &cell, const rtf::RowFormat &row, int column,
+                   int columns)
+{
+    auto line = [&](size_t side, size_t tableSide) {
+        return cell.borders[side].style != rtf::BorderStyle::None ? cell.borders[side] : row.borders[tableSide];
+    };
+    const bool first = column == 0, last = column == columns - 1;
+    setSide(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+            QTextFormat::TableCellTopBorderBrush, line(rtf::TopBorder, rtf::TopBorder));
+    setSide(format, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+            QTextFormat::TableCellBottomBorderBrush, line(rtf::BottomBorder, rtf::BottomBorder));
+    setSide(format, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+            QTextFormat::TableCellLeftBorderBrush, line(rtf::LeftBorder, first ? rtf::LeftBorder : 5));
+    setSide(format, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+            QTextFormat::TableCellRightBorderBrush, line(rtf::RightBorder, last ? rtf::RightBorder : 5));
+    if (cell.background)
+        format.setBackground(QColor(QRgb(*cell.background)));
+    else
+        format.clearBackground();
+    switch (cell.alignment) {
+    case rtf::CellAlignment::Centre: format.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
+    case rtf::CellAlignment::Bottom: format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
+    default: format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
+    }
+    // Half the space between cells on each side of the text, as word processors lay it out.
+    const double gap = std::max(0, row.gap) / TwipsPerPixel;
+    format.setLeftPadding(gap);
+    format.setRightPadding(gap);
+    format.setTopPadding(0);
+    format.setBottomPadding(0);
+    format.setProperty(CellRtfProperty, QVariant::fromValue(cell));
+}
+
+std::optional<rtf::CellFormat> cellFormatOf(const QTextFormat &format)
+{
+    if (!format.hasProperty(CellRtfProperty))
+        return std::nullopt;
+    return format.property(CellRtfProperty).value<rtf::CellFormat>();
+}
+
+std::optional<rtf::RowFormat> rowFormatOf(const QTextFormat &format)
+{
+    if (!format.hasProperty(RowRtfProperty))
+        return std::nullopt;
+    return format.property(RowRtfProperty).value<rtf::RowFormat>();
+}
+
+QTextTableFormat tableFormatFor(const rtf::RowFormat &row)
+{
+    QTextTableFormat format;
+    format.setBorder(0);
+    // Each cell draws its own lines (the editor leaves out a line its
+    // neighbour draws): Qt's collapsed borders lose the first row's left
+    // line on a page.
+    format.setBorderCollapse(false);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setLeftMargin(row.left / TwipsPerPixel);
+    switch (row.alignment) {
+    case rtf::Alignment::Centre: format.setAlignment(Qt::AlignHCenter); break;
+    case rtf::Alignment::Right: format.setAlignment(Qt::AlignRight); break;
+    default: format.setAlignment(Qt::AlignLeft); break;
+    }
+    return format;
+}
+
+} // namespace scrivane
