@@ -323,20 +323,23 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
     // is merged with (on its left, or above it).
     std::vector<CellPlace> places;
     std::vector<int> spans;
+    size_t origin = 0; // the last cell that is not merged into another
     for (size_t i = 0; i < row.cells.size(); ++i) {
         const rtf::CellFormat &cell = row.cells[i];
         const int a = columns[i], b = columns[i + 1];
         if (!places.empty() && (b <= a || cell.horizontal == rtf::CellMerge::Continue)) {
-            CellPlace joined = places.back();
+            CellPlace joined = places[origin];
             joined.joined = true;
-            spans.back() = std::max(spans.back(), b - joined.column);
+            spans[origin] = std::max(spans[origin], b - joined.column);
             places.push_back(joined);
             spans.push_back(0);
             continue;
         }
+        origin = places.size();
         places.push_back({r, a, false});
         spans.push_back(std::max(b - a, 1));
     }
+    bool rowKept = false;
     for (size_t i = 0; i < places.size(); ++i) {
         CellPlace &place = places[i];
         if (place.joined || place.column + spans[i] > table->columns())
@@ -357,10 +360,12 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
         QTextTableCell made = table->cellAt(r, place.column);
         QTextTableCellFormat format = made.format().toTableCellFormat();
         setCellFormat(format, cell, row, int(i), int(row.cells.size()));
-        if (i == 0) {
+        if (!rowKept) {
+            // The row's own properties, on its first cell that starts in it.
             rtf::RowFormat own = row;
             own.cells.clear();
             format.setProperty(RowRtfProperty, QVariant::fromValue(own));
+            rowKept = true;
         }
         made.setFormat(format);
     }

@@ -184,8 +184,12 @@ rtf::RowFormat rowOf(const QTextTable &table, int r, const std::vector<int> &edg
         if (!kept && format.hasProperty(FillerCellProperty))
             continue;
         if (first) {
-            if (const std::optional<rtf::RowFormat> own = rowFormatOf(table.cellAt(cell.row(), cell.column()).format()))
-                row = *own;
+            // The row's own properties ride on its first cell that starts in it.
+            for (int k = c; k < table.columns(); ++k)
+                if (const QTextTableCell own = table.cellAt(r, k); own.row() == r && own.column() == k) {
+                    row = rowFormatOf(own.format()).value_or(rtf::RowFormat{});
+                    break;
+                }
             row.left = edges.at(size_t(c));
             first = false;
         }

@@ -314,6 +314,84 @@ private slots:
         QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
     }
 
+    // A table as written: its grid made of every row's edges, cells merged
+    // across and down, borders only where the file puts them, shading,
+    // vertical alignment, header rows, and a row that starts elsewhere in a
+    // table of its own after the paragraph between; saved, it reads back as
+    // the editor shows it.
+    void tablesAreLaidOutAsWritten()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("table-layout.rtf"))));
+        auto tablesOf = [](const QTextDocument &d) {
+            QList<QTextTable *> tables;
+            for (QTextFrame *f : d.rootFrame()->childFrames())
+                if (auto *t = qobject_cast<QTextTable *>(f))
+                    tables << t;
+            return tables;
+        };
+        // Each cell where it starts: "row,column span×rows text", and its lines.
+        auto shape = [](const QTextTable &t) {
+            QStringList cells;
+            for (int r = 0; r < t.rows(); ++r)
+                for (int c = 0; c < t.columns(); ++c) {
+                    const QTextTableCell cell = t.cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    QTextCursor text = cell.firstCursorPosition();
+                    text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                    cells << QStringLiteral("%1,%2 %3x%4 %5 [%6%7%8%9]")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(cell.columnSpan())
+                                 .arg(cell.rowSpan())
+                                 .arg(text.selectedText())
+                                 .arg(f.topBorder() > 0 ? "t" : "")
+                                 .arg(f.leftBorder() > 0 ? "l" : "")
+                                 .arg(f.bottomBorder() > 0 ? "b" : "")
+                                 .arg(f.rightBorder() > 0 ? "r" : "");
+                }
+            return cells;
+        };
+        const QList<QTextTable *> tables = tablesOf(*editor.document());
+        QCOMPARE(tables.size(), 2);
+        const QTextTable &first = *tables.first();
+        QCOMPARE(first.columns(), 4); // edges 0, 2000, 3000, 4000, 6000
+        const QStringList expected{"0,0 3x1 Title [b]", "0,3 1x1 Middle []", "1,0 1x2 Down []", "1,1 1x1 b [l]",
+                                   "1,2 1x1 c []",      "1,3 1x1 d []",      "2,1 2x1 wide []", "2,3 1x1 e []"};
+        QCOMPARE(shape(first), expected);
+        const QTextTableCellFormat title = first.cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(title.background().color(), QColor(217, 217, 217));
+        QCOMPARE(title.bottomBorderBrush().color(), QColor(Qt::red));
+        QCOMPARE(first.cellAt(1, 1).format().toTableCellFormat().leftBorderStyle(),
+                 QTextFrameFormat::BorderStyle_Dashed);
+        QCOMPARE(first.cellAt(0, 3).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
+        QCOMPARE(first.cellAt(1, 3).format().verticalAlignment(), QTextCharFormat::AlignBottom);
+        QCOMPARE(first.format().headerRowCount(), 1);
+        QCOMPARE(first.format().columnWidthConstraints().at(1), QTextLength(QTextLength::FixedLength, 1000 / 15.0));
+        const QTextTable &second = *tables.last();
+        QCOMPARE(second.format().leftMargin(), 96.0); // 1440 twips in
+        QCOMPARE(shape(second), QStringList({"0,0 1x1 Second []", "0,1 1x1 table []"}));
+        // the empty paragraph between the tables stays between them
+        QTextBlock between = first.lastCursorPosition().block().next();
+        QVERIFY(between.isValid() && between.text().isEmpty());
+        QCOMPARE(editor.document()->frameAt(between.next().position()), &second);
+
+        // Saved and opened again: the same tables.
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
+        editor.saveFile(saved);
+        RichEdit again;
+        QVERIFY(again.loadFile(saved));
+        const QList<QTextTable *> reread = tablesOf(*again.document());
+        QCOMPARE(reread.size(), 2);
+        QCOMPARE(shape(*reread.first()), expected);
+        QCOMPARE(reread.first()->cellAt(0, 0).format().toTableCellFormat().background().color(), QColor(217, 217, 217));
+        QCOMPARE(shape(*reread.last()), shape(second));
+        QCOMPARE(again.toPlainText(), editor.toPlainText());
+    }
+
     // Copied and pasted in the editor, notes, bookmarks and hidden text go
     // along whole, and nothing comes as a bare object character.
     void keptGroupsAndHiddenTextSurviveCopyAndPaste_data()

@@ -676,6 +676,40 @@ private slots:
         QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
     }
 
+    // A table row's properties: merges, cell borders (none where not given),
+    // shading, vertical alignment, the row's left edge, gap, height and
+    // header; written, they read back the same.
+    void tableRows()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("table-layout.rtf"))));
+        QVERIFY(result.ok());
+        QList<RowFormat> rows;
+        for (const Paragraph &p : result.document.paragraphs)
+            if (p.end == ParagraphEnd::Row)
+                rows << p.rowFormat;
+        QCOMPARE(rows.size(), 4);
+        const RowFormat &title = rows.at(0);
+        QVERIFY(title.header);
+        QCOMPARE(title.gap, 108);
+        QCOMPARE(title.cells.size(), size_t(3));
+        QCOMPARE(title.cells[0].horizontal, CellMerge::First);
+        QCOMPARE(title.cells[1].horizontal, CellMerge::Continue);
+        QCOMPARE(title.cells[0].borders[BottomBorder], (BorderLine{BorderStyle::Single, 30, makeRgb(255, 0, 0), 0}));
+        QCOMPARE(title.cells[0].borders[TopBorder].style, BorderStyle::None);
+        QCOMPARE(title.cells[0].background, std::optional<Rgb>(makeRgb(217, 217, 217)));
+        QCOMPARE(title.cells[2].alignment, CellAlignment::Centre);
+        QCOMPARE(title.cells[2].rightEdge, 6000);
+        QCOMPARE(rows.at(1).cells[0].vertical, CellMerge::First);
+        QCOMPARE(rows.at(1).cells[1].borders[LeftBorder].style, BorderStyle::Dashed);
+        QCOMPARE(rows.at(1).cells[3].alignment, CellAlignment::Bottom);
+        QCOMPARE(rows.at(2).cells[0].vertical, CellMerge::Continue);
+        QCOMPARE(rows.at(2).height, 600);
+        QVERIFY(!rows.at(2).header);
+        QCOMPARE(rows.at(3).left, 1440);
+        const ReadResult back = readRtf(writeRtf(result.document));
+        QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
+    }
+
     void constructs_data()
     {
         QTest::addColumn<QByteArray>("rtf");
