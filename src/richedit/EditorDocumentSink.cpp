@@ -360,6 +360,15 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
         QTextTableCell made = table->cellAt(r, place.column);
         QTextTableCellFormat format = made.format().toTableCellFormat();
         setCellFormat(format, cell, row, int(i), int(row.cells.size()));
+        // A line between two cells is drawn once: by the cell left of it, or above it.
+        if (place.column > 0 && format.leftBorder() > 0 &&
+            table->cellAt(r, place.column - 1).format().toTableCellFormat().rightBorder() > 0)
+            format.setLeftBorder(0);
+        if (r > 0 && format.topBorder() > 0) {
+            const QTextTableCell above = table->cellAt(r - 1, place.column);
+            if (above.row() != r && above.format().toTableCellFormat().bottomBorder() > 0)
+                format.setTopBorder(0);
+        }
         if (!rowKept) {
             // The row's own properties, on its first cell that starts in it.
             rtf::RowFormat own = row;
@@ -368,31 +377,6 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
             rowKept = true;
         }
         made.setFormat(format);
-    }
-    // A line between two cells is drawn once: by the cell left of it, or above it.
-    for (const CellPlace &place : places) {
-        if (place.joined)
-            continue;
-        QTextTableCell cell = table->cellAt(place.row, place.column);
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
-        bool changed = false;
-        if (place.column > 0) {
-            const QTextTableCell left = table->cellAt(place.row, place.column - 1);
-            if (left.format().toTableCellFormat().rightBorder() > 0 && format.leftBorder() > 0) {
-                format.setLeftBorder(0);
-                changed = true;
-            }
-        }
-        if (place.row > 0) {
-            const QTextTableCell above = table->cellAt(place.row - 1, place.column);
-            if (above.row() != place.row && above.format().toTableCellFormat().bottomBorder() > 0 &&
-                format.topBorder() > 0) {
-                format.setTopBorder(0);
-                changed = true;
-            }
-        }
-        if (changed)
-            cell.setFormat(format);
     }
     // The grid's cells beside the row's own fill it.
     for (int c = 0; c < table->columns(); ++c)
