@@ -2,18 +2,20 @@
 """What a save keeps of another word processor's RTF, judged by LibreOffice.
 
 Each file is read and written back by `rtfconv --to rtf` (the program's own
-read and save path); LibreOffice converts the original and the result to flat
+read and save path), or with --through-editor as saving from the window does; LibreOffice converts the original and the result to flat
 ODF, and the two are compared: each character of the body with its resolved
 properties, and the counts of links, notes, document properties, page breaks,
-pictures, list items (and numbered ones), table cells and bookmarks.
+pictures, list items (and numbered ones), table cells, merged cells, cell
+borders (by width, style and colour), shaded cells (by colour) and bookmarks.
 
-    bench/judge-roundtrip.py [--rtfconv build/bin/rtfconv] [--keep DIR] FOLDER...
+    bench/judge-roundtrip.py [--rtfconv build/bin/rtfconv] [--through-editor] [--keep DIR] FOLDER...
 
 Needs `soffice` (Debian's libreoffice-writer-nogui). Prints one line per file
 that lost something, then the table; exits 1 if any file lost text.
 """
 
 import argparse
+import collections
 import difflib
 import os
 import subprocess
@@ -76,7 +78,10 @@ META_FIELDS = ["dc:title", "dc:subject", "meta:initial-creator", "dc:creator", "
                "dc:description", "meta:creation-date", "meta:user-defined"]
 
 STRUCTURE = ["links", "notes", "properties", "page breaks", "pictures", "list items",
-             "numbered items", "table cells", "bookmarks"]
+             "numbered items", "table cells", "merged cells", "cell borders", "shaded cells", "bookmarks"]
+# Counted by value (a border's width, style and colour; a shading's colour):
+# kept is what the written file has of the same values.
+VALUED = ["cell borders", "shaded cells"]
 
 
 class Styles:
@@ -129,6 +134,14 @@ class Styles:
                 return pp.get(q(attribute))
         return None
 
+    def cell_properties(self, name):
+        props = {}
+        for s in reversed(list(self.chain("table-cell", name))):
+            cp = s.find(q("style:table-cell-properties"))
+            if cp is not None:
+                props.update(cp.attrib)
+        return props
+
     def defaults_of(self, family):
         d = self.defaults.get(family)
         tp = d.find(q("style:text-properties")) if d is not None else None
@@ -162,6 +175,7 @@ class Content:
         self.styles = Styles(root)
         self.chars = []  # (character, properties)
         self.counts = dict.fromkeys(STRUCTURE, 0)
+        self.values = {k: collections.Counter() for k in VALUED}
         self.meta = {}
         meta = root.find(q("office:meta"))
         if meta is not None:
@@ -175,6 +189,8 @@ class Content:
         body = root.find(q("office:body"))
         base = self.styles.defaults_of("paragraph")
         self.walk(body, base, None, 0)
+        for k in VALUED:
+            self.counts[k] = sum(self.values[k].values())
 
     def walk(self, element, props, list_style, list_level):
         for child in element:
@@ -199,6 +215,17 @@ class Content:
                 self.walk(child, props, list_style, list_level)
             elif tag == q("table:table-cell"):
                 self.counts["table cells"] += 1
+                if int(child.get(q("table:number-columns-spanned"), "1")) > 1 or \
+                        int(child.get(q("table:number-rows-spanned"), "1")) > 1:
+                    self.counts["merged cells"] += 1
+                cell = self.styles.cell_properties(child.get(q("table:style-name")))
+                for side in ("top", "left", "bottom", "right"):
+                    line = cell.get(q("fo:border-" + side), cell.get(q("fo:border"), "none"))
+                    if line and line != "none":
+                        self.values["cell borders"][line] += 1
+                background = cell.get(q("fo:background-color"), "transparent")
+                if background not in ("transparent", "none"):
+                    self.values["shaded cells"][background] += 1
                 self.walk(child, props, None, 0)
             elif tag in (q("text:sequence-decls"), q("office:forms"), q("text:tracked-changes")):
                 continue
@@ -313,6 +340,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rtfconv", default="build/bin/rtfconv")
     parser.add_argument("--keep", help="folder for the written files and conversions")
+    parser.add_argument("--through-editor", action="store_true",
+                        help="write as saving from the window does (rtfconv --to saved-rtf)")
     parser.add_argument("folders", nargs="+")
     args = parser.parse_args()
 
@@ -330,9 +359,12 @@ def main():
             with open(path, "rb") as src, open(orig, "wb") as dst:
                 dst.write(src.read())
             out = os.path.join(work, "written", label)
-            r = subprocess.run([args.rtfconv, "--to", "rtf", path], capture_output=True, check=False)
-            with open(out, "wb") as f:
-                f.write(r.stdout)
+            if args.through_editor:
+                subprocess.run([args.rtfconv, "--to", "saved-rtf", path, out], capture_output=True, check=False)
+            else:
+                r = subprocess.run([args.rtfconv, "--to", "rtf", path], capture_output=True, check=False)
+                with open(out, "wb") as f:
+                    f.write(r.stdout)
             originals.append(orig)
             written.append(out)
     convert(originals, os.path.join(work, "orig-odf"))
@@ -375,7 +407,7 @@ def main():
             if k == "properties":
                 got = sum(1 for key, v in a.meta.items() if b.meta.get(key) == v)
             else:
-                got = min(a.counts[k], b.counts[k])
+                got = sum((a.values[k] & b.values[k]).values()) if k in VALUED else min(a.counts[k], b.counts[k])
             kept[k] += got
             if got < a.counts[k]:
                 losses.append(f"{k} {got}/{a.counts[k]}")
