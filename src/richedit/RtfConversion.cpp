@@ -181,8 +181,9 @@ rtf::RowFormat rowOf(const QTextTable &table, int r, const std::vector<int> &edg
             continue;
         const QTextTableCellFormat format = cell.format().toTableCellFormat();
         std::optional<rtf::CellFormat> kept = cellFormatOf(format);
-        if (!kept && format.hasProperty(FillerCellProperty))
-            continue;
+        if (!kept && format.hasProperty(FillerCellProperty) &&
+            cell.firstCursorPosition().position() == cell.lastCursorPosition().position())
+            continue; // an empty cell that only fills the grid; one typed into is written
         if (first) {
             // The row's own properties ride on its first cell that starts in it.
             for (int k = c; k < table.columns(); ++k)

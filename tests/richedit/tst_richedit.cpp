@@ -1,3 +1,4 @@
+#include "EditorDocumentSink.h"
 #include "Exception.h"
 #include "Notes.h"
 #include "ParagraphDecorations.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -390,6 +392,58 @@ private slots:
         QCOMPARE(reread.first()->cellAt(0, 0).format().toTableCellFormat().background().color(), QColor(217, 217, 217));
         QCOMPARE(shape(*reread.last()), shape(second));
         QCOMPARE(again.toPlainText(), editor.toPlainText());
+    }
+
+    // Random edits of tables (typing in any cell, merged ones too, deleting
+    // selections across cells and rows, cutting and pasting them, undoing)
+    // never lose what the editor shows: every save reads back as the editor's
+    // text, and the editor never crashes.
+    void randomTableEditsReadBack()
+    {
+        QStringList files{QStringLiteral("table-layout.rtf"), QStringLiteral("table-nested.rtf"),
+                          QStringLiteral("table-simple.rtf")};
+        if (corpusPresent())
+            for (const char *name : {"word2007-table-vmerge-centred.rtf", "textedit-table.rtf",
+                                     "lo-table-partial-borders.rtf", "wordmac-table.rtf", "word-table-nested.rtf"})
+                files << QStringLiteral("corpus/") + QLatin1String(name);
+        QRandomGenerator random(20261217);
+        for (const QString &file : files) {
+            ClipboardEditor editor;
+            QVERIFY(editor.loadFile(testFilePath(file)));
+            for (int step = 0; step < 80; ++step) {
+                const int size = editor.document()->characterCount() - 1;
+                QTextCursor c(editor.document());
+                c.setPosition(int(random.bounded(size + 1)));
+                switch (random.bounded(5)) {
+                case 0: c.insertText(QStringLiteral("é<x>")); break;
+                case 1:
+                    c.setPosition(int(random.bounded(size + 1)), QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                    break;
+                case 2: {
+                    c.setPosition(int(random.bounded(size + 1)), QTextCursor::KeepAnchor);
+                    QScopedPointer<QMimeData> data(editor.createMimeDataFromSelection());
+                    editor.setTextCursor(c);
+                    c.removeSelectedText();
+                    QTextCursor to(editor.document());
+                    to.setPosition(int(random.bounded(editor.document()->characterCount())));
+                    editor.setTextCursor(to);
+                    editor.insertFromMimeData(data.get());
+                    break;
+                }
+                case 3: editor.undo(); break;
+                default: c.insertBlock(); break;
+                }
+                const QByteArray saved = toRtf(*editor.document(), editor.baseFontName());
+                QTextDocument back;
+                {
+                    EditorDocumentSink sink(back, editor.document()->defaultFont());
+                    QCOMPARE(rtf::readRtf(saved, sink), rtf::ReadError::None);
+                }
+                QVERIFY2(back.toPlainText() == editor.toPlainText(),
+                         qPrintable(QStringLiteral("%1, step %2").arg(file).arg(step)));
+            }
+        }
     }
 
     // Copied and pasted in the editor, notes, bookmarks and hidden text go
