@@ -318,7 +318,7 @@ private slots:
 
     // A table as written: its grid made of every row's edges, cells merged
     // across and down, borders only where the file puts them, shading,
-    // vertical alignment, header rows, and a row that starts elsewhere in a
+    // vertical alignment, text running upwards in its cell, header rows, and a row that starts elsewhere in a
     // table of its own after the paragraph between; saved, it reads back as
     // the editor shows it.
     void tablesAreLaidOutAsWritten()

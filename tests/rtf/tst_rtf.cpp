@@ -698,6 +698,7 @@ private slots:
         QCOMPARE(title.cells[0].borders[TopBorder].style, BorderStyle::None);
         QCOMPARE(title.cells[0].background, std::optional<Rgb>(makeRgb(217, 217, 217)));
         QCOMPARE(title.cells[2].alignment, CellAlignment::Centre);
+        QVERIFY(title.cells[2].verticalText && !title.cells[1].verticalText);
         QCOMPARE(title.cells[2].rightEdge, 6000);
         QCOMPARE(rows.at(1).cells[0].vertical, CellMerge::First);
         QCOMPARE(rows.at(1).cells[1].borders[LeftBorder].style, BorderStyle::Dashed);
