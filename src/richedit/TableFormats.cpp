@@ -61,8 +61,10 @@ void setCellFormat(QTextTableCellFormat &format, const rtf::CellFormat &cell, co
     case rtf::CellAlignment::Bottom: format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
     default: format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
     }
-    // Half the space between cells on each side of the text, as word processors lay it out.
-    const double gap = std::max(0, row.gap) / TwipsPerPixel;
+    // Half the space between cells on each side of the text, as word processors
+    // lay it out; a row without one gets LibreOffice's tenth of a centimetre.
+    constexpr int DefaultGap = 57;
+    const double gap = (row.gap > 0 ? row.gap : DefaultGap) / TwipsPerPixel;
     format.setLeftPadding(gap);
     format.setRightPadding(gap);
     format.setTopPadding(0);
