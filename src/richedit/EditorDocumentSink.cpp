@@ -270,8 +270,10 @@ void EditorDocumentSink::closeTable()
 
 int EditorDocumentSink::gridColumn(OpenTable &open, int edge)
 {
-    // An edge within a few twips of one known is that one.
-    constexpr int Near = 10;
+    // An edge within two pixels of one known is that one: rows that a writer
+    // meant to line up differ by a few twips, and a sliver of a column
+    // between them would push the columns after it.
+    constexpr int Near = 30;
     std::vector<int> &edges = open.edges;
     const auto at = std::lower_bound(edges.begin(), edges.end(), edge - Near);
     if (at != edges.end() && *at <= edge + Near)
