@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace scrivane::pictures;
     if (size < 4)
         return 0;
-    static constexpr PictureFormat formats[] = {PictureFormat::Wmf, PictureFormat::Emf, PictureFormat::Dib,
-                                                PictureFormat::Ddb, PictureFormat::MacPict};
+    static constexpr PictureFormat formats[] = {PictureFormat::Wmf, PictureFormat::Emf,     PictureFormat::Dib,
+                                                PictureFormat::Ddb, PictureFormat::MacPict, PictureFormat::Compressed};
     static constexpr int depths[] = {1, 4, 8, 16, 24, 32};
     PictureData picture;
-    picture.format = formats[data[0] % 5];
+    picture.format = formats[data[0] % 6];
     picture.width = data[1] + 1;
     picture.height = data[2] + 1;
     picture.bitsPerPixel = depths[data[3] % 6];

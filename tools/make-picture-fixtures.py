@@ -11,6 +11,7 @@ here, between lines of text.
 - a device bitmap, one bit a pixel: 8 x 2 (the top row black then white,
   the bottom one white then black), whole and with its right half cropped;
 - a Mac picture (40 x 20 points): red and blue above, black below;
+- a PNG picture (4 x 2 pixels, red then blue) with its right half cropped;
 - a picture of an unknown kind, an inch square, alone and in a line of
   exactly 12 points.
 """
@@ -128,6 +129,16 @@ def pict():
     return struct.pack('>H', (2 + len(body)) & 0xFFFF) + body
 
 
+def png():
+    # 4 x 2 pixels: the left half red, the right half blue
+    import zlib
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    row = b'\0' + bytes([255, 0, 0]) * 2 + bytes([0, 0, 255]) * 2
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 2, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(row * 2)) + chunk(b'IEND', b''))
+
+
 def hexlines(data):
     text = data.hex()
     return '\n'.join(text[i:i + 128] for i in range(0, len(text), 128))
@@ -151,6 +162,7 @@ def main():
         '{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw8\\pich2\\picwgoal1200\\pichgoal300'
         '\\piccropr600\n' + hexlines(ddb) + '\n}\\par\n'
         'Mac picture: {\\pict\\macpict\\picw40\\pich20\\picwgoal800\\pichgoal400\n' + hexlines(pict()) + '\n}\\par\n'
+        'PNG cropped: {\\pict\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300\\piccropr300\n' + hexlines(png()) + '\n}\\par\n'
         'Unknown: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\n'
         '\\sl-240\\slmult0 Exact line: {\\pict\\pmmetafile0\\picwgoal1440\\pichgoal1440\n0102030405\n}\\par\\pard\n'
         'after\\par\n}\n'

@@ -20,6 +20,8 @@ QImage bitmapOf(const PictureData &picture)
 {
     if (picture.format == PictureFormat::Dib)
         return decodeDib(picture.bytes);
+    if (picture.format == PictureFormat::Compressed)
+        return decodeCompressed(picture.bytes);
     if (picture.format == PictureFormat::Ddb)
         return decodeDdb(picture.bytes, picture.width, picture.height, picture.bitsPerPixel, picture.bytesPerLine);
     return {};
@@ -39,6 +41,8 @@ PictureFormat formatNamed(QByteArrayView name)
         return PictureFormat::Ddb;
     if (name == "pict")
         return PictureFormat::MacPict;
+    if (name == "png" || name == "jpeg")
+        return PictureFormat::Compressed;
     return PictureFormat::Unknown;
 }
 
@@ -54,7 +58,8 @@ QSizeF naturalSizeTwips(const PictureData &picture)
     case PictureFormat::Emf: return emfFrame(picture.bytes).size() * TwipsPerHundredthMillimetre;
     case PictureFormat::MacPict: return pictFrame(picture.bytes).size() * TwipsPerPoint;
     case PictureFormat::Dib:
-    case PictureFormat::Ddb: {
+    case PictureFormat::Ddb:
+    case PictureFormat::Compressed: {
         const QImage image = bitmapOf(picture);
         return image.isNull() ? QSizeF() : QSizeF(image.size()) * TwipsPerPixel;
     }
@@ -70,7 +75,8 @@ bool drawPicture(QPainter &painter, const QRectF &target, const PictureData &pic
     case PictureFormat::Emf: return playEmf(painter, target, picture.bytes, limits);
     case PictureFormat::MacPict: return playPict(painter, target, picture.bytes, limits);
     case PictureFormat::Dib:
-    case PictureFormat::Ddb: {
+    case PictureFormat::Ddb:
+    case PictureFormat::Compressed: {
         const QImage image = bitmapOf(picture);
         if (image.isNull())
             return false;

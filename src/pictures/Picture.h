@@ -11,7 +11,7 @@ class QPainter;
 namespace scrivane::pictures {
 
 /// The picture formats drawn here besides those Qt reads itself.
-enum class PictureFormat : quint8 { Unknown, Wmf, Emf, Dib, Ddb, MacPict };
+enum class PictureFormat : quint8 { Unknown, Wmf, Emf, Dib, Ddb, MacPict, Compressed };
 
 /// A picture's bytes as a document carries them.
 struct PictureData {
@@ -21,7 +21,8 @@ struct PictureData {
     int width = 0, height = 0, bitsPerPixel = 1, bytesPerLine = 0;
 };
 
-/// The format named by this word ("wmf", "emf", "dib", "ddb", "pict").
+/// The format named by this word ("wmf", "emf", "dib", "ddb", "pict"; "png" and
+/// "jpeg" are compressed pictures).
 PictureFormat formatNamed(QByteArrayView name);
 
 /// The size the picture says it has, in twips; empty when it says none.

@@ -96,8 +96,11 @@ rtf::RowFormat rowOfCells(qsizetype cells)
     constexpr int Width = 8640;
     rtf::RowFormat row;
     const int count = int(std::clamp<qsizetype>(cells, 1, MaxColumns));
-    for (int i = 1; i <= count; ++i)
-        row.cells.push_back(rtf::CellFormat{Width * i / count});
+    for (int i = 1; i <= count; ++i) {
+        rtf::CellFormat cell;
+        cell.rightEdge = Width * i / count;
+        row.cells.push_back(cell);
+    }
     return row;
 }
 

@@ -859,7 +859,13 @@ int scaledTwips(int goal, int scale)
 void Reader::endPicture()
 {
     QByteArray data = m_pictureBinary.isEmpty() ? QByteArray::fromHex(m_pictureHex) : m_pictureBinary;
-    if (!m_pictureType.isEmpty() && !data.isEmpty()) {
+    // A cropped PNG or JPEG is kept as it came, and drawn cropped, as the
+    // editor's own pictures cannot be.
+    const bool cropped = m_keptPicture.cropLeft != 0 || m_keptPicture.cropTop != 0 || m_keptPicture.cropRight != 0 ||
+                         m_keptPicture.cropBottom != 0;
+    if (!m_pictureType.isEmpty() && cropped)
+        m_keptPicture.type = m_pictureType;
+    if (!m_pictureType.isEmpty() && !data.isEmpty() && !cropped) {
         Picture picture;
         picture.data = std::move(data);
         picture.type = m_pictureType;

@@ -112,7 +112,7 @@ private slots:
         QFETCH(QList<QPoint>, points);
         QFETCH(QList<QColor>, colors);
         const QList<PictureData> pictures = picturesOf(fixturePath(QStringLiteral("picture-metafiles.rtf")));
-        QCOMPARE(pictures.size(), 6);
+        QCOMPARE(pictures.size(), 7);
         const QImage image = renderPicture(pictures.at(index), size);
         QVERIFY(!image.isNull());
         for (qsizetype i = 0; i < points.size(); ++i) {

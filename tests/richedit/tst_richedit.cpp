@@ -287,6 +287,13 @@ private slots:
         const QRect picture(at.x(), at.bottom() - 20, 40, 20); // on the baseline
         QCOMPARE(shot.pixelColor(picture.left() + 30, picture.top() + 5), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(picture.left() + 30, picture.bottom() - 4), QColor(Qt::white));
+        // a PNG cropped to its left half: 20 x 20 pixels, all red
+        QTextCursor png(editor.document());
+        png.setPosition(int(editor.toPlainText().indexOf(QStringLiteral("PNG cropped: "))) + 13);
+        const QRect pngAt = editor.cursorRect(png);
+        QCOMPARE(shot.pixelColor(pngAt.x() + 15, pngAt.bottom() - 10), QColor(Qt::red));
+        png.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(editor.cursorRect(png).x() - pngAt.x(), 20);
 
         QTextBlock previous;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
@@ -312,7 +319,7 @@ private slots:
             return found;
         };
         const QByteArrayList original = pictureBytes(fileBytes(path));
-        QCOMPARE(original.size(), 6);
+        QCOMPARE(original.size(), 7);
         QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
     }
 
