@@ -162,6 +162,16 @@ QRectF source(double x, double y, double width, double height, QByteArrayView di
     return QRectF(x, y, width, height);
 }
 
+// A bitmap drawn stretched: from word `at`, the source's height, width, y
+// and x, the target's height, width, y and x, then the bitmap.
+void stretchedBitmap(GdiCanvas &canvas, const Params &p, int at)
+{
+    const QByteArrayView dib = p.bytesFrom(at + 8);
+    const QImage image = decodeDib(dib);
+    canvas.bitmap(QRectF(p.s16(at + 7), p.s16(at + 6), p.s16(at + 5), p.s16(at + 4)), image,
+                  source(p.s16(at + 3), p.s16(at + 2), p.s16(at + 1), p.s16(at), dib, image), p.u32(0));
+}
+
 void play(GdiCanvas &canvas, const LittleEndian &file, qsizetype at)
 {
     qint64 count = 0;
@@ -297,20 +307,8 @@ void play(GdiCanvas &canvas, const LittleEndian &file, qsizetype at)
             // They take an entry of the table, which later records count on.
             canvas.setObject(canvas.freeIndex(), GdiObject{});
             break;
-        case StretchDib: {
-            const QByteArrayView dib = p.bytesFrom(11);
-            const QImage image = decodeDib(dib);
-            canvas.bitmap(QRectF(p.s16(10), p.s16(9), p.s16(8), p.s16(7)), image,
-                          source(p.s16(6), p.s16(5), p.s16(4), p.s16(3), dib, image), p.u32(0));
-            break;
-        }
-        case DibStretchBlt: {
-            const QByteArrayView dib = p.bytesFrom(10);
-            const QImage image = decodeDib(dib);
-            canvas.bitmap(QRectF(p.s16(9), p.s16(8), p.s16(7), p.s16(6)), image,
-                          source(p.s16(5), p.s16(4), p.s16(3), p.s16(2), dib, image), p.u32(0));
-            break;
-        }
+        case StretchDib: stretchedBitmap(canvas, p, 3); break; // after the operation and the colours' use
+        case DibStretchBlt: stretchedBitmap(canvas, p, 2); break;
         case DibBitBlt: {
             const QByteArrayView dib = p.bytesFrom(8);
             const QImage image = decodeDib(dib);

@@ -1358,8 +1358,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     }
 
     if (s.destination == Destination::Picture) {
-        if (m_pictureWords.size() < 4096)
-            appendWord(m_pictureWords, token);
+        // Only the words kept to write back mean something: read back, the
+        // picture is the same.
+        if (m_pictureWords.size() >= 4096)
+            return;
+        appendWord(m_pictureWords, token);
         switch (k) {
         case Keyword::PngBlip: m_pictureType = "png"; break;
         case Keyword::JpegBlip: m_pictureType = "jpeg"; break;
