@@ -318,6 +318,7 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
     QTextTable *table = open.table;
     const std::vector<int> edges = rowEdges(row);
     std::vector<int> columns;
+    columns.reserve(edges.size());
     for (int edge : edges)
         columns.push_back(gridColumn(open, edge));
     const int r = open.rows;
