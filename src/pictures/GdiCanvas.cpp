@@ -19,6 +19,8 @@ constexpr double LayoutSize = 100;
 // A dashed line longer than this (device pixels) is drawn whole: dashing
 // it would cost a segment per dash.
 constexpr double LongestDashedLine = 20000;
+// Glyphs taller than this many device pixels are drawn as outlines.
+constexpr double LargestGlyph = 1000;
 
 // Symbol's characters (Greek and mathematical signs at Latin positions) as
 // the characters they are.
@@ -580,17 +582,32 @@ void GdiCanvas::text(QPointF at, const QString &text, const QList<double> &advan
     m_painter.scale(1 / toLayout, 1 / toLayout);
     if (m_dc.opaqueBackground && !opaque)
         m_painter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), m_dc.backgroundColor);
+    // Letters far larger than any picture shows are filled as outlines: Qt
+    // renders glyphs of such sizes into bitmaps, and fails on huge ones.
+    const QTransform onDevice = m_painter.transform();
+    const double deviceSize = std::max(QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(LayoutSize, 0))).length(),
+                                       QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(0, LayoutSize))).length());
+    const bool outlines = !(deviceSize <= LargestGlyph);
+    QPainterPath outline;
+    auto draw = [&](QPointF at, const QString &letters) {
+        if (outlines)
+            outline.addText(at, font, letters);
+        else
+            m_painter.drawText(at, letters);
+    };
     m_painter.setFont(font);
     m_painter.setPen(m_dc.textColor);
     if (advances.size() >= text.size()) {
         double pen = x;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            m_painter.drawText(QPointF(pen, y), QString(text[i]));
+            draw(QPointF(pen, y), QString(text[i]));
             pen += advances[i] * toLayout;
         }
     } else {
-        m_painter.drawText(QPointF(x, y), text);
+        draw(QPointF(x, y), text);
     }
+    if (outlines && std::isfinite(deviceSize))
+        m_painter.fillPath(outline, m_dc.textColor);
     m_painter.restore();
     if (fromPosition)
         m_dc.position.rx() += (m_flipX ? -width : width) / toLayout;

@@ -170,6 +170,20 @@ private slots:
         QVERIFY(renderPicture({PictureFormat::Wmf, QByteArray("GIF89a....")}, QSize(10, 10)).isNull());
         QVERIFY(renderPicture({PictureFormat::Emf, QByteArray(200, 'x')}, QSize(10, 10)).isNull());
 
+        // letters a million pixels tall in a picture of 10: drawn as outlines, clipped
+        auto emfRecord = [](quint32 type, const QByteArray &body) { return le32(type) + le32(8 + body.size()) + body; };
+        QByteArray font = le32(2) + le32(quint32(-1000000)) + QByteArray(16, 0) + le32(400) + QByteArray(8, 0);
+        font += QByteArray("A\0r\0i\0a\0l\0", 10).leftJustified(64, '\0');
+        QByteArray text = QByteArray(16, 0) + le32(1) + le32(0) + le32(0);                      // bounds, mode, scales
+        text += le32(0) + le32(0) + le32(2) + le32(76) + le32(0) + QByteArray(16, 0) + le32(0); // at 0,0; 2 letters
+        text += QByteArray("W\0W\0", 4);
+        QByteArray records =
+            emfRecord(82, font) + emfRecord(37, le32(2)) + emfRecord(84, text) + emfRecord(14, QByteArray(12, 0));
+        QByteArray header = le32(0) + le32(0) + le32(9) + le32(9) + le32(0) + le32(0) + le32(100) + le32(100);
+        header += le32(0x464D4520) + le32(0x10000) + le32(88 + records.size()) + le32(5) + le16(3) + le16(0);
+        header += le32(0) + le32(0) + le32(0) + le32(1024) + le32(768) + le32(271) + le32(203);
+        QVERIFY(!renderPicture({PictureFormat::Emf, emfRecord(1, header) + records}, QSize(10, 10)).isNull());
+
         // a million records: stopped at the bound
         QByteArray many;
         const QByteArray line = wmfRecord(0x0213, {5, 5});
