@@ -40,7 +40,9 @@ pictures::PictureData pictureData(const QTextFormat &format)
     return picture;
 }
 
-QSizeF pictureSize(const QTextFormat &format)
+} // namespace
+
+QSizeF keptPictureSize(const QTextFormat &format)
 {
     double width = format.intProperty(KeptWidthProperty) / TwipsPerPixel;
     double height = format.intProperty(KeptHeightProperty) / TwipsPerPixel;
@@ -53,6 +55,8 @@ QSizeF pictureSize(const QTextFormat &format)
     }
     return {width > 0 ? width : UnknownPictureSide, height > 0 ? height : UnknownPictureSide};
 }
+
+namespace {
 
 // The picture drawn into its place: on the screen from an image drawn once
 // at the screen's size, on paper and in PDF files as it is made (lines stay
@@ -108,12 +112,10 @@ QFont markFont(const QTextFormat &format)
 
 } // namespace
 
-QSizeF keptPictureSize(const QTextFormat &format) { return pictureSize(format); }
-
 QSizeF KeptGroupHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
     if (isPicture(format))
-        return pictureSize(format);
+        return keptPictureSize(format);
     const QString mark = format.stringProperty(KeptMarkProperty);
     if (mark.isEmpty())
         return {0, 0};
@@ -125,15 +127,15 @@ void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
                                   const QTextFormat &format)
 {
     painter->save();
-    if (isPicture(format) && drawPicture(*painter, rect, format)) {
-        // drawn
-    } else if (isPicture(format)) {
-        // The picture's place: a quiet frame with a cross, as for a picture not found.
-        painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
-        painter->setBrush(QColor(245, 245, 245));
-        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-        painter->drawLine(rect.topLeft(), rect.bottomRight());
-        painter->drawLine(rect.topRight(), rect.bottomLeft());
+    if (isPicture(format)) {
+        if (!drawPicture(*painter, rect, format)) {
+            // The picture's place: a quiet frame with a cross, as for a picture not found.
+            painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+            painter->setBrush(QColor(245, 245, 245));
+            painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+            painter->drawLine(rect.topLeft(), rect.bottomRight());
+            painter->drawLine(rect.topRight(), rect.bottomLeft());
+        }
     } else {
         const QString mark = format.stringProperty(KeptMarkProperty);
         painter->setFont(markFont(format));

@@ -23,7 +23,7 @@ namespace {
 // removed when it ends: Qt's table takes time in its number of rows to add
 // rows, and in the square of their number to remove them.
 constexpr int MaxRowBatch = 512;
-// Columns beyond this go into the last cell.
+// A table grid of more columns than this takes a new row's edges at the nearest edge it has.
 constexpr int MaxColumns = 64;
 
 // A list item whose text stands nearer the margin than the editor's own
@@ -109,6 +109,14 @@ void markFiller(const QTextTableCell &cell)
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     format.setProperty(FillerCellProperty, true);
     QTextTableCell(cell).setFormat(format);
+}
+
+// The end of the cell whose paragraph `from` is: after its paragraph that ends it.
+qsizetype cellEndOf(const QList<rtf::Paragraph> &paragraphs, qsizetype from, qsizetype to)
+{
+    while (from < to && paragraphs.at(from).end == rtf::ParagraphEnd::Mark)
+        ++from;
+    return std::min(from + 1, to);
 }
 
 // Whether a cell's paragraphs hold nothing: a merged cell's empty text is
@@ -488,10 +496,7 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
         }
         // The text of a cell merged into another goes there, unless it is empty.
         const CellPlace &place = places[std::min(cell, places.size() - 1)];
-        qsizetype cellEnd = i;
-        while (cellEnd < to && paragraphs.at(cellEnd).end == rtf::ParagraphEnd::Mark)
-            ++cellEnd;
-        if (!(place.joined && i == cellStart && emptyText(paragraphs, i, std::min(cellEnd + 1, to))))
+        if (!(place.joined && i == cellStart && emptyText(paragraphs, i, cellEndOf(paragraphs, i, to))))
             insertParagraph(p);
         if (p.end != rtf::ParagraphEnd::Mark && ++cell < places.size()) {
             cellStart = i + 1;

@@ -167,7 +167,13 @@ void CharacterWindow::pageThrough(int milliseconds)
         return;
     showPage(0, m_pages.pages().first().end);
     if (m_pages.pages().size() > 1)
-        m_pageTimer.start(std::max(1, int(qint64(m_lineMs) * m_shownTo / std::max<qsizetype>(m_balloon.size(), 1))));
+        m_pageTimer.start(pageMs(m_pages.pages().first()));
+}
+
+int CharacterWindow::pageMs(const BalloonPages::Page &page) const
+{
+    // The line's time shared out by the pages' lengths.
+    return std::max(1, int(qint64(m_lineMs) * (page.end - page.start) / std::max<qsizetype>(m_balloon.size(), 1)));
 }
 
 void CharacterWindow::nextPage()
@@ -178,8 +184,7 @@ void CharacterWindow::nextPage()
     const BalloonPages::Page &shown = m_pages.pages().at(page);
     showPage(page, shown.end);
     if (page + 1 < m_pages.pages().size())
-        m_pageTimer.start(
-            std::max(1, int(qint64(m_lineMs) * (shown.end - shown.start) / std::max<qsizetype>(m_balloon.size(), 1))));
+        m_pageTimer.start(pageMs(shown));
 }
 
 void CharacterWindow::placeBesideWork()

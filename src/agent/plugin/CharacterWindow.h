@@ -70,6 +70,7 @@ private:
     QFont balloonFont() const;
     void showPage(int page, int end);
     void nextPage();
+    int pageMs(const BalloonPages::Page &page) const;
     QPainterPath balloonPath() const;
     QPixmap frame(const QString &name);
 

@@ -11,7 +11,6 @@ namespace {
 // How long a text may take before the watchdog moves on, and how long it is
 // shown when nothing can speak it.
 int watchdogMs(const QString &text) { return 4000 + 150 * static_cast<int>(text.size()); }
-int readingMs(const QString &text) { return expectedSpeakingMs(text); }
 } // namespace
 
 int expectedSpeakingMs(const QString &text) { return 800 + 60 * static_cast<int>(text.size()); }
@@ -101,7 +100,7 @@ void SpeechWorker::next()
         m_words = marked.words;
         m_message = m_dispatcher->say(marked.ssml);
         emit utteranceStarted(text, m_message != 0);
-        m_watchdog->start(m_message != 0 ? watchdogMs(text) : readingMs(text));
+        m_watchdog->start(m_message != 0 ? watchdogMs(text) : expectedSpeakingMs(text));
         return;
     }
     emit utteranceStarted(text, false);
@@ -114,7 +113,7 @@ void SpeechWorker::next()
         m_toldUnavailable = true;
         emit unavailable(m_unavailableReason);
     }
-    m_watchdog->start(readingMs(text));
+    m_watchdog->start(expectedSpeakingMs(text));
 }
 
 void SpeechWorker::finishCurrent()
