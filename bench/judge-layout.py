@@ -227,6 +227,9 @@ def main():
     parser.add_argument("--rtfconv", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "rtfconv"))
     parser.add_argument("--self", action="store_true", help="judge LibreOffice against itself")
     parser.add_argument("--keep", help="keep the PDFs in this folder")
+    parser.add_argument("--reuse", action="store_true",
+                        help="use LibreOffice's PDFs already kept in the --keep folder")
+    parser.add_argument("--missed", action="store_true", help="print what each file misses, not percentages")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
 
@@ -240,7 +243,8 @@ def main():
             name = os.path.splitext(os.path.basename(path))[0]
             theirs_dir = os.path.join(work, "libreoffice")
             os.makedirs(theirs_dir, exist_ok=True)
-            theirs_pdf = libreoffice_pdf(path, theirs_dir, profile)
+            kept = os.path.join(theirs_dir, name + ".pdf")
+            theirs_pdf = kept if args.reuse and os.path.exists(kept) else libreoffice_pdf(path, theirs_dir, profile)
             if theirs_pdf is None:
                 print("%-48s LibreOffice made no PDF" % name[:48])
                 continue
@@ -258,7 +262,10 @@ def main():
             for m in MEASURES:
                 totals[m][0] += counts[m][0]
                 totals[m][1] += counts[m][1]
-            print("%-48s" % name[:48] + "".join("%9s" % percent(*counts[m]).strip() for m in MEASURES))
+            if args.missed:
+                print("%-48s" % name[:48] + "".join("%9d" % (counts[m][1] - counts[m][0]) for m in MEASURES))
+            else:
+                print("%-48s" % name[:48] + "".join("%9s" % percent(*counts[m]).strip() for m in MEASURES))
     finally:
         shutil.rmtree(profile, ignore_errors=True)
         if not args.keep:

@@ -3,6 +3,7 @@
 #include "DocumentFaces.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
+#include "HeadersFooters.h"
 #include "Notes.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
@@ -101,9 +102,15 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
     const QMarginsF margins(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
                             page.marginBottom / 20.0);
+    // The headers and footers in the margins, as on the writer's pages.
+    const HeadersFooters furniture(*document);
+    const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
+        drawParagraphDecorations(painter, laidOut, area);
+        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount());
+    };
     try {
         printDocument(printer, *withNotesAtTheEnd(*document), QFileInfo(input).completeBaseName(), {}, margins,
-                      drawParagraphDecorations);
+                      decorate);
     } catch (const Exception &e) {
         std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
         return 1;

@@ -1,11 +1,13 @@
 #include "PrinterSettings.h"
 
+#include "DocumentCopy.h"
 #include "Exception.h"
 #include "Strings.h"
 #include "TextObjects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -13,6 +15,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -28,6 +32,57 @@ void copySettings(const QPrinter &from, QPrinter &to)
     to.setDuplex(from.duplex());
     to.setColorMode(from.colorMode());
     to.setPaperSource(from.paperSource());
+}
+
+// A ligature's glyph reaches a PDF as one character ("ﬀ" for "ff"), or as
+// none in a face whose character map does not name it: its text could not be
+// found or copied. Latin text is set without ligatures on paper, where its
+// face has all its characters; other scripts keep their shaping, and text
+// that needs another face keeps the fallback that shaping brings.
+void withoutLigatures(QTextDocument &document)
+{
+    const auto isLatin = [](const QString &text, const QFont &font) {
+        const QFontMetricsF metrics(font);
+        return std::all_of(text.begin(), text.end(), [&metrics](QChar c) {
+            const QChar::Script script = c.script();
+            return (script == QChar::Script_Latin || script == QChar::Script_Common ||
+                    script == QChar::Script_Inherited) &&
+                   !c.isSurrogate() && metrics.inFont(c);
+        });
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat() || fragment.charFormat().objectType() != 0 ||
+                !isLatin(fragment.text(), fragment.charFormat().font()))
+                continue;
+            QTextCharFormat format;
+            format.setFontStyleStrategy(
+                QFont::StyleStrategy(fragment.charFormat().fontStyleStrategy() | QFont::PreferNoShaping));
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format);
+        }
+}
+
+// Qt lays the first paragraph out at the top of the page whatever space it
+// asks for above it (its own, or the room of its top border), where a word
+// processor leaves that space. A paragraph of no height before it keeps it.
+void keepSpaceAboveTheFirstParagraph(QTextDocument &document)
+{
+    const QTextBlock first = document.firstBlock();
+    const QTextBlockFormat format = first.blockFormat();
+    if (format.topMargin() <= 0 || document.rootFrame()->childFrames().value(0) != nullptr &&
+                                       document.rootFrame()->childFrames().value(0)->firstPosition() <= 1)
+        return;
+    QTextCursor cursor(&document);
+    cursor.insertBlock(format, first.charFormat());
+    QTextBlockFormat nothing;
+    nothing.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    nothing.setPageBreakPolicy(format.pageBreakPolicy());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setBlockFormat(nothing);
 }
 
 // Resets a pointer when a dialog's exec() returns, also on an exception.
@@ -116,12 +171,14 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     // No margins beyond what the printer cannot print, unless some are asked for.
     printer.setPageMargins(margins, QPageLayout::Point);
 
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    std::unique_ptr<QTextDocument> copy = copyOf(document);
+    copy->setDocumentMargin(0);
     QTextFrameFormat root = copy->rootFrame()->frameFormat();
     root.setMargin(0);
     root.setPadding(0);
     copy->rootFrame()->setFrameFormat(root);
-    copy->setDocumentMargin(0);
+    keepSpaceAboveTheFirstParagraph(*copy);
+    withoutLigatures(*copy);
     installTextObjects(*copy);
     // Laid out as on the screen, where indents, pictures and table padding
     // are measured in pixels, and drawn scaled to the printer's resolution.
@@ -143,7 +200,11 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         painter.scale(scaleX, scaleY);
         painter.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        // A line that ends where the page starts, or starts where it ends, is
+        // another page's: the layout leaves out only lines wholly outside its
+        // clip, and a PDF keeps the text of what a clip hides.
+        constexpr double Edge = 0.01;
+        context.clip = QRectF(0, i * page.height() + Edge, page.width(), page.height() - 2 * Edge);
         context.palette.setColor(QPalette::Text, Qt::black);
         // What stands out of the text's width into the margins (a table's
         // borders, which Word puts left of the text) is printed there.

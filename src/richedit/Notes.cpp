@@ -1,5 +1,6 @@
 #include "Notes.h"
 
+#include "DocumentCopy.h"
 #include "EditorDocumentFormats.h"
 #include "ParagraphSpacing.h"
 #include "rtf/Reader.h"
@@ -35,7 +36,7 @@ QString noteText(const QByteArray &group)
 
 std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    std::unique_ptr<QTextDocument> copy = copyOf(document);
     QList<std::pair<QString, QString>> notes; // number, text
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -130,7 +130,8 @@ void drawBox(QPainter &painter, const QTextDocument &document, const rtf::Paragr
     const double left = std::max(margin + format.leftMargin() - frame.sides[rtf::LeftBorder].space * space - 2, 1.0);
     const double right =
         std::min(width - margin - format.rightMargin() + frame.sides[rtf::RightBorder].space * space + 2, width - 1.0);
-    const double top = layout->blockBoundingRect(first).top() - frame.sides[rtf::TopBorder].space * space - 1;
+    const double top =
+        std::max(layout->blockBoundingRect(first).top() - frame.sides[rtf::TopBorder].space * space - 1, 1.0);
     const double bottom = layout->blockBoundingRect(last).bottom() + frame.sides[rtf::BottomBorder].space * space + 1;
     drawSide(painter, frame.sides[rtf::TopBorder], {left, top}, {right, top}, {0, 1});
     drawSide(painter, frame.sides[rtf::BottomBorder], {left, bottom}, {right, bottom}, {0, -1});

@@ -61,14 +61,19 @@ void setCellFormat(QTextTableCellFormat &format, const rtf::CellFormat &cell, co
     case rtf::CellAlignment::Bottom: format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
     default: format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
     }
-    // Half the space between cells on each side of the text, as word processors
-    // lay it out; a row without one gets LibreOffice's tenth of a centimetre.
+    // The cell's padding, else its row's, else half the space between cells
+    // on each side of the text (a row without one gets LibreOffice's tenth of
+    // a centimetre) and none above and below.
     constexpr int DefaultGap = 57;
-    const double gap = (row.gap > 0 ? row.gap : DefaultGap) / TwipsPerPixel;
-    format.setLeftPadding(gap);
-    format.setRightPadding(gap);
-    format.setTopPadding(0);
-    format.setBottomPadding(0);
+    const int gap = row.gap > 0 ? row.gap : DefaultGap;
+    auto padding = [&](size_t side, int otherwise) {
+        const int given = cell.padding.at(side) >= 0 ? cell.padding.at(side) : row.padding.at(side);
+        return (given >= 0 ? given : otherwise) / TwipsPerPixel;
+    };
+    format.setLeftPadding(padding(rtf::LeftBorder, gap));
+    format.setRightPadding(padding(rtf::RightBorder, gap));
+    format.setTopPadding(padding(rtf::TopBorder, 0));
+    format.setBottomPadding(padding(rtf::BottomBorder, 0));
     format.setProperty(CellRtfProperty, QVariant::fromValue(cell));
 }
 

@@ -210,8 +210,9 @@ struct ParaFormat {
     int shownSpaceAfter() const { return spaceAfterAuto ? AutoParagraphSpace : spaceAfter; }
 };
 
-/// The page a document was laid out on, in twips, and its default tab stop
-/// (the RTF defaults where a file gives none).
+/// The page a document was laid out on, in twips: its size, margins, where
+/// its header starts from the top of the paper and its footer ends from the
+/// bottom; and its default tab stop (the RTF defaults where a file gives none).
 struct PageFormat {
     int width = 12240;
     int height = 15840;
@@ -219,6 +220,8 @@ struct PageFormat {
     int marginRight = 1800;
     int marginTop = 1440;
     int marginBottom = 1440;
+    int headerDistance = 720;
+    int footerDistance = 720;
     int defaultTab = 720;
     bool operator==(const PageFormat &) const = default;
 };
@@ -231,10 +234,15 @@ inline constexpr int MaxTableLevel = 16;
 enum class CellMerge : quint8 { None, First, Continue };
 enum class CellAlignment : quint8 { Top, Centre, Bottom };
 
+/// Space between a cell's edges and its text, in twips, by side (top, left,
+/// bottom, right); -1 where not given.
+using CellPadding = std::array<int, 4>;
+inline constexpr CellPadding NoPadding = {-1, -1, -1, -1};
+
 /// A table cell's properties (\\clvmgf … \\cellx): its right edge in twips
 /// from the margin, merges, borders (top, left, bottom, right; a side with
-/// the style None has no line), shading, vertical alignment and text that
-/// runs vertically.
+/// the style None has no line), shading, vertical alignment, text that
+/// runs vertically, and padding that overrides the row's.
 struct CellFormat {
     int rightEdge = 0;
     CellMerge horizontal = CellMerge::None;
@@ -243,6 +251,7 @@ struct CellFormat {
     std::optional<Rgb> background;
     CellAlignment alignment = CellAlignment::Top;
     bool verticalText = false; // \\cltxbtlr, \\cltxtbrl
+    CellPadding padding = NoPadding;
     bool operator==(const CellFormat &) const = default;
 };
 
@@ -250,7 +259,8 @@ struct CellFormat {
 /// starts (\\trleft), half the space between cells (\\trgaph), its height
 /// (\\trrh: at least, or exactly when negative), its alignment, whether it is
 /// a header row repeated on each page, the table's borders (top, left,
-/// bottom, right, inside horizontal, inside vertical), and its cells.
+/// bottom, right, inside horizontal, inside vertical), its cells' padding
+/// (\\trpaddl …, over the gap), and its cells.
 struct RowFormat {
     std::vector<CellFormat> cells;
     int left = 0;
@@ -259,6 +269,7 @@ struct RowFormat {
     Alignment alignment = Alignment::Left;
     bool header = false;
     std::array<BorderLine, 6> borders;
+    CellPadding padding = NoPadding;
     bool operator==(const RowFormat &) const = default;
     bool empty() const { return cells.empty(); }
     size_t size() const { return cells.size(); }

@@ -184,11 +184,11 @@ constexpr KeywordTable buildTable()
     {
         using P = PageWord;
         const std::pair<std::string_view, P> pageWords[] = {
-            {"paperw", P::Width},         {"paperh", P::Height},      {"margl", P::MarginLeft},
-            {"margr", P::MarginRight},    {"margt", P::MarginTop},    {"margb", P::MarginBottom},
-            {"pgwsxn", P::Width},         {"pghsxn", P::Height},      {"marglsxn", P::MarginLeft},
-            {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop}, {"margbsxn", P::MarginBottom},
-            {"deftab", P::DefaultTab},
+            {"paperw", P::Width},         {"paperh", P::Height},          {"margl", P::MarginLeft},
+            {"margr", P::MarginRight},    {"margt", P::MarginTop},        {"margb", P::MarginBottom},
+            {"pgwsxn", P::Width},         {"pghsxn", P::Height},          {"marglsxn", P::MarginLeft},
+            {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
+            {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));
@@ -231,6 +231,24 @@ constexpr KeywordTable buildTable()
     add("clcbpat", K::CellBackground);
     add("clcfpat", K::CellPattern);
     add("clshdng", K::CellShading);
+    add("trpaddt", K::RowPadding, TopBorder);
+    add("trpaddl", K::RowPadding, LeftBorder);
+    add("trpaddb", K::RowPadding, BottomBorder);
+    add("trpaddr", K::RowPadding, RightBorder);
+    add("trpaddft", K::RowPaddingUnit, TopBorder);
+    add("trpaddfl", K::RowPaddingUnit, LeftBorder);
+    add("trpaddfb", K::RowPaddingUnit, BottomBorder);
+    add("trpaddfr", K::RowPaddingUnit, RightBorder);
+    // Word writes a cell's left padding as \clpadt and its top as \clpadl;
+    // LibreOffice reads and writes them so too.
+    add("clpadl", K::CellPadding, TopBorder);
+    add("clpadt", K::CellPadding, LeftBorder);
+    add("clpadb", K::CellPadding, BottomBorder);
+    add("clpadr", K::CellPadding, RightBorder);
+    add("clpadfl", K::CellPaddingUnit, TopBorder);
+    add("clpadft", K::CellPaddingUnit, LeftBorder);
+    add("clpadfb", K::CellPaddingUnit, BottomBorder);
+    add("clpadfr", K::CellPaddingUnit, RightBorder);
     add("cell", K::Cell);
     add("nestcell", K::NestedCell);
     add("row", K::Row);

@@ -141,6 +141,10 @@ enum class Keyword {
     CellBackground,    // \clcbpat
     CellPattern,       // \clcfpat
     CellShading,       // \clshdng
+    RowPadding,        // \trpaddl …: the character is the side
+    RowPaddingUnit,    // \trpaddfl …: 0 means the padding is not given
+    CellPadding,       // \clpadl …
+    CellPaddingUnit,   // \clpadfl …
     Cell,
     NestedCell,
     Row,
@@ -169,7 +173,17 @@ enum class Keyword {
 };
 
 /// The words of the page's format, in the order of PageFormat's members.
-enum class PageWord : char16_t { Width, Height, MarginLeft, MarginRight, MarginTop, MarginBottom, DefaultTab };
+enum class PageWord : char16_t {
+    Width,
+    Height,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    DefaultTab,
+    HeaderDistance,
+    FooterDistance
+};
 
 struct KeywordInfo {
     Keyword keyword = Keyword::Unknown;

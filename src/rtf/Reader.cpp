@@ -1515,6 +1515,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::CellBackground:
     case Keyword::CellPattern:
     case Keyword::CellShading:
+    case Keyword::RowPadding:
+    case Keyword::RowPaddingUnit:
+    case Keyword::CellPadding:
+    case Keyword::CellPaddingUnit:
         s.borderSide = -1;
         tableWord(k, p, info.character);
         return;
@@ -1734,6 +1738,16 @@ void Reader::tableWord(Keyword k, int p, char16_t character)
     case Keyword::CellBackground: m_cellBackground = p; break;
     case Keyword::CellPattern: m_cellPattern = p; break;
     case Keyword::CellShading: m_cellShading = std::clamp(p, 0, 10000); break;
+    case Keyword::RowPadding: row.padding.at(character & 3) = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::CellPadding: m_pendingCell.padding.at(character & 3) = std::clamp(p, 0, MaxParagraphSpace); break;
+    case Keyword::RowPaddingUnit:
+        if (p == 0)
+            row.padding.at(character & 3) = -1;
+        break;
+    case Keyword::CellPaddingUnit:
+        if (p == 0)
+            m_pendingCell.padding.at(character & 3) = -1;
+        break;
     default: break;
     }
 }
@@ -1766,6 +1780,8 @@ void Reader::setPageWord(PageWord which, int value)
     case PageWord::MarginRight: m_page.marginRight = clamped; break;
     case PageWord::MarginTop: m_page.marginTop = clamped; break;
     case PageWord::MarginBottom: m_page.marginBottom = clamped; break;
+    case PageWord::HeaderDistance: m_page.headerDistance = clamped; break;
+    case PageWord::FooterDistance: m_page.footerDistance = clamped; break;
     case PageWord::DefaultTab:
         if (clamped > 0)
             m_page.defaultTab = clamped;

@@ -361,6 +361,14 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
         add("\\trrh", row.height);
     if (row.header)
         words += "\\trhdr";
+    static constexpr std::array<const char *, 4> RowPadding = {"\\trpaddt", "\\trpaddl", "\\trpaddb", "\\trpaddr"};
+    static constexpr std::array<const char *, 4> RowPaddingUnit = {"\\trpaddft3", "\\trpaddfl3", "\\trpaddfb3",
+                                                                   "\\trpaddfr3"};
+    for (size_t side = 0; side < row.padding.size(); ++side)
+        if (row.padding.at(side) >= 0) {
+            add(RowPadding.at(side), row.padding.at(side));
+            words += RowPaddingUnit.at(side);
+        }
     for (size_t side = 0; side < row.borders.size(); ++side)
         if (row.borders[side].style != BorderStyle::None) {
             words += RowSides.at(side);
@@ -384,6 +392,15 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
             add("\\clcbpat", m_tables->colorIndex(*cell.background));
         if (cell.verticalText)
             words += "\\cltxbtlr";
+        // Left and top as Word swaps them (see the reader's keywords).
+        static constexpr std::array<const char *, 4> CellPadding = {"\\clpadl", "\\clpadt", "\\clpadb", "\\clpadr"};
+        static constexpr std::array<const char *, 4> CellPaddingUnit = {"\\clpadfl3", "\\clpadft3", "\\clpadfb3",
+                                                                        "\\clpadfr3"};
+        for (size_t side = 0; side < cell.padding.size(); ++side)
+            if (cell.padding.at(side) >= 0) {
+                add(CellPadding.at(side), cell.padding.at(side));
+                words += CellPaddingUnit.at(side);
+            }
         add("\\cellx", cell.rightEdge);
     }
     out += words;
@@ -738,6 +755,10 @@ QByteArray RtfWriter::finish()
         word(out, "\\margr", m_page.marginRight);
         word(out, "\\margt", m_page.marginTop);
         word(out, "\\margb", m_page.marginBottom);
+    }
+    if (m_page.headerDistance != defaults.headerDistance || m_page.footerDistance != defaults.footerDistance) {
+        word(out, "\\headery", m_page.headerDistance);
+        word(out, "\\footery", m_page.footerDistance);
     }
     if (!(m_page == defaults))
         out += "\r\n";

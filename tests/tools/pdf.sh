@@ -26,6 +26,23 @@ check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 check "RTF's default left margin (90 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 89 && x < 91) }'
 
+"$rtfconv" --to pdf "$fixtures/headers-footers.rtf" "$work/h.pdf" 2>/dev/null
+first=$(pdftotext -f 1 -l 1 -layout "$work/h.pdf" -) second=$(pdftotext -f 2 -l 2 -layout "$work/h.pdf" -)
+check "the first page's own header" grep -q "Première page" <<<"$first"
+check "only there" test -z "$(grep "Première page" <<<"$second")"
+check "the header's page fields on page 2" grep -q "Rapport annuel – page 2 sur 2" <<<"$second"
+check "no footer on a title page without one of its own" test -z "$(grep "Pied de page" <<<"$first")"
+check "the footer's page number" grep -q "Pied de page 2" <<<"$second"
+# The header at 720 twips from the top of the paper, the footer ending 720 twips from its bottom.
+y=$(pdftotext -f 2 -l 2 -bbox "$work/h.pdf" - | grep -m1 '>Rapport<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the header 36 pt from the top (at $y)" awk -v y="$y" 'BEGIN { exit !(y > 35 && y < 38) }'
+y=$(pdftotext -f 2 -l 2 -bbox "$work/h.pdf" - | grep -m1 '>Pied<' | sed 's/.*yMax="\([0-9.]*\)".*/\1/')
+check "the footer ending 36 pt from the bottom (at $y)" awk -v y="$y" 'BEGIN { exit !(y > 745 && y < 757) }'
+# The first paragraph's space before (36 pt) below the top margin (72 pt).
+y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
+check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
+
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
 "$rtfconv" --to pdf "$work/photo.rtf" "$work/c.pdf" 2>/dev/null
 check "a picture is refused" test $? -ne 0 -a ! -e "$work/c.pdf"

@@ -1,0 +1,21 @@
+#include "DocumentCopy.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVariant>
+
+namespace scrivane {
+
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    const QTextBlock first = document.firstBlock();
+    if (first.isValid() && copy->firstBlock().blockFormat() != first.blockFormat())
+        QTextCursor(copy->firstBlock()).setBlockFormat(first.blockFormat());
+    for (const QByteArray &name : document.dynamicPropertyNames())
+        copy->setProperty(name.constData(), document.property(name.constData()));
+    return copy;
+}
+
+} // namespace scrivane
