@@ -5,6 +5,7 @@
 #include "ParagraphSpacing.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "TextObjects.h"
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
 
@@ -382,6 +383,14 @@ private slots:
         const QTextTable &second = *tables.last();
         QCOMPARE(second.format().leftMargin(), 96.0); // 1440 twips in
         QCOMPARE(shape(second), QStringList({"0,0 1x1 Second []", "0,1 1x1 table []"}));
+        // Padding: the cell's own left, else the row's; the gap where neither says.
+        const QTextTableCellFormat padded = second.cellAt(0, 0).format().toTableCellFormat();
+        const QTextTableCellFormat byRow = second.cellAt(0, 1).format().toTableCellFormat();
+        QCOMPARE(padded.leftPadding(), 300 / 15.0);
+        QCOMPARE(byRow.leftPadding(), 200 / 15.0);
+        QCOMPARE(byRow.rightPadding(), 0.0);
+        QCOMPARE(byRow.topPadding(), 0.0);
+        QCOMPARE(first.cellAt(0, 3).format().toTableCellFormat().leftPadding(), 108 / 15.0);
         // the empty paragraph between the tables stays between them
         QTextBlock between = first.lastCursorPosition().block().next();
         QVERIFY(between.isValid() && between.text().isEmpty());
@@ -398,6 +407,8 @@ private slots:
         QCOMPARE(shape(*reread.first()), expected);
         QCOMPARE(reread.first()->cellAt(0, 0).format().toTableCellFormat().background().color(), QColor(217, 217, 217));
         QCOMPARE(shape(*reread.last()), shape(second));
+        QCOMPARE(reread.last()->cellAt(0, 0).format().toTableCellFormat().leftPadding(), 300 / 15.0);
+        QCOMPARE(reread.last()->cellAt(0, 1).format().toTableCellFormat().rightPadding(), 0.0);
         QCOMPARE(again.toPlainText(), editor.toPlainText());
     }
 
@@ -654,6 +665,24 @@ private slots:
         QCOMPARE(printed->lastBlock().text(), QStringLiteral("1 La note."));
         QVERIFY(frameOf(printed->lastBlock().previous().blockFormat())); // the rule
         QCOMPARE(editor.document()->blockCount() + 2, printed->blockCount());
+    }
+
+    // The copy printed keeps what Qt's clone drops: the format of a first
+    // paragraph without text (here a rule above a footer's line) and the
+    // document's kept groups and page.
+    void aPrintedCopyKeepsTheFirstParagraph()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("headers-footers.rtf"))));
+        QTextCursor(editor.document()).insertBlock();
+        QTextBlockFormat ruled = editor.document()->firstBlock().blockFormat();
+        ruled.setTopMargin(20);
+        QTextCursor(editor.document()).setBlockFormat(ruled);
+        const std::unique_ptr<QTextDocument> copy = withNotesAtTheEnd(*editor.document());
+        QCOMPARE(copy->firstBlock().blockFormat().topMargin(), 20.0);
+        QCOMPARE(pageFormatOf(*copy), pageFormatOf(*editor.document()));
+        QCOMPARE(pageFormatOf(*copy).headerDistance, 720);
+        QCOMPARE(copy->property(DocumentGroupsProperty).value<QByteArrayList>().size(), 3);
     }
 
     // Items are numbered as their list says: on across a paragraph between

@@ -707,6 +707,11 @@ private slots:
         QCOMPARE(rows.at(2).height, 600);
         QVERIFY(!rows.at(2).header);
         QCOMPARE(rows.at(3).left, 1440);
+        // Padding: the row's (twips; left 200, right none), over it a cell's,
+        // whose left Word writes as \clpadt; a unit of 0 gives none.
+        QCOMPARE(rows.at(3).padding, (CellPadding{-1, 200, -1, 0}));
+        QCOMPARE(rows.at(3).cells[0].padding, (CellPadding{-1, 300, -1, -1}));
+        QCOMPARE(rows.at(2).padding, NoPadding);
         const ReadResult back = readRtf(writeRtf(result.document));
         QVERIFY2(back.document == result.document, qPrintable(difference(result.document, back.document)));
     }
