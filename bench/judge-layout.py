@@ -21,6 +21,10 @@ are aligned by their text, and for the words that match:
     bench/judge-layout.py [--rtfconv build/bin/rtfconv] [--self] [--keep DIR] FILE_OR_FOLDER...
 
 --self judges LibreOffice against itself (every measure must be 100 %).
+--rtf-margins gives LibreOffice a copy of each file that leaves its margins
+out with RTF's documented defaults written in (1800 twips left and right,
+1440 top and bottom), which the program uses and LibreOffice does not (it
+uses 1440 all round): both then lay the text out on the same width.
 Needs `soffice` (Debian's libreoffice-writer-nogui) and poppler-utils. Prints
 one line per file, then the totals.
 """
@@ -208,6 +212,25 @@ def libreoffice_pdf(path, out_dir, profile):
     return pdf if os.path.exists(pdf) else None
 
 
+MARGIN_WORDS = re.compile(rb"\\marg[lrtb](sxn)?-?\d")
+RTF_DEFAULT_MARGINS = b"\\margl1800\\margr1800\\margt1440\\margb1440 "
+
+
+def with_rtf_margins(path, out_dir):
+    """The file, or a copy of it with RTF's default margins where it gives none."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if MARGIN_WORDS.search(data):
+        return path
+    header = re.match(rb"\{\\rtf\d*\s?", data)
+    if header is None:
+        return path
+    copy = os.path.join(out_dir, os.path.basename(path))
+    with open(copy, "wb") as f:
+        f.write(data[:header.end()] + RTF_DEFAULT_MARGINS + data[header.end():])
+    return copy
+
+
 def rtf_files(arguments):
     for arg in arguments:
         paths = [arg] if os.path.isfile(arg) else sorted(os.path.join(arg, n) for n in os.listdir(arg))
@@ -229,6 +252,8 @@ def main():
     parser.add_argument("--keep", help="keep the PDFs in this folder")
     parser.add_argument("--reuse", action="store_true",
                         help="use LibreOffice's PDFs already kept in the --keep folder")
+    parser.add_argument("--rtf-margins", action="store_true",
+                        help="give LibreOffice RTF's default margins where a file gives none")
     parser.add_argument("--missed", action="store_true", help="print what each file misses, not percentages")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
@@ -241,10 +266,14 @@ def main():
     try:
         for path in rtf_files(args.paths):
             name = os.path.splitext(os.path.basename(path))[0]
-            theirs_dir = os.path.join(work, "libreoffice")
+            theirs_dir = os.path.join(work, "libreoffice-rtf-margins" if args.rtf_margins else "libreoffice")
             os.makedirs(theirs_dir, exist_ok=True)
             kept = os.path.join(theirs_dir, name + ".pdf")
-            theirs_pdf = kept if args.reuse and os.path.exists(kept) else libreoffice_pdf(path, theirs_dir, profile)
+            if args.reuse and os.path.exists(kept):
+                theirs_pdf = kept
+            else:
+                given = with_rtf_margins(path, profile) if args.rtf_margins else path
+                theirs_pdf = libreoffice_pdf(given, theirs_dir, profile)
             if theirs_pdf is None:
                 print("%-48s LibreOffice made no PDF" % name[:48])
                 continue

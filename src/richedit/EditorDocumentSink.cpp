@@ -197,6 +197,10 @@ QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
         format.setProperty(RaiseProperty, f.raise);
         format.setBaselineOffset(100.0 * f.raise / std::max(f.halfPoints, 1));
     }
+    if (f.spacing != 0) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(f.spacing / TwipsPerPixel);
+    }
     if (f.color)
         format.setForeground(QColor(QRgb(0xFF000000u | *f.color)));
     if (f.shading)

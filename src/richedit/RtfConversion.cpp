@@ -71,7 +71,9 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     f.vertical = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? rtf::VerticalPosition::Super
                  : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? rtf::VerticalPosition::Sub
                                                                                  : rtf::VerticalPosition::Normal;
-    f.raise = format.intProperty(RaiseProperty);
+    f.raise = static_cast<qint16>(format.intProperty(RaiseProperty));
+    if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+        f.spacing = static_cast<qint16>(std::lround(format.fontLetterSpacing() * TwipsPerPixel));
     if (format.foreground().style() != Qt::NoBrush)
         f.color = format.foreground().color().rgb() & 0xFFFFFFu;
     if (format.hasProperty(HighlightProperty))

@@ -54,7 +54,8 @@ enum class VerticalPosition : quint8 { Normal, Super, Sub };
 struct CharFormat {
     QString font;        // face name; empty for the document's default
     int halfPoints = 24; // size in half points (\fs)
-    int raise = 0;       // \upN (positive) or \dnN (negative), in half points
+    qint16 raise = 0;    // \upN (positive) or \dnN (negative), in half points
+    qint16 spacing = 0;  // \expndtwN: twips added between letters (negative: taken)
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -76,10 +77,10 @@ struct CharFormat {
     bool sameButFont(const CharFormat &o) const
     {
         return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic && underline == o.underline &&
-               strikeOut == o.strikeOut && color == o.color && raise == o.raise && hidden == o.hidden &&
-               underlineStyle == o.underlineStyle && doubleStrike == o.doubleStrike && allCaps == o.allCaps &&
-               smallCaps == o.smallCaps && vertical == o.vertical && highlight == o.highlight && shading == o.shading &&
-               link.size() == o.link.size() && (link.isEmpty() || link == o.link);
+               strikeOut == o.strikeOut && color == o.color && raise == o.raise && spacing == o.spacing &&
+               hidden == o.hidden && underlineStyle == o.underlineStyle && doubleStrike == o.doubleStrike &&
+               allCaps == o.allCaps && smallCaps == o.smallCaps && vertical == o.vertical && highlight == o.highlight &&
+               shading == o.shading && link.size() == o.link.size() && (link.isEmpty() || link == o.link);
     }
 };
 

@@ -129,6 +129,8 @@ constexpr KeywordTable buildTable()
     add("nosupersub", K::NoSuperSub);
     add("up", K::Up);
     add("dn", K::Down);
+    add("expndtw", K::Expand);
+    add("expnd", K::ExpandQuarter);
     add("highlight", K::Highlight);
     add("chcbpat", K::Shading);
     add("cb", K::Shading);

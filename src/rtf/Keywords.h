@@ -88,6 +88,8 @@ enum class Keyword {
     NoSuperSub,
     Up,
     Down,
+    Expand,        // \expndtw, in twips
+    ExpandQuarter, // \expnd, in quarter points
     Highlight,
     Shading,
     // paragraph formatting

@@ -44,6 +44,7 @@ enum class Destination {
 // Spaces, line spacing, tab stops and page sizes beyond this (about 2.5 m)
 // are none that a page holds.
 constexpr int MaxParagraphSpace = 100000;
+constexpr int MaxLetterSpacing = 2000; // a hundred points
 constexpr qsizetype MaxTabStops = 64;
 
 // A value that copies share until one of them changes it. Groups copy the
@@ -1581,6 +1582,11 @@ inline void Reader::formatWord(const FormatWord &w)
     // Without a number, 6 half points, as Word has it.
     case Keyword::Up: s.chars.raise = std::clamp(w.hasParameter ? p : 6, -1000, 1000); break;
     case Keyword::Down: s.chars.raise = -std::clamp(w.hasParameter ? p : 6, -1000, 1000); break;
+    // Letters a few points apart at most: more is no spacing but a mistake.
+    case Keyword::Expand: s.chars.spacing = std::clamp(p, -MaxLetterSpacing, MaxLetterSpacing); break;
+    case Keyword::ExpandQuarter:
+        s.chars.spacing = std::clamp(p, -MaxLetterSpacing / 5, MaxLetterSpacing / 5) * 5;
+        break;
     case Keyword::Highlight:
         s.highlightIndex = p;
         applyColor();

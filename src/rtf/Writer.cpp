@@ -563,7 +563,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
             words << "\\strike";
         // Most runs have none of these: one test passes them all by.
         if (f.doubleStrike || f.allCaps || f.smallCaps || f.hidden || f.vertical != VerticalPosition::Normal ||
-            f.raise != 0 || f.highlight || f.shading) {
+            f.raise != 0 || f.spacing != 0 || f.highlight || f.shading) {
             if (f.doubleStrike)
                 words << "\\striked1";
             if (f.allCaps)
@@ -580,6 +580,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
                 words.add("\\up", f.raise);
             else if (f.raise < 0)
                 words.add("\\dn", -f.raise);
+            if (f.spacing != 0)
+                words.add("\\expndtw", f.spacing);
             if (f.highlight)
                 words.add("\\highlight", m_tables->colorIndex(f.highlight));
             if (f.shading)

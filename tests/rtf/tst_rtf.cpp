@@ -240,6 +240,8 @@ private slots:
         QCOMPARE(of.value(QStringLiteral("normal")).vertical, V::Normal);
         QCOMPARE(of.value(QStringLiteral("haut")).raise, 6);
         QCOMPARE(of.value(QStringLiteral("bas")).raise, -4);
+        QCOMPARE(of.value(QStringLiteral("serré")).spacing, -10); // twips
+        QCOMPARE(of.value(QStringLiteral("large")).spacing, 20);  // a point, in quarters
         QVERIFY(of.value(QStringLiteral("capitales")).allCaps);
         QVERIFY(of.value(QStringLiteral("petites")).smallCaps);
         QVERIFY(of.value(QStringLiteral("caché")).hidden);
@@ -254,7 +256,7 @@ private slots:
         QCOMPARE(of.value(QStringLiteral("ombré")).shading, std::optional<Rgb>(makeRgb(200, 200, 200)));
         QCOMPARE(result.document.plainText(),
                  QStringLiteral("E=mc2 H2O normal hautbas capitales petites vucachévu double vague points mots "
-                                "deux traits surligné ombré\n"));
+                                "deux traits surligné ombré serré large\n"));
     }
 
     // A HYPERLINK field's result is the text of its link; the target comes from
