@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace scrivane {
@@ -42,6 +44,31 @@ pictures::PictureData pictureData(const QTextFormat &format)
 
 } // namespace
 
+double layoutScale(const QTextDocument &document)
+{
+    const QPaintDevice *device = document.documentLayout()->paintDevice();
+    return device != nullptr ? device->logicalDpiX() / 96.0 : 1.0;
+}
+
+void layOutFor(QTextDocument &document, QPaintDevice *device)
+{
+    document.documentLayout()->setPaintDevice(device);
+    const double scale = layoutScale(document);
+    if (scale == 1.0)
+        return;
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)
+            continue;
+        format.setLeftMargin(format.leftMargin() * scale);
+        format.setRightMargin(format.rightMargin() * scale);
+        format.setTextIndent(format.textIndent() * scale);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+}
+
 QSizeF keptPictureSize(const QTextFormat &format)
 {
     double width = format.intProperty(KeptWidthProperty) / TwipsPerPixel;
@@ -61,16 +88,16 @@ namespace {
 // The picture drawn into its place: on the screen from an image drawn once
 // at the screen's size, on paper and in PDF files as it is made (lines stay
 // lines). False when it cannot be drawn.
-bool drawPicture(QPainter &painter, const QRectF &place, const QTextFormat &format)
+bool drawPicture(QPainter &painter, const QRectF &place, const QTextFormat &format, double scale)
 {
     if (!format.hasProperty(KeptPictureBytesProperty))
         return false;
     const pictures::PictureData picture = pictureData(format);
     // A cropped picture is drawn whole around its place, which shows a part.
     const QList<int> crop = format.property(KeptPictureCropProperty).value<QList<int>>();
-    const QRectF rect = crop.size() == 4 ? place.adjusted(-crop[0] / TwipsPerPixel, -crop[1] / TwipsPerPixel,
-                                                          crop[2] / TwipsPerPixel, crop[3] / TwipsPerPixel)
-                                         : place;
+    const double twips = scale / TwipsPerPixel;
+    const QRectF rect =
+        crop.size() == 4 ? place.adjusted(-crop[0] * twips, -crop[1] * twips, crop[2] * twips, crop[3] * twips) : place;
     if (rect.width() <= 0 || rect.height() <= 0)
         return false;
     painter.setClipRect(place, Qt::IntersectClip); // the caller restores the painter
@@ -80,8 +107,9 @@ bool drawPicture(QPainter &painter, const QRectF &place, const QTextFormat &form
 
     static QMutex lock;
     static QCache<QString, QImage> drawn(DrawnPicturesKilobytes);
-    const double scale = painter.device()->devicePixelRatioF() * std::sqrt(std::abs(painter.transform().determinant()));
-    const QSize pixels = (rect.size() * scale).toSize().expandedTo(QSize(1, 1));
+    const double deviceScale =
+        painter.device()->devicePixelRatioF() * std::sqrt(std::abs(painter.transform().determinant()));
+    const QSize pixels = (rect.size() * deviceScale).toSize().expandedTo(QSize(1, 1));
     const QString key = QStringLiteral("%1 %2x%3")
                             .arg(format.property(KeptPictureKeyProperty).toLongLong())
                             .arg(pixels.width())
@@ -115,20 +143,22 @@ QFont markFont(const QTextFormat &format)
 QSizeF KeptGroupHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
     if (isPicture(format))
-        return keptPictureSize(format);
+        return keptPictureSize(format) * layoutScale(*document);
     const QString mark = format.stringProperty(KeptMarkProperty);
     if (mark.isEmpty())
         return {0, 0};
-    const QFontMetricsF metrics(markFont(format), document->documentLayout()->paintDevice());
-    return {metrics.horizontalAdvance(mark) + 1, QFontMetricsF(format.toCharFormat().font()).height()};
+    QPaintDevice *device = document->documentLayout()->paintDevice();
+    const QFontMetricsF metrics(markFont(format), device);
+    return {metrics.horizontalAdvance(mark) + layoutScale(*document),
+            QFontMetricsF(format.toCharFormat().font(), device).height()};
 }
 
-void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+void KeptGroupHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int,
                                   const QTextFormat &format)
 {
     painter->save();
     if (isPicture(format)) {
-        if (!drawPicture(*painter, rect, format)) {
+        if (!drawPicture(*painter, rect, format, layoutScale(*document))) {
             // The picture's place: a quiet frame with a cross, as for a picture not found.
             painter->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
             painter->setBrush(QColor(245, 245, 245));

@@ -2,12 +2,25 @@
 
 #include <QTextFormat>
 
+class QPaintDevice;
 class QTextDocument;
 
 namespace scrivane {
 
 /// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
 inline constexpr double TwipsPerPixel = 15.0;
+
+/// Device pixels per pixel of 96 to the inch, for a document laid out for a
+/// device of its own (a printer's copy): 1 for the screen. Formats hold
+/// pixels of 96 to the inch; a layout made for a printer measures in its dots.
+double layoutScale(const QTextDocument &document);
+
+/// A copy's layout made for `device` (a printer), where letters are sized
+/// exactly: laid out in pixels of 96 to the inch, a face's size is rounded to
+/// whole pixels (11 points draw 15 pixels, not 14.67: lines 2 % longer).
+/// Qt's layout scales vertical spaces, tables and tab stops for the device;
+/// paragraphs' left and right indents are scaled here.
+void layOutFor(QTextDocument &document, QPaintDevice *device);
 
 /// A group of a document that the editor keeps without showing it (a note, a
 /// bookmark, a comment, a picture in a format not drawn here) is one object

@@ -180,13 +180,9 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     keepSpaceAboveTheFirstParagraph(*copy);
     withoutLigatures(*copy);
     installTextObjects(*copy);
-    // Laid out as on the screen, where indents, pictures and table padding
-    // are measured in pixels, and drawn scaled to the printer's resolution.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double scaleX = printer.logicalDpiX() / (screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
-    const double scaleY = printer.logicalDpiY() / (screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
-    const QSizeF device = printer.pageRect(QPrinter::DevicePixel).size();
-    const QRectF page(QPointF(0, 0), QSizeF(device.width() / scaleX, device.height() / scaleY));
+    // Laid out in the printer's dots, where letters have their exact size.
+    layOutFor(*copy, &printer);
+    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     copy->setPageSize(page.size());
 
     QPainter painter;
@@ -197,18 +193,18 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         if (i > 0 && !printer.newPage())
             throw Exception(Str::CannotPrint);
         painter.save();
-        painter.scale(scaleX, scaleY);
         painter.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
         // A line that ends where the page starts, or starts where it ends, is
         // another page's: the layout leaves out only lines wholly outside its
         // clip, and a PDF keeps the text of what a clip hides.
-        constexpr double Edge = 0.01;
+        constexpr double Edge = 0.1;
         context.clip = QRectF(0, i * page.height() + Edge, page.width(), page.height() - 2 * Edge);
         context.palette.setColor(QPalette::Text, Qt::black);
         // What stands out of the text's width into the margins (a table's
         // borders, which Word puts left of the text) is printed there.
-        painter.setClipRect(context.clip.adjusted(-margins.left() * 96 / 72, 0, margins.right() * 96 / 72, 0));
+        painter.setClipRect(context.clip.adjusted(-margins.left() * printer.logicalDpiX() / 72, 0,
+                                                  margins.right() * printer.logicalDpiX() / 72, 0));
         copy->documentLayout()->draw(&painter, context);
         if (decorate)
             decorate(painter, *copy, context.clip);

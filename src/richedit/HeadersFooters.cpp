@@ -292,11 +292,14 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int p
             }
         }
         installTextObjects(*shown);
+        // Laid out for the device the page is, as the page's text was.
+        layOutFor(*shown, painter.device());
+        const double twips = layoutScale(*shown) / TwipsPerPixel;
         shown->setTextWidth(area.width());
         const double height = shown->size().height();
         const double top = part == Header
-                               ? area.top() - (format.marginTop - format.headerDistance) / TwipsPerPixel
-                               : area.bottom() + (format.marginBottom - format.footerDistance) / TwipsPerPixel - height;
+                               ? area.top() - (format.marginTop - format.headerDistance) * twips
+                               : area.bottom() + (format.marginBottom - format.footerDistance) * twips - height;
         painter.save();
         painter.setClipping(false);
         painter.translate(area.left(), top);

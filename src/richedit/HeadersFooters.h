@@ -25,7 +25,7 @@ public:
 
     bool empty() const;
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
-    /// `area`, the page's text in the painter's units (pixels).
+    /// `area`, the page's text in the dots of the painter's device.
     void draw(QPainter &painter, const QRectF &area, int page, int pages) const;
 
     /// The character that stands for the page's number, and for the count of pages.

@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphSpacing.h"
+#include "TextObjects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -29,22 +30,22 @@ QChar leaderCharacter(rtf::TabLeader leader)
 }
 
 void drawLeader(QPainter &painter, rtf::TabLeader leader, const QFont &font, const QColor &ink, double from, double to,
-                double baseline)
+                double baseline, double scale)
 {
-    painter.setPen(QPen(ink, leader == rtf::TabLeader::ThickLine ? 1.5 : 0.75));
+    painter.setPen(QPen(ink, (leader == rtf::TabLeader::ThickLine ? 1.5 : 0.75) * scale));
     const QChar mark = leaderCharacter(leader);
     if (mark.isNull()) {
-        painter.drawLine(QPointF(from, baseline + 1.5), QPointF(to, baseline + 1.5));
+        painter.drawLine(QPointF(from, baseline + 1.5 * scale), QPointF(to, baseline + 1.5 * scale));
         return;
     }
-    // The layout measures in pixels of the screen; the painter may be scaled
-    // to a printer's: the marks are sized in those pixels too.
+    // Sized in the pixels the layout measures in, whatever the painter's device.
     QFont pixelFont = font;
     if (font.pointSizeF() > 0)
-        pixelFont.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 / 72)));
+        pixelFont.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 * scale / 72)));
     painter.setFont(pixelFont);
     const QFontMetricsF metrics(pixelFont);
-    const double step = metrics.horizontalAdvance(mark) * (leader == rtf::TabLeader::Hyphens ? 1.0 : 1.5);
+    // One after the other, as word processors set them.
+    const double step = metrics.horizontalAdvance(mark);
     if (step <= 0)
         return;
     // On a grid of their own, so that the marks of lines one above the other line up.
@@ -52,8 +53,10 @@ void drawLeader(QPainter &painter, rtf::TabLeader leader, const QFont &font, con
         painter.drawText(QPointF(x, baseline), QString(mark));
 }
 
-void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin, const QList<rtf::TabStop> &stops)
+void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin, const QList<rtf::TabStop> &stops,
+               double scale)
 {
+    const double twips = scale / TwipsPerPixel;
     const QTextLayout *layout = block.layout();
     const QString text = block.text();
     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -61,8 +64,8 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
         const QPointF lineOrigin = origin + line.position();
         for (const rtf::TabStop &stop : stops)
             if (stop.kind == rtf::TabKind::Bar) {
-                const double x = origin.x() + stop.position / TwipsPerPixel;
-                painter.setPen(QPen(Qt::black, 0.75));
+                const double x = origin.x() + stop.position * twips;
+                painter.setPen(QPen(Qt::black, 0.75 * scale));
                 painter.drawLine(QPointF(x, lineOrigin.y()), QPointF(x, lineOrigin.y() + line.height()));
             }
         for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
@@ -73,11 +76,11 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
             // The stop the tab went to: the first one past where it starts, as Qt picks it.
             const rtf::TabStop *reached = nullptr;
             for (const rtf::TabStop &stop : stops)
-                if (stop.kind != rtf::TabKind::Bar && stop.position / TwipsPerPixel > from + 0.5) {
+                if (stop.kind != rtf::TabKind::Bar && stop.position * twips > from + 0.5 * scale) {
                     reached = &stop;
                     break;
                 }
-            if (reached == nullptr || reached->leader == rtf::TabLeader::None || to - from < 2)
+            if (reached == nullptr || reached->leader == rtf::TabLeader::None || to - from < 2 * scale)
                 continue;
             QTextCursor cursor(block);
             cursor.setPosition(block.position() + at + 1);
@@ -85,15 +88,16 @@ void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin
             const QBrush brush = format.foreground();
             const QColor ink = brush.style() != Qt::NoBrush ? brush.color() : QColor(Qt::black);
             // Positions in a line are the layout's, whose left edge is the block's.
-            drawLeader(painter, reached->leader, format.font(), ink, origin.x() + from + 1, origin.x() + to - 1,
-                       lineOrigin.y() + line.ascent());
+            drawLeader(painter, reached->leader, format.font(), ink, origin.x() + from + scale, origin.x() + to - scale,
+                       lineOrigin.y() + line.ascent(), scale);
         }
     }
 }
 
-QPen borderPen(const rtf::BorderLine &line)
+QPen borderPen(const rtf::BorderLine &line, double scale)
 {
-    const double width = std::max(line.width / TwipsPerPixel, 0.75) * (line.style == rtf::BorderStyle::Thick ? 2 : 1);
+    const double width =
+        std::max(line.width / TwipsPerPixel, 0.75) * (line.style == rtf::BorderStyle::Thick ? 2 : 1) * scale;
     QPen pen(line.color ? QColor(QRgb(*line.color)) : QColor(Qt::black), width, Qt::SolidLine, Qt::FlatCap);
     if (line.style == rtf::BorderStyle::Dotted)
         pen.setStyle(Qt::DotLine);
@@ -103,14 +107,14 @@ QPen borderPen(const rtf::BorderLine &line)
 }
 
 // One side of a box, from `a` to `b`; a double line is two, `inward` apart towards the text.
-void drawSide(QPainter &painter, const rtf::BorderLine &line, QPointF a, QPointF b, QPointF inward)
+void drawSide(QPainter &painter, const rtf::BorderLine &line, QPointF a, QPointF b, QPointF inward, double scale)
 {
     if (line.style == rtf::BorderStyle::None)
         return;
-    painter.setPen(borderPen(line));
+    painter.setPen(borderPen(line, scale));
     painter.drawLine(a, b);
     if (line.style == rtf::BorderStyle::Double) {
-        const QPointF step = inward * (painter.pen().widthF() + 1.5);
+        const QPointF step = inward * (painter.pen().widthF() + 1.5 * scale);
         painter.drawLine(a + step, b + step);
     }
 }
@@ -123,20 +127,23 @@ void drawBox(QPainter &painter, const QTextDocument &document, const rtf::Paragr
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     const QTextBlockFormat format = first.blockFormat();
     const double margin = document.documentMargin();
-    const double space = 1 / TwipsPerPixel;
+    const double scale = layoutScale(document);
+    const double space = scale / TwipsPerPixel;
     // Its space from the text, but never past the page's text area, where
     // printing draws nothing.
     const double width = document.pageSize().width();
-    const double left = std::max(margin + format.leftMargin() - frame.sides[rtf::LeftBorder].space * space - 2, 1.0);
-    const double right =
-        std::min(width - margin - format.rightMargin() + frame.sides[rtf::RightBorder].space * space + 2, width - 1.0);
+    const double left =
+        std::max(margin + format.leftMargin() - frame.sides[rtf::LeftBorder].space * space - 2 * scale, scale);
+    const double right = std::min(
+        width - margin - format.rightMargin() + frame.sides[rtf::RightBorder].space * space + 2 * scale, width - scale);
     const double top =
-        std::max(layout->blockBoundingRect(first).top() - frame.sides[rtf::TopBorder].space * space - 1, 1.0);
-    const double bottom = layout->blockBoundingRect(last).bottom() + frame.sides[rtf::BottomBorder].space * space + 1;
-    drawSide(painter, frame.sides[rtf::TopBorder], {left, top}, {right, top}, {0, 1});
-    drawSide(painter, frame.sides[rtf::BottomBorder], {left, bottom}, {right, bottom}, {0, -1});
-    drawSide(painter, frame.sides[rtf::LeftBorder], {left, top}, {left, bottom}, {1, 0});
-    drawSide(painter, frame.sides[rtf::RightBorder], {right, top}, {right, bottom}, {-1, 0});
+        std::max(layout->blockBoundingRect(first).top() - frame.sides[rtf::TopBorder].space * space - scale, scale);
+    const double bottom =
+        layout->blockBoundingRect(last).bottom() + frame.sides[rtf::BottomBorder].space * space + scale;
+    drawSide(painter, frame.sides[rtf::TopBorder], {left, top}, {right, top}, {0, 1}, scale);
+    drawSide(painter, frame.sides[rtf::BottomBorder], {left, bottom}, {right, bottom}, {0, -1}, scale);
+    drawSide(painter, frame.sides[rtf::LeftBorder], {left, top}, {left, bottom}, {1, 0}, scale);
+    drawSide(painter, frame.sides[rtf::RightBorder], {right, top}, {right, bottom}, {-1, 0}, scale);
 }
 
 bool hasBorders(const std::optional<rtf::ParagraphFrame> &frame)
@@ -185,7 +192,7 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
         const QRectF box = layout->blockBoundingRect(block);
         if (!box.intersects(area))
             continue;
-        drawBlock(painter, block, box.topLeft(), tabs);
+        drawBlock(painter, block, box.topLeft(), tabs, layoutScale(document));
     }
     painter.restore();
 }
