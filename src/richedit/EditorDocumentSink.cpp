@@ -508,17 +508,30 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
         }
         ++i;
     }
-    // A row's height: at least its lines' (exactly, when negative, is kept to write back).
+    // A row's height: at least its lines' (exactly, when negative, is kept to
+    // write back). Qt's cells have no height of their own, and the space
+    // below a cell's last paragraph is not laid out: the room the cell's
+    // lines leave is padding below them, so the text stays at the top.
     if (row.height != 0) {
         for (const CellPlace &place : places) {
             if (place.joined)
                 continue;
-            QTextCursor first = m_tables.back().table->cellAt(place.row, place.column).firstCursorPosition();
-            QTextBlockFormat format = first.blockFormat();
-            if (format.lineHeightType() == QTextBlockFormat::SingleHeight) {
-                format.setLineHeight(std::abs(row.height) / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
-                first.setBlockFormat(format);
+            QTextTableCell cell = m_tables.back().table->cellAt(place.row, place.column);
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            double lines = cellFormat.topPadding() + cellFormat.bottomPadding();
+            QTextCursor last = cell.lastCursorPosition();
+            for (QTextBlock block = cell.firstCursorPosition().block();
+                 block.isValid() && block.position() <= last.position(); block = block.next()) {
+                const QTextCharFormat first =
+                    block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+                lines += block.blockFormat().topMargin() + block.blockFormat().bottomMargin() +
+                         QFontMetricsF(first.font()).height();
             }
+            const double room = std::abs(row.height) / TwipsPerPixel - lines;
+            if (room <= 0)
+                continue;
+            cellFormat.setBottomPadding(cellFormat.bottomPadding() + room);
+            cell.setFormat(cellFormat);
         }
     }
 }

@@ -394,6 +394,13 @@ private slots:
         // the empty paragraph between the tables stays between them
         QTextBlock between = first.lastCursorPosition().block().next();
         QVERIFY(between.isValid() && between.text().isEmpty());
+        // The last row is at least 600 twips high, its text at its top.
+        QAbstractTextDocumentLayout *layout = editor.document()->documentLayout();
+        const QRectF wide = layout->blockBoundingRect(first.cellAt(2, 1).firstCursorPosition().block());
+        const QRectF above = layout->blockBoundingRect(first.cellAt(1, 1).firstCursorPosition().block());
+        const double rowHeight = layout->blockBoundingRect(between).top() - wide.top();
+        QVERIFY2(rowHeight >= 600 / 15.0 - 1, qPrintable(QString::number(rowHeight)));
+        QVERIFY(wide.top() - above.bottom() < 10);
         QCOMPARE(editor.document()->frameAt(between.next().position()), &second);
 
         // Saved and opened again: the same tables.
