@@ -205,9 +205,14 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         // borders, which Word puts left of the text) is printed there.
         painter.setClipRect(context.clip.adjusted(-margins.left() * printer.logicalDpiX() / 72, 0,
                                                   margins.right() * printer.logicalDpiX() / 72, 0));
-        copy->documentLayout()->draw(&painter, context);
-        if (decorate)
+        // The decorations first: a page's header is then its text's first
+        // words for whatever reads the page in the order it was drawn.
+        if (decorate) {
+            painter.save();
             decorate(painter, *copy, context.clip);
+            painter.restore();
+        }
+        copy->documentLayout()->draw(&painter, context);
         painter.restore();
         if (betweenPages)
             betweenPages();
