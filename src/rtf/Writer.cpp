@@ -343,6 +343,24 @@ void RtfWriter::picture(WriteBuffer &out, const Picture &picture)
     m_lineStart = out.size();
 }
 
+namespace {
+// The sides of a padding that are given, each in twips: `word` and the
+// side's letter (in the order top, left, bottom, right), then its unit word.
+void paddingWords(QByteArray &out, const CellPadding &padding, const char *word, const char (&letters)[5])
+{
+    for (size_t side = 0; side < padding.size(); ++side)
+        if (padding.at(side) >= 0) {
+            out += word;
+            out += letters[side];
+            out += QByteArray::number(padding.at(side));
+            out += word;
+            out += 'f';
+            out += letters[side];
+            out += '3';
+        }
+}
+} // namespace
+
 void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
 {
     static constexpr std::array<const char *, 6> RowSides = {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb",
@@ -361,14 +379,7 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
         add("\\trrh", row.height);
     if (row.header)
         words += "\\trhdr";
-    static constexpr std::array<const char *, 4> RowPadding = {"\\trpaddt", "\\trpaddl", "\\trpaddb", "\\trpaddr"};
-    static constexpr std::array<const char *, 4> RowPaddingUnit = {"\\trpaddft3", "\\trpaddfl3", "\\trpaddfb3",
-                                                                   "\\trpaddfr3"};
-    for (size_t side = 0; side < row.padding.size(); ++side)
-        if (row.padding.at(side) >= 0) {
-            add(RowPadding.at(side), row.padding.at(side));
-            words += RowPaddingUnit.at(side);
-        }
+    paddingWords(words, row.padding, "\\trpadd", "tlbr");
     for (size_t side = 0; side < row.borders.size(); ++side)
         if (row.borders[side].style != BorderStyle::None) {
             words += RowSides.at(side);
@@ -392,15 +403,8 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
             add("\\clcbpat", m_tables->colorIndex(*cell.background));
         if (cell.verticalText)
             words += "\\cltxbtlr";
-        // Left and top as Word swaps them (see the reader's keywords).
-        static constexpr std::array<const char *, 4> CellPadding = {"\\clpadl", "\\clpadt", "\\clpadb", "\\clpadr"};
-        static constexpr std::array<const char *, 4> CellPaddingUnit = {"\\clpadfl3", "\\clpadft3", "\\clpadfb3",
-                                                                        "\\clpadfr3"};
-        for (size_t side = 0; side < cell.padding.size(); ++side)
-            if (cell.padding.at(side) >= 0) {
-                add(CellPadding.at(side), cell.padding.at(side));
-                words += CellPaddingUnit.at(side);
-            }
+        // Top and left as Word swaps them (see the reader's keywords).
+        paddingWords(words, cell.padding, "\\clpad", "ltbr");
         add("\\cellx", cell.rightEdge);
     }
     out += words;
