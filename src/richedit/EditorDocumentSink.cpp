@@ -455,7 +455,7 @@ void EditorDocumentSink::placeRows(int level, const Paragraphs &paragraphs, qsiz
     for (qsizetype i = from; i < to; ++i) {
         const rtf::Paragraph &p = paragraphs.at(i);
         if (p.end == rtf::ParagraphEnd::Row && std::clamp(p.format.tableLevel, 1, rtf::MaxTableLevel) == level) {
-            placeRow(level, paragraphs, start, i + 1, p.rowFormat.empty() ? rowOfCells(0) : p.rowFormat);
+            placeRow(level, paragraphs, start, i + 1, p.row().empty() ? rowOfCells(0) : p.row());
             start = i + 1;
         }
     }

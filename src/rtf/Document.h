@@ -103,6 +103,7 @@ public:
     OutOfLine() = default;
     OutOfLine(std::nullopt_t) {}
     OutOfLine(const T &value) : m_value(std::make_unique<T>(value)) {}
+    OutOfLine(T &&value) : m_value(std::make_unique<T>(std::move(value))) {}
     OutOfLine(const OutOfLine &other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
     OutOfLine(OutOfLine &&) noexcept = default;
     OutOfLine &operator=(const OutOfLine &other)
@@ -325,8 +326,14 @@ struct Paragraph {
     ParaFormat format;
     QList<Run> runs;
     ParagraphEnd end = ParagraphEnd::Mark;
-    RowFormat rowFormat; // for a row's end
+    OutOfLine<RowFormat> rowFormat; // a row's end has one (few paragraphs do)
     bool operator==(const Paragraph &) const = default;
+    /// The row's properties, or none.
+    const RowFormat &row() const
+    {
+        static const RowFormat none;
+        return rowFormat ? *rowFormat : none;
+    }
     QString text() const;
     /// Adds text at the end, joining the last run when its format is the same.
     void addText(const QString &text, const CharFormat &format);

@@ -22,7 +22,7 @@ void replay(const Document &document, Sink &sink)
         } else {
             sink.endCell(p.format);
             if (p.end == ParagraphEnd::Row)
-                sink.endRow(p.format.tableLevel, p.rowFormat);
+                sink.endRow(p.format.tableLevel, p.row());
         }
     }
 }

@@ -438,7 +438,7 @@ void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
             // Nested rows as their properties group, with what readers without
             // nested tables show instead.
             out += "\\nestcell{\\*\\nesttableprops";
-            rowDefinition(out, p.rowFormat);
+            rowDefinition(out, p.row());
             out += "\\nestrow}{\\nonesttables\\par}\r\n";
         }
         return;
@@ -789,7 +789,7 @@ const RowFormat *edgesOfRow(const Document &document, qsizetype from)
         if (p.format.tableLevel <= 0)
             return nullptr;
         if (p.format.tableLevel == 1 && p.end == ParagraphEnd::Row)
-            return &p.rowFormat;
+            return &p.row();
     }
     return nullptr;
 }

@@ -688,7 +688,7 @@ private slots:
         QList<RowFormat> rows;
         for (const Paragraph &p : result.document.paragraphs)
             if (p.end == ParagraphEnd::Row)
-                rows << p.rowFormat;
+                rows << p.row();
         QCOMPARE(rows.size(), 4);
         const RowFormat &title = rows.at(0);
         QVERIFY(title.header);

@@ -18,7 +18,7 @@ inline QString documentShape(const scrivane::rtf::Document &document)
             part += QLatin1Char('|');
         } else {
             part += QLatin1String("||");
-            for (const scrivane::rtf::CellFormat &cell : p.rowFormat.cells)
+            for (const scrivane::rtf::CellFormat &cell : p.row().cells)
                 part += QLatin1Char(' ') + QString::number(cell.rightEdge);
         }
         parts << part;
