@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QVariant>
 
 namespace scrivane {
@@ -16,6 +17,15 @@ std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
     for (const QByteArray &name : document.dynamicPropertyNames())
         copy->setProperty(name.constData(), document.property(name.constData()));
     return copy;
+}
+
+void withoutMargins(QTextDocument &document)
+{
+    document.setDocumentMargin(0);
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setPadding(0);
+    document.rootFrame()->setFrameFormat(root);
 }
 
 } // namespace scrivane

@@ -8,13 +8,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -73,8 +71,9 @@ void keepSpaceAboveTheFirstParagraph(QTextDocument &document)
 {
     const QTextBlock first = document.firstBlock();
     const QTextBlockFormat format = first.blockFormat();
-    if (format.topMargin() <= 0 || document.rootFrame()->childFrames().value(0) != nullptr &&
-                                       document.rootFrame()->childFrames().value(0)->firstPosition() <= 1)
+    // A table the document starts with stays at its top.
+    const QTextFrame *table = document.rootFrame()->childFrames().value(0);
+    if (format.topMargin() <= 0 || (table != nullptr && table->firstPosition() <= 1))
         return;
     QTextCursor cursor(&document);
     cursor.insertBlock(format, first.charFormat());
@@ -172,11 +171,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     printer.setPageMargins(margins, QPageLayout::Point);
 
     std::unique_ptr<QTextDocument> copy = copyOf(document);
-    copy->setDocumentMargin(0);
-    QTextFrameFormat root = copy->rootFrame()->frameFormat();
-    root.setMargin(0);
-    root.setPadding(0);
-    copy->rootFrame()->setFrameFormat(root);
+    withoutMargins(*copy);
     keepSpaceAboveTheFirstParagraph(*copy);
     withoutLigatures(*copy);
     installTextObjects(*copy);

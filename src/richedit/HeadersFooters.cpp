@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QVariant>
 #include <array>
 
@@ -24,135 +23,6 @@ enum Part { Header, Footer };
 enum Pages { AllPages, FirstPage, LeftPages };
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The index of the brace that closes the group opened at `open`, or -1.
-qsizetype groupEnd(const QByteArray &rtf, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < rtf.size(); ++i) {
-        const char c = rtf.at(i);
-        if (c == '\\')
-            ++i; // an escaped brace or backslash
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return i;
-    }
-    return -1;
-}
-
-// The length of the control word or symbol at `at` (a backslash), its
-// parameter and delimiting space included; whether it stands for text.
-std::pair<qsizetype, bool> controlAt(const QByteArray &rtf, qsizetype at)
-{
-    qsizetype i = at + 1;
-    if (i >= rtf.size())
-        return {1, false};
-    if (!isLetter(rtf.at(i))) {
-        if (rtf.at(i) == '\'')
-            return {std::min<qsizetype>(4, rtf.size() - at), true};
-        return {2, rtf.at(i) != '*'};
-    }
-    const qsizetype letters = i;
-    while (i < rtf.size() && isLetter(rtf.at(i)))
-        ++i;
-    const bool unicode = i - letters == 1 && rtf.at(letters) == 'u' && i < rtf.size() &&
-                         (rtf.at(i) == '-' || (rtf.at(i) >= '0' && rtf.at(i) <= '9'));
-    if (i < rtf.size() && rtf.at(i) == '-')
-        ++i;
-    while (i < rtf.size() && rtf.at(i) >= '0' && rtf.at(i) <= '9')
-        ++i;
-    if (i < rtf.size() && rtf.at(i) == ' ')
-        ++i;
-    return {i - at, unicode};
-}
-
-// A group's text without its words and braces.
-QByteArray plainWords(const QByteArray &rtf)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < rtf.size();) {
-        const char c = rtf.at(i);
-        if (c == '\\') {
-            i += controlAt(rtf, i).first;
-        } else {
-            if (c != '{' && c != '}' && c != '\r' && c != '\n')
-                text += c;
-            ++i;
-        }
-    }
-    return text.trimmed();
-}
-
-QByteArray marker(char16_t character)
-{
-    return "{\\uc0\\u" + QByteArray::number(static_cast<qint16>(character)) + " }";
-}
-
-// A field's result with its text replaced by `character`, in the format of
-// its first character.
-QByteArray resultAs(const QByteArray &result, char16_t character)
-{
-    QByteArray out;
-    bool placed = false;
-    for (qsizetype i = 0; i < result.size();) {
-        const char c = result.at(i);
-        if (c == '\\') {
-            const auto [length, isText] = controlAt(result, i);
-            if (!isText)
-                out += result.mid(i, length);
-            else if (!std::exchange(placed, true))
-                out += marker(character);
-            i += length;
-        } else {
-            if (c == '{' || c == '}' || c == '\r' || c == '\n')
-                out += c;
-            else if (!std::exchange(placed, true))
-                out += marker(character);
-            ++i;
-        }
-    }
-    return placed ? out : out + marker(character);
-}
-
-// The group with its page number fields (PAGE, NUMPAGES, \chpgn) standing
-// for the page's number or count.
-QByteArray withPageMarkers(QByteArray rtf)
-{
-    for (qsizetype at = rtf.indexOf("{\\field"); at >= 0; at = rtf.indexOf("{\\field", at + 1)) {
-        const qsizetype end = groupEnd(rtf, at);
-        if (end < 0)
-            break;
-        const QByteArray field = rtf.mid(at, end - at + 1);
-        const qsizetype instruction = field.indexOf("{\\*\\fldinst");
-        const qsizetype result = field.indexOf("{\\fldrslt");
-        if (instruction < 0 || result < 0)
-            continue;
-        const QList<QByteArray> words =
-            plainWords(field.mid(instruction + 11, groupEnd(field, instruction) - instruction - 11))
-                .simplified()
-                .split(' ');
-        const QByteArray kind = words.value(0).toUpper();
-        char16_t character = 0;
-        if (kind == "PAGE")
-            character = HeadersFooters::PageNumber;
-        else if (kind == "NUMPAGES" || kind == "SECTIONPAGES")
-            character = HeadersFooters::PageCount;
-        if (character == 0)
-            continue;
-        const qsizetype resultEnd = groupEnd(field, result);
-        if (resultEnd < 0)
-            continue;
-        // What the field shows, as a plain group.
-        rtf.replace(at, field.size(), "{" + resultAs(field.mid(result + 9, resultEnd - result - 9), character) + "}");
-    }
-    for (qsizetype at = rtf.indexOf("\\chpgn"); at >= 0; at = rtf.indexOf("\\chpgn", at + 1)) {
-        const auto [length, isText] = controlAt(rtf, at);
-        if (length == 6 || (length == 7 && rtf.at(at + 6) == ' '))
-            rtf.replace(at, length, marker(HeadersFooters::PageNumber));
-    }
-    return rtf;
-}
 
 // Which part, for which pages, a document group is; none when it is neither.
 std::optional<std::pair<Part, Pages>> partOf(const QByteArray &group)
@@ -191,13 +61,37 @@ QFont baseFont(const QTextDocument &document)
     return base;
 }
 
-void withoutMargins(QTextDocument &document)
+// A header's or footer's group ({\header …}) as a document of its own, its
+// page number fields read as the characters that stand for them.
+std::unique_ptr<QTextDocument> readGroup(const QByteArray &group, const QTextDocument &document, const QFont &base)
 {
-    QTextFrameFormat root = document.rootFrame()->frameFormat();
-    root.setMargin(0);
-    root.setPadding(0);
-    document.rootFrame()->setFrameFormat(root);
-    document.setDocumentMargin(0);
+    // The group's words after its destination, read as a document of their own.
+    if (group.size() < 2 || group.at(0) != '{' || group.at(1) != '\\')
+        return nullptr;
+    qsizetype start = 2;
+    while (start < group.size() && isLetter(group.at(start)))
+        ++start;
+    if (start < group.size() && group.at(start) == ' ')
+        ++start; // the space that ends the word is no text
+    const qsizetype end = group.lastIndexOf('}');
+    if (end < start)
+        return nullptr;
+    auto part = std::make_unique<QTextDocument>();
+    {
+        EditorDocumentSink sink(*part, base);
+        const QByteArray rtf = "{\\rtf1\\ansi " + group.mid(start, end - start) + "}";
+        if (rtf::readRtf(rtf, sink, rtf::ReadOptions{.pageFields = true}) != rtf::ReadError::None)
+            return nullptr;
+    }
+    part->setDefaultFont(base);
+    setPageFormat(*part, pageFormatOf(document));
+    // A last empty paragraph ends each part, as it ends each cell: it takes no room.
+    if (part->lastBlock().length() <= 1 && part->blockCount() > 1) {
+        QTextCursor cursor(part.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.deletePreviousChar();
+    }
+    return part;
 }
 
 } // namespace
@@ -225,6 +119,7 @@ struct HeadersFooters::Parts {
 HeadersFooters::HeadersFooters(const QTextDocument &document) : m_parts(std::make_unique<Parts>())
 {
     m_parts->page = pageFormatOf(document);
+    const QFont base = baseFont(document);
     for (const QByteArray &group : document.property(DocumentGroupsProperty).value<QByteArrayList>()) {
         const auto part = partOf(group);
         if (!part)
@@ -232,49 +127,11 @@ HeadersFooters::HeadersFooters(const QTextDocument &document) : m_parts(std::mak
         // A later section's header does not replace the first's.
         std::unique_ptr<QTextDocument> &slot = m_parts->documents.at(part->first).at(part->second);
         if (!slot)
-            slot = readGroup(group, document);
+            slot = readGroup(group, document, base);
     }
 }
 
 HeadersFooters::~HeadersFooters() = default;
-
-bool HeadersFooters::empty() const
-{
-    for (const auto &part : m_parts->documents)
-        for (const auto &document : part)
-            if (document && !document->isEmpty())
-                return false;
-    return true;
-}
-
-std::unique_ptr<QTextDocument> HeadersFooters::readGroup(const QByteArray &group, const QTextDocument &document)
-{
-    // The group's words after its destination, read as a document of their own.
-    qsizetype start = 1;
-    if (group.size() < 2 || group.at(0) != '{' || group.at(1) != '\\')
-        return nullptr;
-    start += controlAt(group, start).first;
-    const qsizetype end = group.lastIndexOf('}');
-    if (end < start)
-        return nullptr;
-    auto part = std::make_unique<QTextDocument>();
-    {
-        EditorDocumentSink sink(*part, baseFont(document));
-        const QByteArray rtf = "{\\rtf1\\ansi " + withPageMarkers(group.mid(start, end - start)) + "}";
-        if (rtf::readRtf(rtf, sink) != rtf::ReadError::None)
-            return nullptr;
-    }
-    part->setDefaultFont(baseFont(document));
-    setPageFormat(*part, pageFormatOf(document));
-    withoutMargins(*part);
-    // A last empty paragraph ends each part, as it ends each cell: it takes no room.
-    if (part->lastBlock().length() <= 1 && part->blockCount() > 1) {
-        QTextCursor cursor(part.get());
-        cursor.movePosition(QTextCursor::End);
-        cursor.deletePreviousChar();
-    }
-    return part;
-}
 
 void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages) const
 {
@@ -285,7 +142,8 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int p
             continue;
         std::unique_ptr<QTextDocument> shown = copyOf(*source);
         withoutMargins(*shown);
-        for (const auto &[character, number] : {std::pair{PageNumber, page + 1}, {PageCount, pages}}) {
+        for (const auto &[character, number] :
+             {std::pair{rtf::PageNumberCharacter, page + 1}, {rtf::PageCountCharacter, pages}}) {
             for (QTextCursor found = shown->find(QString(QChar(character))); !found.isNull();
                  found = shown->find(QString(QChar(character)), found)) {
                 found.insertText(QString::number(number));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFont>
 #include <memory>
 
 class QPainter;
@@ -23,18 +21,9 @@ public:
     HeadersFooters(const HeadersFooters &) = delete;
     HeadersFooters &operator=(const HeadersFooters &) = delete;
 
-    bool empty() const;
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
     /// `area`, the page's text in the dots of the painter's device.
     void draw(QPainter &painter, const QRectF &area, int page, int pages) const;
-
-    /// The character that stands for the page's number, and for the count of pages.
-    static constexpr char16_t PageNumber = 0xE000;
-    static constexpr char16_t PageCount = 0xE001;
-
-    /// A header's or footer's group ({\header …}) as a document of its own,
-    /// its page fields turned into the characters above.
-    static std::unique_ptr<QTextDocument> readGroup(const QByteArray &group, const QTextDocument &document);
 
 private:
     struct Parts;

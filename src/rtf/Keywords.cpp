@@ -105,6 +105,7 @@ constexpr KeywordTable buildTable()
     for (std::string_view w : {"par", "sect"})
         add(w, K::ParagraphEnd);
     add("page", K::PageBreak);
+    add("chpgn", K::PageNumber);
     add("pagebb", K::PageBreakBefore);
     add("plain", K::Plain);
     add("fs", K::FontSize);

@@ -69,7 +69,8 @@ enum class Keyword {
     // text
     Special,
     ParagraphEnd,
-    PageBreak, // ends the paragraph; the next one starts a page
+    PageBreak,  // ends the paragraph; the next one starts a page
+    PageNumber, // \chpgn
     // character formatting
     Plain,
     FontSize,

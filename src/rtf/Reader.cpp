@@ -207,6 +207,17 @@ QString linkOf(const QString &instruction)
     return place.isEmpty() ? address : address + QLatin1Char('#') + place;
 }
 
+// The character a page number field stands for (ReadOptions::pageFields), or 0.
+char16_t pageFieldOf(const QString &instruction)
+{
+    const QString kind = instruction.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (kind == QLatin1String("PAGE"))
+        return PageNumberCharacter;
+    if (kind == QLatin1String("NUMPAGES") || kind == QLatin1String("SECTIONPAGES"))
+        return PageCountCharacter;
+    return 0;
+}
+
 // A SYMBOL field's character, face and size in half points ("SYMBOL 74 \f "Wingdings" \s 12").
 struct Symbol {
     char16_t character = 0;
@@ -270,7 +281,10 @@ private:
 
 class Reader {
 public:
-    Reader(Tokenizer &tokens, Sink &sink) : m_tokens(tokens), m_sink(sink) {}
+    Reader(Tokenizer &tokens, Sink &sink, const ReadOptions &options = {})
+        : m_tokens(tokens), m_sink(sink), m_options(options)
+    {
+    }
     ReadError run();
 
 private:
@@ -360,6 +374,7 @@ private:
     CodePageDecoder *m_textDecoder = nullptr;
     std::string m_pendingBytes;
     Sink &m_sink;
+    const ReadOptions m_options;
     std::vector<State> m_stack;
     CopiedOnWrite<ParaFormat> m_defaultParagraph; // what \pard sets
     // The picture being read: its type (empty when not one we show), size and data.
@@ -593,6 +608,10 @@ private:
     }
     QString m_fieldInstruction; // of the field being read
     bool m_symbolShown = false; // a SYMBOL field's character was shown: its result is not
+    // Of a page number field read as its character (ReadOptions::pageFields):
+    // the character, and whether its result has shown it.
+    char16_t m_pageField = 0;
+    bool m_pageFieldShown = false;
     void showSymbol();
     static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -662,6 +681,13 @@ void Reader::appendText(QStringView text)
         m_noteMarkBefore = false;
         m_symbolShown = false;
         beginParagraph();
+        if (m_pageField != 0 && d == Destination::FieldResult) {
+            // The result's text is the page number when it was written: its
+            // first character stands for the number, in its format.
+            if (!std::exchange(m_pageFieldShown, true))
+                m_sink.text(QStringView(&m_pageField, 1), formatForText());
+            return;
+        }
         m_sink.text(text, formatForText());
         return;
     }
@@ -1483,6 +1509,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             setPageWord(static_cast<PageWord>(info.character), p);
         return;
     case Keyword::Special: appendCharacter(info.character); return;
+    case Keyword::PageNumber:
+        if (m_options.pageFields)
+            appendCharacter(PageNumberCharacter);
+        return;
     case Keyword::ParagraphEnd: endParagraph(); return;
     case Keyword::PageBreak:
         endParagraph();
@@ -1869,8 +1899,17 @@ ReadError Reader::run()
                 applyColor(); // the colour index may have been given before the table
             if (endsLevelText)
                 endLevelText();
-            if (closing == Destination::FieldInstruction && isDocumentText(state().destination))
+            if (closing == Destination::FieldInstruction && isDocumentText(state().destination)) {
                 showSymbol();
+                m_pageField = m_options.pageFields ? pageFieldOf(m_fieldInstruction) : 0;
+                m_pageFieldShown = false;
+            }
+            if (closing == Destination::FieldResult && state().destination != Destination::FieldResult &&
+                m_pageField != 0) {
+                if (!m_pageFieldShown)
+                    appendCharacter(m_pageField); // a result without text stands for the number too
+                m_pageField = 0;
+            }
             if (depth == 0 && started)
                 break; // the end of the document; anything after it is junk
             continue;
@@ -1930,10 +1969,10 @@ ReadError Reader::run()
 
 } // namespace
 
-ReadError readRtf(const QByteArray &input, Sink &sink)
+ReadError readRtf(const QByteArray &input, Sink &sink, const ReadOptions &options)
 {
     Tokenizer tokens(input);
-    return Reader(tokens, sink).run();
+    return Reader(tokens, sink, options).run();
 }
 
 ReadError readRtf(QIODevice &device, Sink &sink, qsizetype pieceSize)

@@ -222,6 +222,40 @@ private slots:
         QVERIFY(found->data.startsWith(magic));
     }
 
+    // A header's page number fields read as the characters printing fills in,
+    // in their result's format; read plainly, they are their result.
+    void pageFields_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QString>("plain");
+        const QString number{QChar(PageNumberCharacter)}, count{QChar(PageCountCharacter)};
+        QTest::newRow("PAGE")
+            << QByteArray("{\\rtf1 p. {\\field{\\*\\fldinst { PAGE \\\\* MERGEFORMAT}}{\\fldrslt {\\b 12}}}.}")
+            << "p. " + number + "."
+            << "p. 12.";
+        QTest::newRow("NUMPAGES, empty result")
+            << QByteArray("{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }} pages}") << count + " pages"
+            << " pages";
+        QTest::newRow("\\chpgn") << QByteArray("{\\rtf1 Page \\chpgn }") << "Page " + number << "Page ";
+        QTest::newRow("another field") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst DATE}{\\fldrslt 1997}}}") << "1997"
+                                       << "1997";
+    }
+    void pageFields()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, marked);
+        QFETCH(QString, plain);
+        DocumentSink sink;
+        QCOMPARE(readRtf(rtf, sink, ReadOptions{.pageFields = true}), ReadError::None);
+        const Document document = sink.take();
+        QCOMPARE(document.plainText(), marked);
+        for (const Run &run : document.paragraphs.value(0).runs)
+            if (run.text == QString(QChar(PageNumberCharacter)))
+                QVERIFY(run.format.bold); // the result's format
+        QCOMPARE(readRtf(rtf).document.plainText(), plain);
+    }
+
     // Every character attribute the editor keeps, read from a file as writers
     // write them (the round trip over all files writes them back).
     void characterFormats()

@@ -36,6 +36,8 @@ check "the footer's page number" grep -q "Pied de page 2" <<<"$second"
 # The header at 720 twips from the top of the paper, the footer ending 720 twips from its bottom.
 y=$(pdftotext -f 2 -l 2 -bbox "$work/h.pdf" - | grep -m1 '>Rapport<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
 check "the header 36 pt from the top (at $y)" awk -v y="$y" 'BEGIN { exit !(y > 35 && y < 38) }'
+x=$(pdftotext -f 2 -l 2 -bbox "$work/h.pdf" - | grep -m1 '>Rapport<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "the header at the left margin, nothing before it (at $x)" awk -v x="$x" 'BEGIN { exit !(x > 71.5 && x < 72.5) }'
 y=$(pdftotext -f 2 -l 2 -bbox "$work/h.pdf" - | grep -m1 '>Pied<' | sed 's/.*yMax="\([0-9.]*\)".*/\1/')
 check "the footer ending 36 pt from the bottom (at $y)" awk -v y="$y" 'BEGIN { exit !(y > 745 && y < 757) }'
 # The first paragraph's space before (36 pt) below the top margin (72 pt).
