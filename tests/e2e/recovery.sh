@@ -91,6 +91,7 @@ echo "-- SIGTERM"
 rm -f "$state"/run-*
 start
 xdotool type --delay 10 "avant la fin"
+sleep 0.5 # the keys reach the editor before the signal does, also on a busy machine
 kill -TERM $pid
 wait_or_kill $pid 20; rc=$?
 check "SIGTERM ends with code 0" test "$rc" -eq 0
