@@ -1530,7 +1530,15 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         s.tableDepth = std::max(p, 0);
         s.para.edit().tableLevel = tableLevelOf(s);
         return;
-    case Keyword::RowDefaults: m_rowDefinitionLevel = std::max(s.para->tableLevel, 1); [[fallthrough]];
+    case Keyword::RowDefaults:
+        if (s.para->tableLevel == 0 && s.destination == Destination::Text) {
+            // Some writers define a row and give its cells without \intbl: what
+            // follows, up to the next \pard, is the row's text.
+            s.inTable = true;
+            s.para.edit().tableLevel = tableLevelOf(s);
+        }
+        m_rowDefinitionLevel = std::max(s.para->tableLevel, 1);
+        [[fallthrough]];
     case Keyword::CellEdge:
     case Keyword::RowLeft:
     case Keyword::RowGap:

@@ -845,6 +845,11 @@ private slots:
         QTest::newRow("second row mark ignored") << QByteArray("{\\rtf1\\intbl a\\cell\\row\\row}") << "1a|| 0/";
         QTest::newRow("cells without a table are tabs")
             << QByteArray("{\\rtf1 a\\cell b\\cell\\row c}") << "0a\tb\t/ 0c/";
+        QTest::newRow("row defined, its cells without intbl")
+            << QByteArray("{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c\\cell\\row\\pard y}")
+            << "0x/ 1a| 1b|| 1000 2000 1c|| 1000 2000 0y/";
+        QTest::newRow("pard ends a row definition's reach")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard a\\cell b}") << "0a\tb/";
         QTest::newRow("nested") << QByteArray(
                                        "{\\rtf1\\trowd\\cellx5000\\pard\\intbl x\\par\\pard\\intbl\\itap2 y\\nestcell "
                                        "{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables y\\par}"
