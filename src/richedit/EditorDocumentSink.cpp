@@ -525,7 +525,7 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
                 const QTextCharFormat first =
                     block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
                 lines += block.blockFormat().topMargin() + block.blockFormat().bottomMargin() +
-                         QFontMetricsF(first.font()).height();
+                         firstLineHeight(block.blockFormat(), first.font());
             }
             const double room = std::abs(row.height) / TwipsPerPixel - lines;
             if (room <= 0)
@@ -664,7 +664,7 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             QTextCursor(previous).setBlockFormat(before);
         }
     }
-    if (format.lineMultiple && format.lineSpacing != 0) {
+    if (format.lineSpacing == 0 || format.lineMultiple) {
         const QTextBlock current = m_cursor.block();
         const QTextCharFormat first =
             current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();

@@ -1,6 +1,7 @@
 #include "ParagraphSpacing.h"
 
 #include "EditorDocumentFormats.h"
+#include "typography/LineHeight.h"
 
 #include <QFontMetricsF>
 #include <QTextDocument>
@@ -153,13 +154,25 @@ std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format)
 
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font)
 {
-    if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+    const double ratio = typography::lineHeightRatio(font);
+    if (std::abs(ratio - 1.0) < 0.002)
         return;
+    if (format.lineHeightType() == QTextBlockFormat::SingleHeight)
+        format.setLineHeight(100.0 * ratio, QTextBlockFormat::ProportionalHeight);
+    else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+        format.setLineHeight(format.lineHeight() * ratio, QTextBlockFormat::ProportionalHeight);
+}
+
+double firstLineHeight(const QTextBlockFormat &format, const QFont &font)
+{
     const QFontMetricsF metrics(font);
-    const double line = metrics.ascent() + metrics.descent();
-    const double withLeading = line + std::max(metrics.leading(), 0.0);
-    if (line > 0 && withLeading > line)
-        format.setLineHeight(format.lineHeight() * line / withLeading, QTextBlockFormat::ProportionalHeight);
+    const double line = metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0);
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: return line * format.lineHeight() / 100.0;
+    case QTextBlockFormat::FixedHeight: return format.lineHeight();
+    case QTextBlockFormat::MinimumHeight: return std::max(line, format.lineHeight());
+    default: return line;
+    }
 }
 
 void readSpacing(const QTextBlockFormat &format, rtf::ParaFormat &p)

@@ -17,11 +17,15 @@ namespace scrivane {
 /// drawn by drawParagraphDecorations()), and kept as RTF gave them, to be
 /// written back exactly.
 void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
-/// Word processors measure a line as its font's ascent and descent; Qt adds
-/// the font's leading before multiplying. Adjusts a proportional line
-/// spacing to the paragraph's first font, so that 1.15 lines are 1.15 of
-/// what the file's writer called a line.
+/// Word processors measure a line by the line its face declares, which for
+/// some faces is far from the line Qt lays out (Calibri's stand-in: 18 %
+/// shorter). Makes a single or proportional line spacing a proportion of the
+/// paragraph's first font's declared line, so that single lines and 1.15
+/// lines are what the file's writer called them.
 void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
+/// The height Qt lays a line of the font out with in a paragraph of this
+/// format (pixels).
+double firstLineHeight(const QTextBlockFormat &format, const QFont &font);
 /// A line never hides a picture in it: an exact line spacing, or one of less
 /// than a line, grows to hold the tallest picture of the paragraph (pixels).
 /// Only the layout changes; the kept spacing is written back as it came.

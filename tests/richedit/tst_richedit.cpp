@@ -1,3 +1,4 @@
+#include "DocumentCopy.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
 #include "Notes.h"
@@ -15,11 +16,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -539,6 +542,46 @@ private slots:
         QMimeData pictureAlone;
         pictureAlone.setImageData(QImage(4, 4, QImage::Format_RGB32));
         QVERIFY(!to.canInsertFromMimeData(&pictureAlone));
+    }
+
+    // A single line is the line its face declares, as word processors lay
+    // it out (Calibri's stand-in: 1.22 of its size, where Qt's own line is
+    // 1.44), and 1.15 lines are 1.15 of that.
+    void linesAreAsTallAsTheirFaceDeclares()
+    {
+        if (QFontInfo(QFont(QStringLiteral("Calibri"))).family() != QLatin1String("Carlito"))
+            QSKIP("Calibri's stand-in Carlito is not installed");
+        QFile file(path("lignes.rtf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1 Times New Roman;}}\\fs24"
+                   "\\f0 a\\par b\\par\\sl276\\slmult1 c\\par d\\par\\pard\\f1 e\\par f\\par}");
+        file.close();
+        RichEdit editor;
+        QVERIFY(editor.loadFile(file.fileName()));
+        // On paper, where sizes are exact (the screen's are hinted to whole pixels).
+        const std::unique_ptr<QTextDocument> doc = copyOf(*editor.document());
+        QImage printer(8, 8, QImage::Format_Mono);
+        printer.setDotsPerMeterX(qRound(1200 / 0.0254));
+        printer.setDotsPerMeterY(qRound(1200 / 0.0254));
+        layOutFor(*doc, &printer);
+        doc->setPageSize(QSizeF(6.5 * 1200, 9 * 1200));
+        doc->documentLayout()->blockBoundingRect(doc->lastBlock()); // laid out
+        auto step = [&](int i) {
+            return doc->findBlockByNumber(i + 1).layout()->position().y() -
+                   doc->findBlockByNumber(i).layout()->position().y();
+        };
+        const double em = 12 * 1200 / 72.0; // 12 points in dots
+        QVERIFY2(qAbs(step(0) / (em * 2500 / 2048) - 1) < 0.01, qPrintable(QString::number(step(0))));
+        QVERIFY2(qAbs(step(2) / (1.15 * em * 2500 / 2048) - 1) < 0.01, qPrintable(QString::number(step(2))));
+        QVERIFY2(qAbs(step(4) / (em * 2355 / 2048) - 1) < 0.01, qPrintable(QString::number(step(4))));
+        editor.saveFile(path("lignes2.rtf"));
+        // Single lines stay single: the only line spacing written is the one read.
+        const QString saved = QString::fromLatin1(fileBytes(path("lignes2.rtf")));
+        QStringList spacings;
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\\\sl-?\\d+")).globalMatch(saved))
+            spacings << m.captured();
+        spacings.removeDuplicates();
+        QCOMPARE(spacings, QStringList{QStringLiteral("\\sl276")});
     }
 
     // Spaces between paragraphs, line spacing and tab stops are laid out as
