@@ -42,6 +42,52 @@ pictures::PictureData pictureData(const QTextFormat &format)
     return picture;
 }
 
+// Qt draws a small capital in a face it makes at the screen's resolution,
+// whatever the device: on a printer the small letters came out a twelfth of
+// their size. A printed copy spells them out instead, as capitals of 0.7 the
+// size (Qt's own proportion), one character for each, so nothing moves.
+void spellOutSmallCaps(QTextDocument &document)
+{
+    struct Run {
+        int position;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.fontCapitalization() != QFont::SmallCaps || format.isImageFormat() ||
+                format.objectType() != QTextFormat::NoObject)
+                continue;
+            QTextCharFormat capitals = format;
+            capitals.setFontCapitalization(QFont::MixedCase);
+            QTextCharFormat small = capitals;
+            small.setFontPointSize(format.font().pointSizeF() * 0.7);
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size();) {
+                const bool lower = text.at(i).isLower();
+                qsizetype end = i;
+                QString spelt;
+                while (end < text.size() && text.at(end).isLower() == lower) {
+                    const QChar upper = text.at(end).toUpper();
+                    spelt += upper.isNull() ? text.at(end) : upper;
+                    ++end;
+                }
+                runs.push_back({fragment.position() + int(i), spelt, lower ? small : capitals});
+                i = end;
+            }
+        }
+    }
+    QTextCursor cursor(&document);
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        cursor.setPosition(run->position);
+        cursor.setPosition(run->position + int(run->text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(run->text, run->format);
+    }
+}
+
 } // namespace
 
 double layoutScale(const QTextDocument &document)
@@ -56,6 +102,7 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
     const double scale = layoutScale(document);
     if (scale == 1.0)
         return;
+    spellOutSmallCaps(document);
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();

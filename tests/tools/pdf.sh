@@ -25,6 +25,9 @@ check "the file's left margin (56.7 pt, text at $x)" awk -v x="$x" 'BEGIN { exit
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 check "RTF's default left margin (90 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 89 && x < 91) }'
+# Small capitals: "petites" as capitals, the small ones at 0.7 of 12 pt (the word about 35 pt wide).
+width=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '>PETITES<' | sed 's/.*xMin="\([0-9.]*\)".*xMax="\([0-9.]*\)".*/\1 \2/' | awk '{ print $2 - $1 }')
+check "small capitals at their size (PETITES ${width:-missing} pt wide)" awk -v w="${width:-0}" 'BEGIN { exit !(w > 32 && w < 38) }'
 
 "$rtfconv" --to pdf "$fixtures/headers-footers.rtf" "$work/h.pdf" 2>/dev/null
 first=$(pdftotext -f 1 -l 1 -layout "$work/h.pdf" -) second=$(pdftotext -f 2 -l 2 -layout "$work/h.pdf" -)
