@@ -106,7 +106,7 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     const HeadersFooters furniture(*document);
     const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
         drawParagraphDecorations(painter, laidOut, area);
-        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount());
+        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount(), laidOut);
     };
     try {
         printDocument(printer, *withNotesAtTheEnd(*document), QFileInfo(input).completeBaseName(), {}, margins,

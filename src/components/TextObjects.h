@@ -49,6 +49,9 @@ inline constexpr int KeptPictureCropProperty = QTextFormat::UserProperty + 44;
 /// The groups of the document itself (its properties, headers …), kept as RTF
 /// in this property of the QTextDocument (a QByteArrayList).
 inline constexpr char DocumentGroupsProperty[] = "scrivaneDocumentGroups";
+/// Where in the text each of those groups came (QList<int>, one position per
+/// group): a header read after a section break is that section's.
+inline constexpr char DocumentGroupPositionsProperty[] = "scrivaneDocumentGroupPositions";
 
 /// The size a kept picture takes in its line, in pixels: the size the file
 /// gives, else the picture's own, else a small square.

@@ -633,6 +633,10 @@ void EditorDocumentSink::documentGroup(const QByteArray &rtf)
     QByteArrayList groups = m_target.property(DocumentGroupsProperty).value<QByteArrayList>();
     groups.append(rtf);
     m_target.setProperty(DocumentGroupsProperty, QVariant::fromValue(groups));
+    QList<int> positions = m_target.property(DocumentGroupPositionsProperty).value<QList<int>>();
+    positions.resize(groups.size() - 1);
+    positions.append(m_paragraphOpen ? m_cursor.position() : m_cursor.position() + 1); // the next paragraph's
+    m_target.setProperty(DocumentGroupPositionsProperty, QVariant::fromValue(positions));
 }
 
 void EditorDocumentSink::pageFormat(const rtf::PageFormat &page) { setPageFormat(m_target, page); }

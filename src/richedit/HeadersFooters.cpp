@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QVariant>
 #include <array>
+#include <functional>
+#include <vector>
 
 namespace scrivane {
 
@@ -97,22 +99,45 @@ std::unique_ptr<QTextDocument> readGroup(const QByteArray &group, const QTextDoc
 } // namespace
 
 struct HeadersFooters::Parts {
-    // [part][pages]
-    std::array<std::array<std::unique_ptr<QTextDocument>, 3>, 2> documents;
+    struct Section {
+        int position = 0; // where in the text the part was read: its section's start
+        std::unique_ptr<QTextDocument> document;
+    };
+    // [part][pages], in the order read
+    std::array<std::array<std::vector<Section>, 3>, 2> sections;
     rtf::PageFormat page;
 
-    // A document with a first page's header or footer has a title page
-    // (its writers write them for no other): that page has its own, or none.
-    bool titlePage() const { return documents.at(Header).at(FirstPage) || documents.at(Footer).at(FirstPage); }
-
-    const QTextDocument *forPage(Part part, int page) const
+    // The part of the latest section begun on or before `page` (the first of
+    // those begun on one page).
+    const Section *latest(Part part, Pages pages, int page, const PageOf &pageOf) const
     {
-        const auto &of = documents.at(part);
-        if (page == 0 && titlePage())
-            return of.at(FirstPage).get();
-        if (page % 2 == 1 && of.at(LeftPages))
-            return of.at(LeftPages).get();
-        return of.at(AllPages).get();
+        const Section *found = nullptr;
+        int foundStart = -1;
+        for (const Section &section : sections.at(part).at(pages)) {
+            const int start = pageOf(section.position);
+            if (start <= page && start > foundStart) {
+                found = &section;
+                foundStart = start;
+            }
+        }
+        return found;
+    }
+
+    // A section with a first page's header or footer has a title page (its
+    // writers write them for no other): that page has its own, or none.
+    const QTextDocument *forPage(Part part, int page, const PageOf &pageOf) const
+    {
+        for (const Part either : {Header, Footer})
+            for (const Section &first : sections.at(either).at(FirstPage))
+                if (pageOf(first.position) == page) {
+                    const Section *own = latest(part, FirstPage, page, pageOf);
+                    return own != nullptr && pageOf(own->position) == page ? own->document.get() : nullptr;
+                }
+        if (page % 2 == 1)
+            if (const Section *left = latest(part, LeftPages, page, pageOf))
+                return left->document.get();
+        const Section *all = latest(part, AllPages, page, pageOf);
+        return all != nullptr ? all->document.get() : nullptr;
     }
 };
 
@@ -120,24 +145,35 @@ HeadersFooters::HeadersFooters(const QTextDocument &document) : m_parts(std::mak
 {
     m_parts->page = pageFormatOf(document);
     const QFont base = baseFont(document);
-    for (const QByteArray &group : document.property(DocumentGroupsProperty).value<QByteArrayList>()) {
-        const auto part = partOf(group);
+    const QByteArrayList groups = document.property(DocumentGroupsProperty).value<QByteArrayList>();
+    const QList<int> positions = document.property(DocumentGroupPositionsProperty).value<QList<int>>();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const auto part = partOf(groups.at(i));
         if (!part)
             continue;
-        // A later section's header does not replace the first's.
-        std::unique_ptr<QTextDocument> &slot = m_parts->documents.at(part->first).at(part->second);
-        if (!slot)
-            slot = readGroup(group, document, base);
+        if (std::unique_ptr<QTextDocument> read = readGroup(groups.at(i), document, base))
+            m_parts->sections.at(part->first)
+                .at(part->second)
+                .push_back({i < positions.size() ? positions.at(i) : 0, std::move(read)});
     }
 }
 
 HeadersFooters::~HeadersFooters() = default;
 
-void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages) const
+void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages,
+                          const QTextDocument &laidOut) const
 {
+    // The page a position of the text is printed on.
+    const auto pageOf = [&laidOut](int position) {
+        const QTextBlock block = laidOut.findBlock(std::clamp(position, 0, laidOut.characterCount() - 1));
+        const double height = laidOut.pageSize().height();
+        if (!block.isValid() || height <= 0)
+            return 0;
+        return int(laidOut.documentLayout()->blockBoundingRect(block).top() / height);
+    };
     const rtf::PageFormat &format = m_parts->page;
     for (const Part part : {Header, Footer}) {
-        const QTextDocument *source = m_parts->forPage(part, page);
+        const QTextDocument *source = m_parts->forPage(part, page, pageOf);
         if (source == nullptr || source->isEmpty())
             continue;
         std::unique_ptr<QTextDocument> shown = copyOf(*source);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,10 +23,13 @@ public:
     HeadersFooters &operator=(const HeadersFooters &) = delete;
 
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
-    /// `area`, the page's text in the dots of the painter's device.
-    void draw(QPainter &painter, const QRectF &area, int page, int pages) const;
+    /// `area`, the page's text in the dots of the painter's device; `laidOut`
+    /// is the document as printed, which says on which page each section
+    /// begins (a section's header is printed from there on).
+    void draw(QPainter &painter, const QRectF &area, int page, int pages, const QTextDocument &laidOut) const;
 
 private:
+    using PageOf = std::function<int(int)>;
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };

@@ -84,6 +84,7 @@ void RichEdit::clearDocument()
     const bool wasModified = isModified();
     clear();
     document()->setProperty(DocumentGroupsProperty, QVariant()); // the old document's properties go too
+    document()->setProperty(DocumentGroupPositionsProperty, QVariant());
     setPageFormat(*document(), {});
     document()->clearUndoRedoStacks();
     setModified(false);

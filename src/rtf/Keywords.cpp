@@ -102,8 +102,10 @@ constexpr KeywordTable buildTable()
     add("qmspace", K::Special, 0x2005);
     add("zwj", K::Special, 0x200D);
     add("zwnj", K::Special, 0x200C);
-    for (std::string_view w : {"par", "sect"})
-        add(w, K::ParagraphEnd);
+    add("par", K::ParagraphEnd);
+    add("sect", K::SectionEnd);
+    add("sbknone", K::SectionOnSamePage);
+    add("sbkcol", K::SectionOnSamePage);
     add("page", K::PageBreak);
     add("chpgn", K::PageNumber);
     add("pagebb", K::PageBreakBefore);

@@ -70,6 +70,8 @@ enum class Keyword {
     Special,
     ParagraphEnd,
     PageBreak,  // ends the paragraph; the next one starts a page
+    SectionEnd, // ends the paragraph; the next section starts a page, unless it says otherwise
+    SectionOnSamePage,
     PageNumber, // \chpgn
     // character formatting
     Plain,

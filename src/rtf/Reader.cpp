@@ -1515,9 +1515,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::ParagraphEnd: endParagraph(); return;
     case Keyword::PageBreak:
+    case Keyword::SectionEnd:
         endParagraph();
         m_breakBeforeNext = true;
         return;
+    case Keyword::SectionOnSamePage: m_breakBeforeNext = false; return;
     case Keyword::Cell:
     case Keyword::NestedCell: endCell(); return;
     case Keyword::Row: endRow(false); return;

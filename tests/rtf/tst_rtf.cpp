@@ -636,15 +636,26 @@ private slots:
         QCOMPARE(runs.at(1).format.link, QString());
     }
 
+    // A page break, a paragraph that starts a page, and a section, which
+    // starts a page unless it says it goes on the same one.
+    void pageBreaks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("starts");
+        QTest::newRow("pages") << "page-breaks.rtf" << QStringList({"Deuxième page", "Troisième page"});
+        QTest::newRow("sections") << "sections.rtf" << QStringList({"Partie deux"});
+    }
     void pageBreaks()
     {
-        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("page-breaks.rtf"))));
+        QFETCH(QString, file);
+        QFETCH(QStringList, starts);
+        const ReadResult result = readRtf(fileBytes(fixturePath(file)));
         QVERIFY(result.ok());
-        QStringList starts;
+        QStringList found;
         for (const Paragraph &p : result.document.paragraphs)
             if (p.format.pageBreakBefore)
-                starts << p.text();
-        QCOMPARE(starts, QStringList({"Deuxième page", "Troisième page"}));
+                found << p.text();
+        QCOMPARE(found, starts);
     }
 
     // Spaces, line spacing, tab stops and the page: read as written, and

@@ -48,6 +48,14 @@ y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin=
 check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
 check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
 
+# A section's header from the page its section starts on; a section without a break goes on there.
+"$rtfconv" --to pdf "$fixtures/sections.rtf" "$work/s.pdf" 2>/dev/null
+first=$(pdftotext -f 1 -l 1 "$work/s.pdf" -) second=$(pdftotext -f 2 -l 2 "$work/s.pdf" -)
+check "a section starts a page" grep -q "Page.*2" <(pdfinfo "$work/s.pdf")
+check "no header before the section that has one" test -z "$(grep "En-tête" <<<"$first")"
+check "the section's header on its page" grep -q "En-tête de la partie deux" <<<"$second"
+check "a section without a break on the same page" grep -q "Suite sans saut" <<<"$second"
+
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
 "$rtfconv" --to pdf "$work/photo.rtf" "$work/c.pdf" 2>/dev/null
 check "a picture is refused" test $? -ne 0 -a ! -e "$work/c.pdf"
