@@ -51,16 +51,22 @@ double measureRatio(const QFont &font)
 
 double lineHeightRatio(const QFont &font)
 {
+    // Paragraphs mostly follow one in the same font.
+    thread_local QFont last;
+    thread_local double lastRatio = 0;
+    if (lastRatio > 0 && font == last)
+        return lastRatio;
+    last = font;
     // Documents use a handful of faces: each is measured once per thread.
     thread_local QHash<QString, double> ratios;
     const QString key = font.family() + QLatin1Char('\n') + QString::number(font.weight()) +
                         (font.italic() ? QLatin1Char('i') : QLatin1Char('r')) + font.styleName();
     const auto found = ratios.constFind(key);
     if (found != ratios.constEnd())
-        return *found;
+        return lastRatio = *found;
     const double ratio = measureRatio(font);
     ratios.insert(key, ratio);
-    return ratio;
+    return lastRatio = ratio;
 }
 
 } // namespace scrivane::typography
