@@ -1120,8 +1120,12 @@ void Reader::endLevelText()
                     first = i;
                 last = i;
             }
-        if (first < 0)
-            return; // a bullet's text: no number
+        if (first < 0) {
+            // A text without a number is a bullet, whatever numbering the level names.
+            if (!text.isEmpty())
+                m_readingLevels.back().style = ListStyle::Bullet;
+            return;
+        }
         ListLevelFormat &level = m_readingLevels.back();
         level.before = decode(QByteArrayView(text).first(first));
         level.after = decode(QByteArrayView(text).sliced(last + 1));

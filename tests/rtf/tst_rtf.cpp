@@ -531,6 +531,12 @@ private slots:
         QCOMPARE(items,
                  QStringList({"1:) li720 fi-360", "1:() li1440 fi-360", "1:() li1440 fi-360", "1:) li720 fi-360", "-",
                               "1:) li720 fi-360", "2:. li0 fi0", "3:() li360 fi-360", "4:) li0 fi0", "-", "-"}));
+        // A level whose text holds no number is a bullet, whatever numbering it names.
+        const ReadResult bullet =
+            readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
+                    "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
+        QVERIFY(bullet.document.paragraphs.at(0).format.bullet);
+        QCOMPARE(bullet.document.paragraphs.at(0).format.listStyle, ListStyle::Bullet);
     }
 
     void nestedListLevels()
