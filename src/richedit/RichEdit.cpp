@@ -12,6 +12,7 @@
 #include "RtfConversion.h"
 #include "SafeFile.h"
 #include "Strings.h"
+#include "TableGuides.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
@@ -177,6 +178,7 @@ void RichEdit::paintEvent(QPaintEvent *event)
     painter.save();
     painter.translate(offset);
     drawParagraphDecorations(painter, *doc, QRectF(event->rect()).translated(-offset));
+    drawTableGuides(painter, *doc, QRectF(event->rect()).translated(-offset));
     painter.restore();
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
     for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {

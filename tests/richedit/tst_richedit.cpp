@@ -6,6 +6,7 @@
 #include "ParagraphSpacing.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "TableGuides.h"
 #include "TextObjects.h"
 #include "rtf/Reader.h"
 #include "rtf/Writer.h"
@@ -325,6 +326,43 @@ private slots:
         const QByteArrayList original = pictureBytes(fileBytes(path));
         QCOMPARE(original.size(), 7);
         QCOMPARE(pictureBytes(toRtf(*editor.document(), editor.baseFontName())), original);
+    }
+
+    // The sides of cells without a border show a faint guide on the screen,
+    // the sides with one do not.
+    void cellsWithoutBordersShowGuides()
+    {
+        QFile file(path("guides.rtf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\trowd\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs"
+                   "\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\\pard c\\par}");
+        file.close();
+        RichEdit editor;
+        QVERIFY(editor.loadFile(file.fileName()));
+        QTextDocument *doc = editor.document();
+        QImage page(600, 200, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            drawTableGuides(painter, *doc, QRectF(page.rect()));
+        }
+        QTextTable *table = nullptr;
+        for (QTextFrame *frame : doc->rootFrame()->childFrames())
+            table = table != nullptr ? table : qobject_cast<QTextTable *>(frame);
+        QVERIFY(table != nullptr);
+        auto box = [&](int column) {
+            return doc->documentLayout()->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block());
+        };
+        // Grey dots along the borderless cell's top, none along the bordered one's.
+        auto grey = [&](const QRectF &b) {
+            int dots = 0;
+            for (int x = int(b.left()) + 2; x < int(b.right()) - 2; ++x)
+                for (int y = int(b.top()) - 4; y <= int(b.top()); ++y)
+                    dots += page.pixel(x, std::max(y, 0)) != qRgb(255, 255, 255);
+            return dots;
+        };
+        QVERIFY(grey(box(0)) > 10);
+        QCOMPARE(grey(box(1)), 0);
     }
 
     // A table as written: its grid made of every row's edges, cells merged

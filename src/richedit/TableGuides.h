@@ -1,0 +1,15 @@
+#pragma once
+
+class QPainter;
+class QRectF;
+class QTextDocument;
+
+namespace scrivane {
+
+/// Faint dotted lines along the sides of table cells that have no border,
+/// within `area` of the document: on the screen only, so that the user sees
+/// the cells of a table laid out without lines, as word processors show
+/// them. Nothing prints them.
+void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRectF &area);
+
+} // namespace scrivane
