@@ -6,6 +6,7 @@
 #include "rtf/PlainText.h"
 #include "rtf/Sink.h"
 #include "rtf/Writer.h"
+#include "typography/OutlineFaces.h"
 
 #include <QFile>
 #include <cstdio>
@@ -53,6 +54,7 @@ QByteArray asText(const Document &document)
 
 int main(int argc, char *argv[])
 {
+    scrivane::typography::leaveOutType1Faces(); // laid out as the program lays it out
     QString to = QStringLiteral("text");
     QStringList args;
     for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include "Unit1.h"
 #include "VersionData.h"
 #include "W2kMain.h"
+#include "typography/OutlineFaces.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    typography::leaveOutType1Faces();
 
     // Qt takes its own options (-platform …); anything else on the command
     // line is ignored: a file named there is not opened.

@@ -56,7 +56,7 @@ void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QT
             const QTextTableCellFormat format = cell.format().toTableCellFormat();
             const QRectF blocks = cellBox(layout, cell);
             const QRectF box(QPointF(blocks.left(), rowTops[size_t(row)]),
-                             QPointF(blocks.right(), rowTops[size_t(row + cell.rowSpan())]));
+                             QPointF(blocks.right(), rowTops[size_t(row) + size_t(cell.rowSpan())]));
             if (!box.intersects(area))
                 continue;
             if (!hasLine(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle))

@@ -56,6 +56,15 @@ check "no header before the section that has one" test -z "$(grep "En-tête" <<<
 check "the section's header on its page" grep -q "En-tête de la partie deux" <<<"$second"
 check "a section without a break on the same page" grep -q "Suite sans saut" <<<"$second"
 
+# Lines of 12 pt in the faces that stand for Times and Helvetica are as far apart as word processors
+# set them (13.8 pt in Liberation's, 14.4 in URW's; URW's Type 1 files, which carry no line, made 16.1).
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Helvetica;}}\\f0\\fs24 Un\\par Un\\par\\f1 Deux\\par Deux\\par}' > "$work/times.rtf"
+"$rtfconv" --to pdf "$work/times.rtf" "$work/t.pdf" 2>/dev/null
+for word in Un Deux; do
+  gap=$(pdftotext -bbox "$work/t.pdf" - | grep ">$word<" | sed 's/.*yMin="\([0-9.]*\)".*/\1/' | awk 'NR == 1 { a = $1 } NR == 2 { print $1 - a }')
+  check "lines of $word ${gap:-missing} pt apart" awk -v g="${gap:-0}" 'BEGIN { exit !(g > 13.5 && g < 14.6) }'
+done
+
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
 "$rtfconv" --to pdf "$work/photo.rtf" "$work/c.pdf" 2>/dev/null
 check "a picture is refused" test $? -ne 0 -a ! -e "$work/c.pdf"
