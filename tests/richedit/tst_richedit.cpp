@@ -67,6 +67,15 @@ class TestRichEdit : public QObject {
 
     QTemporaryDir dir;
     QString path(const char *name) { return dir.filePath(QLatin1String(name)); }
+    // Loads RTF written for a test, as the file `name`.
+    bool loadWritten(RichEdit &editor, const char *name, const QByteArray &rtf)
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            return false;
+        file.close();
+        return editor.loadFile(file.fileName());
+    }
 
 private slots:
     void everyAttributeSurvivesSaveAndOpen()
@@ -332,13 +341,11 @@ private slots:
     // the sides with one do not.
     void cellsWithoutBordersShowGuides()
     {
-        QFile file(path("guides.rtf"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1\\ansi\\trowd\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs"
-                   "\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\\pard c\\par}");
-        file.close();
         RichEdit editor;
-        QVERIFY(editor.loadFile(file.fileName()));
+        QVERIFY(loadWritten(
+            editor, "guides.rtf",
+            "{\\rtf1\\ansi\\trowd\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs"
+            "\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\\pard c\\par}"));
         QTextDocument *doc = editor.document();
         QImage page(600, 200, QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -589,13 +596,10 @@ private slots:
     {
         if (QFontInfo(QFont(QStringLiteral("Calibri"))).family() != QLatin1String("Carlito"))
             QSKIP("Calibri's stand-in Carlito is not installed");
-        QFile file(path("lignes.rtf"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1 Times New Roman;}}\\fs24"
-                   "\\f0 a\\par b\\par\\sl276\\slmult1 c\\par d\\par\\pard\\f1 e\\par f\\par}");
-        file.close();
         RichEdit editor;
-        QVERIFY(editor.loadFile(file.fileName()));
+        QVERIFY(loadWritten(editor, "lignes.rtf",
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1 Times New Roman;}}\\fs24"
+                            "\\f0 a\\par b\\par\\sl276\\slmult1 c\\par d\\par\\pard\\f1 e\\par f\\par}"));
         // On paper, where sizes are exact (the screen's are hinted to whole pixels).
         const std::unique_ptr<QTextDocument> doc = copyOf(*editor.document());
         QImage printer(8, 8, QImage::Format_Mono);
