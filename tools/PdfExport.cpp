@@ -100,10 +100,11 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output);
     printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
-    const QMarginsF margins(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
-                            page.marginBottom / 20.0);
     // The headers and footers in the margins, as on the writer's pages.
-    const HeadersFooters furniture(*document);
+    HeadersFooters furniture(*document);
+    const QMarginsF margins =
+        QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0, page.marginBottom / 20.0) +
+        furniture.growMarginsToFit((page.width - page.marginLeft - page.marginRight) / 20.0);
     const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
         drawParagraphDecorations(painter, laidOut, area);
         furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount(), laidOut);

@@ -9,6 +9,7 @@ namespace scrivane {
 
 /// Twips (twentieths of a point, RTF's measure) per screen pixel, at 96 pixels per inch.
 inline constexpr double TwipsPerPixel = 15.0;
+inline constexpr double TwipsPerPoint = 20.0;
 
 /// Device pixels per pixel of 96 to the inch, for a document laid out for a
 /// device of its own (a printer's copy): 1 for the screen. Formats hold

@@ -8,6 +8,7 @@
 #include "rtf/Reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMarginsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,6 +107,9 @@ struct HeadersFooters::Parts {
     // [part][pages], in the order read
     std::array<std::array<std::vector<Section>, 3>, 2> sections;
     rtf::PageFormat page;
+    // twips added to the page's top and bottom margins for the parts to fit
+    double grownTop = 0;
+    double grownBottom = 0;
 
     // The part of the latest section begun on or before `page` (the first of
     // those begun on one page).
@@ -160,6 +164,29 @@ HeadersFooters::HeadersFooters(const QTextDocument &document) : m_parts(std::mak
 
 HeadersFooters::~HeadersFooters() = default;
 
+QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
+{
+    std::array<double, 2> tallest{}; // twips, per part
+    for (const Part part : {Header, Footer})
+        for (const auto &pages : m_parts->sections.at(part))
+            for (const Parts::Section &section : pages) {
+                const std::unique_ptr<QTextDocument> shown = copyOf(*section.document);
+                withoutMargins(*shown);
+                installTextObjects(*shown);
+                shown->setTextWidth(textWidth * TwipsPerPoint / TwipsPerPixel);
+                tallest.at(part) = std::max(tallest.at(part), shown->size().height() * TwipsPerPixel);
+            }
+    const rtf::PageFormat &format = m_parts->page;
+    // Only a part there is reaches into the text; a margin given as negative
+    // is kept whatever the parts hold.
+    const auto overflow = [](double distance, double height, int margin) {
+        return height > 0 && margin > 0 ? std::max(0.0, distance + height - margin) : 0.0;
+    };
+    m_parts->grownTop = overflow(format.headerDistance, tallest.at(Header), format.marginTop);
+    m_parts->grownBottom = overflow(format.footerDistance, tallest.at(Footer), format.marginBottom);
+    return {0, m_parts->grownTop / TwipsPerPoint, 0, m_parts->grownBottom / TwipsPerPoint};
+}
+
 void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages,
                           const QTextDocument &laidOut) const
 {
@@ -191,9 +218,10 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int p
         const double twips = layoutScale(*shown) / TwipsPerPixel;
         shown->setTextWidth(area.width());
         const double height = shown->size().height();
-        const double top = part == Header
-                               ? area.top() - (format.marginTop - format.headerDistance) * twips
-                               : area.bottom() + (format.marginBottom - format.footerDistance) * twips - height;
+        const double top =
+            part == Header
+                ? area.top() - (format.marginTop + m_parts->grownTop - format.headerDistance) * twips
+                : area.bottom() + (format.marginBottom + m_parts->grownBottom - format.footerDistance) * twips - height;
         painter.save();
         painter.setClipping(false);
         painter.translate(area.left(), top);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QMarginsF;
 class QPainter;
 class QRectF;
 class QTextDocument;
@@ -21,6 +22,13 @@ public:
     ~HeadersFooters();
     HeadersFooters(const HeadersFooters &) = delete;
     HeadersFooters &operator=(const HeadersFooters &) = delete;
+
+    /// How much (in points) the text's top and bottom margins grow so that
+    /// the tallest header and footer, laid out `textWidth` points wide, fit
+    /// between their distance from the paper's edge and the text: a header
+    /// that reaches below the top margin pushes the text down, as word
+    /// processors do. `draw` then places the parts for the grown margins.
+    QMarginsF growMarginsToFit(double textWidth);
 
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
     /// `area`, the page's text in the dots of the painter's device; `laidOut`

@@ -48,6 +48,16 @@ y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin=
 check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
 check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
 
+# A header of three lines from 708 twips reaches below the top margin of 567: the text starts under it.
+"$rtfconv" --to pdf "$fixtures/header-taller-than-margin.rtf" "$work/t.pdf" 2>/dev/null
+boxes=$(pdftotext -bbox "$work/t.pdf" -)
+bottom=$(grep -m1 '>trois<' <<<"$boxes" | sed 's/.*yMax="\([0-9.]*\)".*/\1/')
+y=$(grep -m1 '>Corps<' <<<"$boxes" | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the text pushed below a tall header (header ends at $bottom, text at $y)" \
+    awk -v y="$y" -v b="$bottom" 'BEGIN { exit !(y >= b && y < b + 4) }'
+y=$(grep '>trois<' <<<"$boxes" | tail -1 | sed 's/.*yMax="\([0-9.]*\)".*/\1/')
+check "a tall footer still ending 708 twips from the bottom (at $y)" awk -v y="$y" 'BEGIN { exit !(y > 753 && y < 758) }'
+
 # A section's header from the page its section starts on; a section without a break goes on there.
 "$rtfconv" --to pdf "$fixtures/sections.rtf" "$work/s.pdf" 2>/dev/null
 first=$(pdftotext -f 1 -l 1 "$work/s.pdf" -) second=$(pdftotext -f 2 -l 2 "$work/s.pdf" -)
