@@ -10,9 +10,12 @@
 #include "RecoveryKeeper.h"
 #include "RichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
@@ -164,6 +167,27 @@ void SaveTableFromEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Painting the window's page of a long table halfway down it, guides of its
+// borderless cells included: what scrolling costs for each screenful.
+void PaintTableInEditor(benchmark::State &state)
+{
+    const QString path = files->filePath(QStringLiteral("table-%1.rtf").arg(state.range(0)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(tableRtf(state.range(0))) < 0)
+        state.SkipWithError("cannot write the table");
+    file.close();
+    RichEdit editor;
+    editor.resize(800, 600);
+    editor.loadFile(path);
+    benchmark::DoNotOptimize(editor.document()->documentLayout()->documentSize()); // laid out to its end
+    editor.show();
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        editor.viewport()->repaint();
+    state.SetItemsProcessed(state.iterations());
+}
+
 // What a recovery copy holds the window's thread for: the snapshot of the
 // document (goal: under 50 ms for 1 MB of text). Saving holds it for
 // SaveFromEditor.
@@ -187,6 +211,7 @@ void RecoverySnapshot(benchmark::State &state)
 constexpr qint64 KB = 1000;
 BENCHMARK(OpenTableInEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveTableFromEditor)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintTableInEditor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenInEditor)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Tokenizer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReaderIntoNullSink)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);

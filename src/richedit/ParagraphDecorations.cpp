@@ -1,5 +1,7 @@
 #include "ParagraphDecorations.h"
 
+#include "BlocksInSight.h"
+
 #include "EditorDocumentFormats.h"
 #include "ParagraphSpacing.h"
 #include "TextObjects.h"
@@ -158,10 +160,8 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
 {
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     painter.save();
-    // From the paragraph at the area's top; blocks follow each other down the page.
-    const int first = layout->hitTest(area.topLeft(), Qt::FuzzyHit);
-    QTextBlock start = first >= 0 ? document.findBlock(first) : document.begin();
-    for (QTextBlock block = start.isValid() ? start : document.begin(); block.isValid(); block = block.next()) {
+    const QTextBlock start = firstBlockInSight(document, area);
+    for (QTextBlock block = start; block.isValid(); block = block.next()) {
         if (block.layout() != nullptr && layout->blockBoundingRect(block).top() > area.bottom())
             break;
         // A box around the paragraphs of a run with the same borders, drawn

@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include "BackgroundWork.h"
+#include "BlocksInSight.h"
 #include "DocumentFaces.h"
 #include "EditorDocumentFormats.h"
 #include "Exception.h"
@@ -181,7 +182,8 @@ void RichEdit::paintEvent(QPaintEvent *event)
     drawTableGuides(painter, *doc, QRectF(event->rect()).translated(-offset));
     painter.restore();
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+    const QRectF shown = QRectF(viewport()->rect()).translated(-offset);
+    for (QTextBlock block = firstBlockInSight(*doc, shown); block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block).translated(offset);
         if (box.top() > viewport()->height())
             break;

@@ -1,5 +1,7 @@
 #include "TableGuides.h"
 
+#include "BlocksInSight.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -31,42 +33,77 @@ QRectF cellBox(const QAbstractTextDocumentLayout &layout, const QTextTableCell &
     return box.adjusted(-format.leftPadding(), -format.topPadding(), format.rightPadding(), format.bottomPadding());
 }
 
+void drawSides(QPainter &painter, const QTextTableCellFormat &format, const QRectF &box)
+{
+    if (!hasLine(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle))
+        painter.drawLine(box.topLeft(), box.topRight());
+    if (!hasLine(format, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle))
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+    if (!hasLine(format, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle))
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (!hasLine(format, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle))
+        painter.drawLine(box.topRight(), box.bottomRight());
+}
+
+// The first row of the table in sight: the one the first paragraph in sight
+// is in, the first if that paragraph is before the table.
+int firstRowInSight(const QTextDocument &document, QTextTable &table, const QRectF &area)
+{
+    const QTextBlock first = firstBlockInSight(document, area);
+    if (first.position() < table.firstPosition())
+        return 0;
+    const QTextTableCell cell = table.cellAt(first.position());
+    return cell.isValid() ? cell.row() : table.rows();
+}
+
+struct CellBox {
+    QTextTableCell cell;
+    QRectF blocks;
+};
+
 void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextTable &table, const QRectF &area)
 {
     const QRectF frame = layout.frameBoundingRect(&table);
     if (!frame.intersects(area))
         return;
-    // A row reaches down to the next row's top, the last one to the table's end.
-    std::vector<double> rowTops(size_t(table.rows()) + 1, std::numeric_limits<double>::max());
-    for (int row = 0; row < table.rows(); ++row)
+    const int first = firstRowInSight(*table.document(), table, area);
+    if (first >= table.rows())
+        return;
+    // The cells of the rows shown, each in the row it begins in (a cell merged
+    // down from above the area in the first); a row reaches down to the next
+    // row's top, the last one to the table's end.
+    std::vector<std::vector<CellBox>> cells;
+    std::vector<double> rowTops;
+    bool belowTheArea = false;
+    for (int row = first; row < table.rows(); ++row) {
+        std::vector<CellBox> &begun = cells.emplace_back();
+        double top = std::numeric_limits<double>::max();
         for (int column = 0; column < table.columns(); ++column) {
             const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.column() != column || (cell.row() != row && row != first))
+                continue; // a part of a merged cell
+            begun.push_back({cell, cellBox(layout, cell)});
             if (cell.row() == row)
-                rowTops[size_t(row)] = std::min(rowTops[size_t(row)], cellBox(layout, cell).top());
+                top = std::min(top, begun.back().blocks.top());
         }
-    rowTops.back() = frame.bottom() - table.format().bottomMargin() - table.format().border();
+        rowTops.push_back(top);
+        if (top > area.bottom() && rowTops.size() > 1) {
+            belowTheArea = true; // its top ends the rows shown
+            break;
+        }
+    }
+    if (!belowTheArea)
+        rowTops.push_back(frame.bottom() - table.format().bottomMargin() - table.format().border());
     for (size_t row = rowTops.size() - 1; row-- > 0;)
         rowTops[row] = std::min(rowTops[row], rowTops[row + 1]);
 
-    for (int row = 0; row < table.rows(); ++row)
-        for (int column = 0; column < table.columns(); ++column) {
-            const QTextTableCell cell = table.cellAt(row, column);
-            if (cell.row() != row || cell.column() != column)
-                continue; // a part of a merged cell
-            const QTextTableCellFormat format = cell.format().toTableCellFormat();
-            const QRectF blocks = cellBox(layout, cell);
-            const QRectF box(QPointF(blocks.left(), rowTops[size_t(row)]),
-                             QPointF(blocks.right(), rowTops[size_t(row) + size_t(cell.rowSpan())]));
-            if (!box.intersects(area))
-                continue;
-            if (!hasLine(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle))
-                painter.drawLine(box.topLeft(), box.topRight());
-            if (!hasLine(format, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle))
-                painter.drawLine(box.bottomLeft(), box.bottomRight());
-            if (!hasLine(format, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle))
-                painter.drawLine(box.topLeft(), box.bottomLeft());
-            if (!hasLine(format, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle))
-                painter.drawLine(box.topRight(), box.bottomRight());
+    for (size_t row = 0; row + 1 < rowTops.size(); ++row)
+        for (const CellBox &shown : cells[row]) {
+            const size_t below = std::min(size_t(shown.cell.row() + shown.cell.rowSpan() - first), rowTops.size() - 1);
+            const double top = shown.cell.row() < first ? shown.blocks.top() : rowTops[row];
+            const QRectF box(QPointF(shown.blocks.left(), top), QPointF(shown.blocks.right(), rowTops[below]));
+            if (box.intersects(area))
+                drawSides(painter, shown.cell.format().toTableCellFormat(), box);
         }
 }
 

@@ -1,3 +1,4 @@
+#include "BlocksInSight.h"
 #include "DocumentCopy.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
@@ -370,6 +371,62 @@ private slots:
         };
         QVERIFY(grey(box(0)) > 10);
         QCOMPARE(grey(box(1)), 0);
+    }
+
+    // Drawing a screenful starts from the paragraph at its top (the first
+    // of the table's row there, or of a cell merged down into it), not from
+    // the document's start, wherever the table stands across the page.
+    void firstParagraphInSight_data()
+    {
+        QTest::addColumn<QByteArray>("row");  // one row of the table, %1 its number
+        QTest::addColumn<int>("lookedAt");    // the row at the area's top
+        QTest::addColumn<int>("expectedRow"); // the row of the paragraph found
+        QTest::newRow("full width") << QByteArray("\\trowd\\cellx3000\\cellx6000\\cellx9000") << 200 << 200;
+        QTest::newRow("narrow, at the left") << QByteArray("\\trowd\\cellx1500") << 200 << 200;
+        QTest::newRow("indented") << QByteArray("\\trowd\\trleft4000\\cellx5000\\cellx6000") << 200 << 200;
+        QTest::newRow("merged down from above") << QByteArray("\\trowd\\clvmgf\\cellx3000\\cellx6000") << 202 << 201;
+        QTest::newRow("no table") << QByteArray() << 200 << 200;
+    }
+    void firstParagraphInSight()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, lookedAt);
+        QFETCH(int, expectedRow);
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int r = 0; r < 300; ++r) {
+            if (row.isEmpty()) {
+                rtf += "Ligne " + QByteArray::number(r) + "\\par ";
+                continue;
+            }
+            QByteArray definition = row;
+            if (definition.contains("clvmgf") && r % 3 != 0)
+                definition.replace("clvmgf", "clvmrg");
+            rtf += definition + "\\pard\\intbl " + QByteArray::number(r);
+            rtf += QByteArray("\\cell ").repeated(definition.count("cellx")) + "\\row ";
+        }
+        RichEdit editor;
+        editor.resize(800, 600);
+        QVERIFY(loadWritten(editor, "long.rtf", rtf + "\\pard fin\\par}"));
+        const QTextDocument &doc = *editor.document();
+        QAbstractTextDocumentLayout *layout = doc.documentLayout();
+        const auto rowOf = [&](const QTextBlock &block) {
+            if (row.isEmpty())
+                return block.blockNumber();
+            const QTextTable *table = qobject_cast<QTextTable *>(doc.frameAt(block.position()));
+            return table != nullptr ? table->cellAt(block.position()).row() : -1;
+        };
+        QTextBlock looked = doc.begin();
+        while (looked.isValid() && rowOf(looked) != lookedAt)
+            looked = looked.next();
+        // The last paragraph of the row: lower than its first.
+        while (looked.next().isValid() && rowOf(looked.next()) == lookedAt)
+            looked = looked.next();
+        const QRectF area(0, layout->blockBoundingRect(looked).top() + 2, 800, 300);
+        const QTextBlock first = firstBlockInSight(doc, area);
+        QCOMPARE(rowOf(first), expectedRow);
+        if (!row.isEmpty())
+            QCOMPARE(first.position(),
+                     qobject_cast<QTextTable *>(doc.frameAt(first.position()))->cellAt(expectedRow, 0).firstPosition());
     }
 
     // A table as written: its grid made of every row's edges, cells merged
