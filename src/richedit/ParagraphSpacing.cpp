@@ -3,7 +3,6 @@
 #include "EditorDocumentFormats.h"
 #include "typography/LineHeight.h"
 
-#include <QFontMetricsF>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cmath>
@@ -165,8 +164,7 @@ void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font)
 
 double firstLineHeight(const QTextBlockFormat &format, const QFont &font)
 {
-    const QFontMetricsF metrics(font);
-    const double line = metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0);
+    const double line = typography::laidOutLineHeight(font);
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight: return line * format.lineHeight() / 100.0;
     case QTextBlockFormat::FixedHeight: return format.lineHeight();

@@ -38,8 +38,7 @@ double measureRatio(const QFont &font)
     const QRawFont face = QRawFont::fromFont(large);
     const qreal unitsPerEm = face.isValid() ? face.unitsPerEm() : 0;
     const int line = face.isValid() ? declaredLine(face) : 0;
-    const QFontMetricsF metrics(large);
-    const double laidOut = metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0);
+    const double laidOut = laidOutLineHeight(large);
     if (line <= 0 || unitsPerEm <= 0 || laidOut <= 0)
         return 1.0;
     const double ratio = line * 1000.0 / unitsPerEm / laidOut;
@@ -48,6 +47,12 @@ double measureRatio(const QFont &font)
 }
 
 } // namespace
+
+double laidOutLineHeight(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0);
+}
 
 double lineHeightRatio(const QFont &font)
 {

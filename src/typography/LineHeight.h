@@ -13,4 +13,8 @@ namespace scrivane::typography {
 /// tables cannot be read.
 double lineHeightRatio(const QFont &font);
 
+/// The single line Qt lays out for `font`, in the pixels of its size: its
+/// ascent, descent and line gap (a negative gap counts as none).
+double laidOutLineHeight(const QFont &font);
+
 } // namespace scrivane::typography
