@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextLayout>
+#include <vector>
 
 namespace scrivane {
 
@@ -90,6 +92,44 @@ struct OpenDialog {
     ~OpenDialog() { m_slot = nullptr; }
     QWidget *&m_slot;
 };
+struct LineOf {
+    QTextLayout *layout;
+    int index;
+};
+
+// Far above any page, where nothing reads a PDF's text.
+constexpr double OffThePage = -1e7;
+
+// For each page, the lines of the paragraphs going on onto it that were
+// printed on the pages before. Qt's layout draws a paragraph's lines from
+// the last one above the area it is asked to draw: on each page where a
+// paragraph goes on, its line from the page before was drawn again above
+// the page's text, hidden by the clip, and its text was in the PDF twice.
+// Printing moves them off the paper before the page that would repeat them.
+std::vector<std::vector<LineOf>> linesLeavingBefore(const QTextDocument &laidOut, double pageHeight, int pages)
+{
+    std::vector<std::vector<LineOf>> leaving(static_cast<size_t>(pages));
+    const QAbstractTextDocumentLayout *layout = laidOut.documentLayout();
+    for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
+        QTextLayout *lines = block.layout();
+        if (lines == nullptr || !block.isVisible() || lines->lineCount() < 2)
+            continue;
+        const double origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top();
+        const auto pageOf = [&](int line) { return int((origin + lines->lineAt(line).y()) / pageHeight); };
+        int first = 0; // the first line on the page of line `l`
+        for (int l = 1; l <= lines->lineCount(); ++l) {
+            const int page = l < lines->lineCount() ? pageOf(l) : -1;
+            if (page == pageOf(first))
+                continue;
+            if (page > pageOf(first) && page < pages)
+                for (int earlier = first; earlier < l; ++earlier)
+                    leaving.at(size_t(page)).push_back({lines, earlier});
+            first = l;
+        }
+    }
+    return leaving;
+}
+
 } // namespace
 
 PrinterSettings::PrinterSettings() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
@@ -184,9 +224,12 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     if (!painter.begin(&printer))
         throw Exception(Str::CannotPrint);
     const int pages = std::max(1, copy->pageCount());
+    const std::vector<std::vector<LineOf>> leaving = linesLeavingBefore(*copy, page.height(), pages);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !printer.newPage())
             throw Exception(Str::CannotPrint);
+        for (const LineOf &line : leaving.at(size_t(i)))
+            line.layout->lineAt(line.index).setPosition(QPointF(0, OffThePage));
         painter.save();
         painter.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
