@@ -92,6 +92,10 @@ struct OpenDialog {
     ~OpenDialog() { m_slot = nullptr; }
     QWidget *&m_slot;
 };
+// How far from a page's end a line is the next page's: the clip of each page
+// leaves out the lines that start or end within it.
+constexpr double Edge = 0.1;
+
 struct LineOf {
     QTextLayout *layout;
     int index;
@@ -114,8 +118,11 @@ std::vector<std::vector<LineOf>> linesLeavingBefore(const QTextDocument &laidOut
         QTextLayout *lines = block.layout();
         if (lines == nullptr || !block.isVisible() || lines->lineCount() < 2)
             continue;
-        const double origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top();
-        const auto pageOf = [&](int line) { return int((origin + lines->lineAt(line).y()) / pageHeight); };
+        // The box's corner is the paragraph's position, where its lines' heights count from.
+        const double origin = layout->blockBoundingRect(block).top();
+        // The layout moves a line that does not fit to the next page's top,
+        // which it reaches give or take a rounding.
+        const auto pageOf = [&](int line) { return int((origin + lines->lineAt(line).y() + Edge) / pageHeight); };
         int first = 0; // the first line on the page of line `l`
         for (int l = 1; l <= lines->lineCount(); ++l) {
             const int page = l < lines->lineCount() ? pageOf(l) : -1;
@@ -236,7 +243,6 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         // A line that ends where the page starts, or starts where it ends, is
         // another page's: the layout leaves out only lines wholly outside its
         // clip, and a PDF keeps the text of what a clip hides.
-        constexpr double Edge = 0.1;
         context.clip = QRectF(0, i * page.height() + Edge, page.width(), page.height() - 2 * Edge);
         context.palette.setColor(QPalette::Text, Qt::black);
         // What stands out of the text's width into the margins (a table's

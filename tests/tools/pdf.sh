@@ -48,13 +48,20 @@ y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin=
 check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
 check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
 
-# A paragraph going on over three pages: each of its words printed once.
-{ printf '{\\rtf1\\ansi\\qj '; for i in $(seq 1 1500); do printf 'mot%d ' "$i"; done; printf '\\par}'; } >"$work/long.rtf"
+# Paragraphs going on over pages, a long one over three, and some whose
+# first line the layout moved to the next page: each word printed once.
+{
+    printf '{\\rtf1\\ansi\\qj '
+    for i in $(seq 1 1500); do printf 'mot%d ' "$i"; done
+    printf '\\par\\sb240 '
+    for i in $(seq 1501 3000); do printf 'mot%d ' "$i"; ((i % 37 == 0)) && printf '\\par '; done
+    printf '\\par}'
+} >"$work/long.rtf"
 "$rtfconv" --to pdf "$work/long.rtf" "$work/long.pdf" 2>/dev/null
 check "a paragraph over several pages" awk '$2 >= 3 { ok = 1 } END { exit !ok }' <(pdfinfo "$work/long.pdf" | grep Pages)
 repeated=$(pdftotext "$work/long.pdf" - | tr -s ' \n\f' '\n' | grep '^mot' | sort | uniq -d | head -3 | tr '\n' ' ')
 words=$(pdftotext "$work/long.pdf" - | tr -s ' \n\f' '\n' | grep -c '^mot')
-check "each of its words once (${words} words, repeated: ${repeated:-none})" test "$words" = 1500 -a -z "$repeated"
+check "each word once (${words} of 3000, repeated: ${repeated:-none})" test "$words" = 3000 -a -z "$repeated"
 
 # A header of three lines from 708 twips reaches below the top margin of 567: the text starts under it.
 "$rtfconv" --to pdf "$fixtures/header-taller-than-margin.rtf" "$work/t.pdf" 2>/dev/null
