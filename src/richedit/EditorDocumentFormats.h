@@ -43,6 +43,28 @@ inline constexpr int ListLevelProperty = QTextFormat::UserProperty + 22;
 /// so that its items are saved as one list with the items of its other levels.
 inline constexpr int ListIdProperty = QTextFormat::UserProperty + 28;
 
+/// On a list: its numbering (a QTextListFormat::Style). The editor draws the
+/// markers itself, where word processors put them (at the first line's
+/// indent, the text at the left indent; Qt puts them against the text), so
+/// Qt's own style is left undefined, for which it draws nothing.
+inline constexpr int ListMarkerStyleProperty = QTextFormat::UserProperty + 30;
+/// On a list of bullets: the bullet's sign as the file gives it ("–", "▪").
+inline constexpr int ListBulletProperty = QTextFormat::UserProperty + 31;
+
+/// A list's numbering, drawn by the editor or by Qt (a list pasted in).
+inline QTextListFormat::Style markerStyleOf(const QTextListFormat &format)
+{
+    return format.hasProperty(ListMarkerStyleProperty)
+               ? static_cast<QTextListFormat::Style>(format.intProperty(ListMarkerStyleProperty))
+               : format.style();
+}
+/// Makes `format` a list whose markers the editor draws, numbered as `style` says.
+inline void setMarkerStyle(QTextListFormat &format, QTextListFormat::Style style)
+{
+    format.setStyle(QTextListFormat::ListStyleUndefined);
+    format.setProperty(ListMarkerStyleProperty, static_cast<int>(style));
+}
+
 /// Each numbering of a list in RTF and in the editor.
 inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 6> ListStyles = {{
     {rtf::ListStyle::Bullet, QTextListFormat::ListDisc},

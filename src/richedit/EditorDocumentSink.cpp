@@ -155,8 +155,10 @@ QTextCharFormat::UnderlineStyle nearestUnderline(rtf::UnderlineStyle style)
 QTextListFormat listFormat(const rtf::ParaFormat &p)
 {
     QTextListFormat list;
-    list.setStyle(editorListStyle(p.listStyle));
+    setMarkerStyle(list, editorListStyle(p.listStyle));
     list.setIndent(0); // the paragraph's own indents place it
+    if (!p.bulletText.isEmpty())
+        list.setProperty(ListBulletProperty, p.bulletText);
     if (p.listLevel > 0)
         list.setProperty(ListLevelProperty, int(p.listLevel));
     if (p.listId > 0)

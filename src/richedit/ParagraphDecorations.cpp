@@ -1,8 +1,8 @@
 #include "ParagraphDecorations.h"
 
 #include "BlocksInSight.h"
-
 #include "EditorDocumentFormats.h"
+#include "ListMarkers.h"
 #include "ParagraphSpacing.h"
 #include "TextObjects.h"
 
@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 #include <algorithm>
 #include <cmath>
 
@@ -180,6 +181,12 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
                     first = first.previous();
                 drawBox(painter, document, *frame, first, last);
             }
+        }
+        if (const QTextList *list = block.textList();
+            list != nullptr && list->format().hasProperty(ListMarkerStyleProperty) && block.layout() != nullptr) {
+            const QRectF box = layout->blockBoundingRect(block);
+            if (box.intersects(area))
+                drawListMarker(painter, block, box, layoutScale(document));
         }
         const QList<rtf::TabStop> tabs = tabStopsOf(block.blockFormat());
         if (tabs.isEmpty() || block.layout() == nullptr)

@@ -37,12 +37,12 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
 
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style, int level)
 {
-    if (list != nullptr && list->format().style() == style) {
+    if (list != nullptr && markerStyleOf(list->format()) == style) {
         list->add(cursor.block());
         return list;
     }
     QTextListFormat bullets;
-    bullets.setStyle(style);
+    setMarkerStyle(bullets, style);
     bullets.setIndent(0); // the paragraph's own indents place it
     if (level > 0)
         bullets.setProperty(ListLevelProperty, level);

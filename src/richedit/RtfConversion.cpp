@@ -118,9 +118,11 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     p.firstIndent = indents.first;
     if (const QTextList *list = block.textList()) {
         p.bullet = true;
-        p.listStyle = rtfListStyle(list->format().style());
+        p.listStyle = rtfListStyle(markerStyleOf(list->format()));
         p.listLevel =
             static_cast<quint8>(std::clamp(list->format().intProperty(ListLevelProperty), 0, rtf::MaxListLevel));
+        if (p.listStyle == rtf::ListStyle::Bullet)
+            p.bulletText = list->format().stringProperty(ListBulletProperty);
         if (p.listStyle != rtf::ListStyle::Bullet) {
             // A list of the editor's own has Qt's full stop after its numbers.
             const QTextListFormat &format = list->format();

@@ -193,6 +193,9 @@ struct ParaFormat {
     // "(1)"; nothing and "." for "1."); empty for other paragraphs.
     QString numberBefore;
     QString numberAfter;
+    // A bullet item's sign as the file gives it ("•", "–", "▪"); empty for
+    // other paragraphs, or where the file gives none.
+    QString bulletText;
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     int spaceBefore = 0;          // \sb

@@ -18,6 +18,49 @@ namespace scrivane::rtf {
 
 namespace {
 
+// A bullet as a file gives it, as the character it shows. Word writes a
+// bullet of a symbol face as that face's private code (Symbol's dot is
+// U+F0B7, Wingdings' square U+F0A7), older writers as the byte the face
+// draws it at ("\\'b7" in Symbol).
+QString signOf(char16_t unicode, const QString &decoded)
+{
+    static constexpr std::array<std::pair<char16_t, char16_t>, 12> Symbols = {{
+        {0xF0B7, 0x2022}, // Symbol: bullet
+        {0xF0A7, 0x25AA}, // Wingdings: small square
+        {0xF0A8, 0x25FB}, // Wingdings: white square
+        {0xF06C, 0x25CF}, // Wingdings: black circle
+        {0xF06E, 0x25A0}, // Wingdings: black square
+        {0xF071, 0x2751}, // Wingdings: shadowed square
+        {0xF076, 0x2756}, // Wingdings: diamond of four
+        {0xF0D8, 0x27A2}, // Wingdings: arrowhead
+        {0xF0E0, 0x2192}, // Wingdings: arrow
+        {0xF0FC, 0x2713}, // Wingdings: check mark
+        {0xF02D, 0x2013}, // Symbol: dash
+        {0xF0B0, 0x00B0}, // Symbol: degree
+    }};
+    const char16_t c = unicode != 0 ? unicode : (decoded.isEmpty() ? u'\0' : decoded.at(0).unicode());
+    for (const auto &[code, shown] : Symbols)
+        if (c == code)
+            return QString(QChar(shown));
+    if (c == 0x00B7)
+        return QString(QChar(0x2022)); // Symbol's bullet, read as Latin-1's middle dot
+    if (c == 0x00A7)
+        return QString(QChar(0x25AA)); // Wingdings' square, read as a section sign
+    if (c >= 0xF000 && c <= 0xF0FF)
+        return QString(QChar(0x2022)); // another symbol face's sign: a bullet
+    if (unicode != 0)
+        return QString(QChar(unicode));
+    return decoded;
+}
+
+// The default bullet ("•") is none given: every writer's plain bullet reads
+// as the editor's own.
+QString bulletCharacter(char16_t unicode, const QString &decoded)
+{
+    QString sign = signOf(unicode, decoded);
+    return sign == QStringView(u"\u2022") ? QString() : sign;
+}
+
 constexpr int MaxDepth = 10000;
 constexpr int MaxCellsPerRow = 1000;        // far beyond any writer's limit
 constexpr int MaxPictureTwips = 31680 * 20; // 22 feet, the largest page Word knows
@@ -447,6 +490,7 @@ private:
         ListStyle style = ListStyle::Bullet;
         QString before, after;
         bool textGiven = false;
+        QString bullet; // a bullet level's character
         int left = 0, first = 0;
         bool indentGiven = false;
     };
@@ -456,6 +500,7 @@ private:
     enum class LevelTextOf { Level, Before, After };
     LevelTextOf m_levelTextOf = LevelTextOf::Level;
     QByteArray m_levelText;
+    char16_t m_levelUnicode = 0; // the first character given as \\u in it
     void endLevelText();
     QHash<int, int> m_overrideList;
     int m_overrideListId = 0;
@@ -505,13 +550,22 @@ private:
             // an old numbering beside it says; a full stop after it by default.
             format.numberBefore = level.textGiven ? level.before : QString();
             format.numberAfter = level.textGiven ? level.after : QStringLiteral(".");
+            // A bullet item may have a sign of its own in its old numbering.
+            const QString own = level.style == ListStyle::Bullet ? bulletCharacter(0, s.para->numberBefore) : QString();
+            format.bulletText = own.isEmpty() ? level.bullet : own;
             if (level.indentGiven && !s.indentGiven) {
                 format.leftIndent = level.left;
                 format.firstIndent = level.first;
             }
         }
-        if (format.listStyle == ListStyle::Bullet)
+        if (format.listStyle == ListStyle::Bullet) {
+            // An old-style bullet is the text before its number.
+            if (s.listOverride < 0 && format.bulletText.isEmpty())
+                format.bulletText = bulletCharacter(0, format.numberBefore);
             format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
+        } else {
+            format.bulletText.clear();
+        }
         if (format.lineSpacing == 0)
             format.lineMultiple = false; // \slmult without \sl: single spacing all the same
         if (s.backgroundIndex > 0 || s.shadingPercent > 0) {
@@ -706,6 +760,13 @@ void Reader::appendText(QStringView text)
 
 void Reader::appendCharacter(char16_t c)
 {
+    if (state().destination == Destination::LevelText) {
+        if (m_levelUnicode == 0)
+            m_levelUnicode = c;
+        if (m_levelText.size() < 256)
+            m_levelText.append('\x7f'); // one character of the text's length, no text of a number
+        return;
+    }
     if (!takesText(state().destination))
         return;
     decodePendingBytes(); // they come before it
@@ -716,8 +777,10 @@ void Reader::textBytes(QByteArrayView bytes)
 {
     const Destination d = state().destination;
     if (d == Destination::LevelText) {
+        const qsizetype fallback = std::min<qsizetype>(m_skipAfterUnicode, bytes.size());
+        m_skipAfterUnicode -= int(fallback);
         if (m_levelText.size() < 256)
-            m_levelText.append(bytes);
+            m_levelText.append(bytes.sliced(fallback));
         return;
     }
     if (d == Destination::Skip || d == Destination::ColorTable || d == Destination::BulletText ||
@@ -1065,6 +1128,7 @@ void Reader::listTableWord(Keyword k, int p)
         state().destination = Destination::LevelText;
         m_levelTextOf = LevelTextOf::Level;
         m_levelText.clear();
+        m_levelUnicode = 0;
         return;
     case Keyword::LeftIndent:
     case Keyword::FirstIndent:
@@ -1122,8 +1186,10 @@ void Reader::endLevelText()
             }
         if (first < 0) {
             // A text without a number is a bullet, whatever numbering the level names.
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 m_readingLevels.back().style = ListStyle::Bullet;
+                m_readingLevels.back().bullet = bulletCharacter(m_levelUnicode, decode(text));
+            }
             return;
         }
         ListLevelFormat &level = m_readingLevels.back();
@@ -1133,7 +1199,7 @@ void Reader::endLevelText()
         return;
     }
     // The old numbering's text belongs to the paragraph around its {\pn …} group.
-    const QString decoded = decode(text);
+    const QString decoded = m_levelUnicode != 0 ? bulletCharacter(m_levelUnicode, {}) : decode(text);
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
         (m_levelTextOf == LevelTextOf::Before ? it->para.edit().numberBefore : it->para.edit().numberAfter) = decoded;
         if (it->destination != Destination::BulletText && it->destination != Destination::LevelText)
@@ -1477,6 +1543,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             s.destination = Destination::LevelText;
             m_levelTextOf = k == Keyword::NumberBefore ? LevelTextOf::Before : LevelTextOf::After;
             m_levelText.clear();
+            m_levelUnicode = 0;
             return;
         }
         if (k == Keyword::BulletLevel) {

@@ -187,8 +187,8 @@ int levelNumbering(ListStyle style)
 // Opens an item of a numbered list. Apart from the paragraph's opening, which
 // then needs no temporaries and stays fast for the many paragraphs that are no such item.
 // A number's text before or after it as RTF: ASCII as it is (braces and
-// backslashes escaped), Windows-1252 as \'hh, anything else as "?"; a few
-// characters at most.
+// backslashes escaped), Windows-1252 as \'hh, anything else as \uN with "?"
+// for readers without Unicode; a few characters at most.
 QByteArray numberText(const QString &text);
 
 [[gnu::noinline]] void numberedItem(Words &opening, const ParaFormat &format, int number)
@@ -204,6 +204,19 @@ QByteArray numberText(const QString &text);
     if (!after.isEmpty())
         opening << "{\\pntxta " << view(after) << "}";
     opening << "}";
+}
+
+// A bullet item's sign, written for readers that do not number, and in its
+// old numbering (a bullet of the writer's own where the item has no sign).
+template <typename Opening> void bulletItem(Opening &opening, const QString &sign)
+{
+    if (sign.isEmpty()) {
+        opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+        return;
+    }
+    const QByteArray text = numberText(sign.left(8));
+    const std::string_view view(text.constData(), size_t(text.size()));
+    opening << "{\\pntext\\f0 " << view << "\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb " << view << "}}";
 }
 
 // Windows-1252's byte for each character it holds beyond ASCII, 0 elsewhere.
@@ -239,7 +252,7 @@ QByteArray numberText(const QString &text)
             out += hex[byte >> 4];
             out += hex[byte & 15];
         } else {
-            out += '?';
+            out += "\\u" + QByteArray::number(qint16(u)) + " ?";
         }
     }
     return out;
@@ -504,7 +517,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         if (p.format.listStyle != ListStyle::Bullet)
             numberedItem(opening, p.format, number);
         else
-            opening << "{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+            bulletItem(opening, p.format.bulletText);
         opening.add("\\ls", list);
         opening.add("\\ilvl", level);
     } else {
@@ -655,6 +668,8 @@ std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
     }
     m_inList = true;
     WrittenList &written = m_lists[*list];
+    if (!written.levels[size_t(level)])
+        written.signs[size_t(level)] = format.bulletText;
     written.levels[size_t(level)] = wanted;
     std::fill(written.itemNumbers.begin() + level + 1, written.itemNumbers.end(), 0);
     return {++written.itemNumbers[size_t(level)], int(*list) + 1};
@@ -678,7 +693,14 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
             word(out, "\\levelnfcn", numbering);
             out += "\\leveljc0\\levelstartat1";
             if (style == ListStyle::Bullet) {
-                out += "{\\leveltext\\'01\\'95;}{\\levelnumbers;}}";
+                static const char hex[] = "0123456789abcdef";
+                const QString &sign = m_lists[i].signs[size_t(level)];
+                const qsizetype length = sign.isEmpty() ? 1 : std::min<qsizetype>(sign.size(), 8);
+                out += "{\\leveltext\\'";
+                out += hex[length >> 4];
+                out += hex[length & 15];
+                out += sign.isEmpty() ? QByteArray("\\'95") : numberText(sign.left(8));
+                out += ";}{\\levelnumbers;}}";
             } else {
                 // The text's length, what comes before the number, the number (a
                 // placeholder byte holding the level), what comes after it; then

@@ -69,6 +69,8 @@ private:
     };
     struct WrittenList {
         std::array<std::optional<ListLevel>, MaxListLevel + 1> levels;
+        // A bullet level's sign, its first item's: an item with another says so in its own \\pn.
+        std::array<QString, MaxListLevel + 1> signs;
         std::array<int, MaxListLevel + 1> itemNumbers{};
     };
     // The number of the item, and the list it is in (numbered from 1).

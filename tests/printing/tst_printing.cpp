@@ -1,6 +1,7 @@
 // Printing and page set-up: layout checked on a PDF printer, jobs sent for
 // real through a CUPS queue (cups-pdf) made the default by the test fixture.
 #include "CommandList.h"
+#include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RichEdit.h"
 #include "W2kMain.h"
@@ -177,7 +178,8 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = dir.filePath(QStringLiteral("listes.pdf"));
         printer.setOutputFileName(pdf);
-        printDocument(printer, *editor.document(), QStringLiteral("listes"));
+        // With the decorations the window prints with, the list markers among them.
+        printDocument(printer, *editor.document(), QStringLiteral("listes"), {}, {}, drawParagraphDecorations);
         const QString box = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         auto left = [&box](const QString &word) {
             const QRegularExpression at(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>%1<").arg(word));

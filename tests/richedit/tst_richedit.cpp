@@ -1,7 +1,9 @@
 #include "BlocksInSight.h"
 #include "DocumentCopy.h"
+#include "EditorDocumentFormats.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
+#include "ListMarkers.h"
 #include "Notes.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
@@ -229,16 +231,15 @@ private slots:
         while (block.isValid() && block.text() != QStringLiteral("un"))
             block = block.next();
         QVERIFY(block.isValid() && block.textList() != nullptr);
-        QCOMPARE(block.textList()->format().style(), QTextListFormat::ListDecimal);
-        QTextList *list = block.textList();
-        QCOMPARE(list->itemText(block.next()), QStringLiteral("2."));
+        QCOMPARE(markerStyleOf(block.textList()->format()), QTextListFormat::ListDecimal);
+        QCOMPARE(markerText(block.next()), QStringLiteral("2."));
         QTextCursor c(block);
         c.select(QTextCursor::BlockUnderCursor);
         c.deleteChar(); // "un" and its paragraph go: "deux" is now the first
         block = editor.document()->begin();
         while (block.isValid() && block.text() != QStringLiteral("deux"))
             block = block.next();
-        QCOMPARE(block.textList()->itemText(block), QStringLiteral("1."));
+        QCOMPARE(markerText(block), QStringLiteral("1."));
         const QByteArray saved = toRtf(*editor.document(), editor.baseFontName());
         QVERIFY(saved.contains("{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec"));
         QVERIFY(saved.contains("{\\pntext\\f0 2.\\tab}"));
@@ -253,9 +254,8 @@ private slots:
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("list-nested.rtf"))));
         QStringList labels;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
-            if (QTextList *list = block.textList())
-                labels << (list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("•")
-                                                                               : list->itemText(block));
+            if (block.textList() != nullptr)
+                labels << markerText(block);
         QCOMPARE(labels, QStringList({"1.", "a.", "•", "b.", "2.", "a.", "3."}));
         // Each number is drawn as its item's text is (12 points, not bold),
         // whatever came before it.
@@ -843,7 +843,7 @@ private slots:
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("list-numbering.rtf"))));
         QStringList markers;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
-            markers << (block.textList() != nullptr ? block.textList()->itemText(block) : QStringLiteral("-"));
+            markers << (block.textList() != nullptr ? markerText(block) : QStringLiteral("-"));
         QCOMPARE(markers, QStringList({"1)", "(a)", "(b)", "2)", "-", "3)", "1.", "(1)", "1)", "-", "-"}));
         // The items without any indent have their text half an inch in.
         QCOMPARE(editor.document()->findBlockByNumber(6).blockFormat().leftMargin(), 720 / 15.0);
@@ -854,7 +854,7 @@ private slots:
         QVERIFY(reopened.loadFile(path("listes.rtf")));
         QStringList again;
         for (QTextBlock block = reopened.document()->begin(); block.isValid(); block = block.next())
-            again << (block.textList() != nullptr ? block.textList()->itemText(block) : QStringLiteral("-"));
+            again << (block.textList() != nullptr ? markerText(block) : QStringLiteral("-"));
         QCOMPARE(again, markers);
     }
 

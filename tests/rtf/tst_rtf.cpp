@@ -463,6 +463,40 @@ private slots:
     // Lists keep their numbering, from the list table or the old paragraph
     // numbering; written back, numbered items carry their number for readers
     // that do not number, and read back the same.
+    // A bullet's sign as the file gives it: a symbol face's private code or
+    // byte read as the sign it draws, a plain bullet as none (the editor's
+    // own); written back, it reads the same.
+    void bulletSigns_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("sign");
+        const QByteArray table = "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext%1;}}\\listid1}}"
+                                 "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}";
+        const auto level = [&table](const char *text) { return QByteArray(table).replace("%1", text); };
+        QTest::newRow("Symbol's bullet, as Unicode") << level("\\'01\\u-3913 ?") << QString();
+        QTest::newRow("Wingdings' square, as Unicode") << level("\\'01\\u-3929 ?") << QStringLiteral("\u25AA");
+        QTest::newRow("a dash") << level("\\'01\\'96") << QStringLiteral("\u2013");
+        QTest::newRow("a letter o") << level("\\'01o") << QStringLiteral("o");
+        QTest::newRow("old numbering: Symbol's byte")
+            << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}a\\par}") << QString();
+        QTest::newRow("old numbering: Wingdings' byte")
+            << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'a7}}a\\par}") << QStringLiteral("\u25AA");
+        QTest::newRow("old numbering: a text of its own")
+            << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt{\\pntxtb c.1.}}a\\par}") << QStringLiteral("c.1.");
+    }
+    void bulletSigns()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, sign);
+        const ReadResult read = readRtf(item);
+        QVERIFY(read.ok());
+        const ParaFormat &first = read.document.paragraphs.at(0).format;
+        QVERIFY(first.bullet);
+        QCOMPARE(first.listStyle, ListStyle::Bullet);
+        QCOMPARE(first.bulletText, sign);
+        QCOMPARE(readRtf(writeRtf(read.document)).document.paragraphs.at(0).format.bulletText, sign);
+    }
+
     void numberedLists_data()
     {
         QTest::addColumn<QByteArray>("rtf");

@@ -63,6 +63,18 @@ repeated=$(pdftotext "$work/long.pdf" - | tr -s ' \n\f' '\n' | grep '^mot' | sor
 words=$(pdftotext "$work/long.pdf" - | tr -s ' \n\f' '\n' | grep -c '^mot')
 check "each word once (${words} of 3000, repeated: ${repeated:-none})" test "$words" = 3000 -a -z "$repeated"
 
+# A list item's number at its first line's indent, its text at the left
+# indent (\\li720\\fi-360: 18 and 36 points in from the margin of 90).
+"$rtfconv" --to pdf "$fixtures/list-numbering.rtf" "$work/l.pdf" 2>/dev/null
+boxes=$(pdftotext -bbox "$work/l.pdf" -)
+at=()
+for word in '1)' Premier '(a)'; do
+    at+=("$(grep -m1 -F ">$word<" <<<"$boxes" | sed 's/.*xMin="\([0-9.]*\)".*/\1/')")
+done
+check "the number at the first line's indent (1) at ${at[0]:-none})" awk -v x="${at[0]:-0}" 'BEGIN { exit !(x > 107 && x < 109) }'
+check "the text at the left indent (at ${at[1]:-none})" awk -v x="${at[1]:-0}" 'BEGIN { exit !(x > 125 && x < 127) }'
+check "a second level's letter at its own (at ${at[2]:-none})" awk -v x="${at[2]:-0}" 'BEGIN { exit !(x > 143 && x < 145) }'
+
 # A header of three lines from 708 twips reaches below the top margin of 567: the text starts under it.
 "$rtfconv" --to pdf "$fixtures/header-taller-than-margin.rtf" "$work/t.pdf" 2>/dev/null
 boxes=$(pdftotext -bbox "$work/t.pdf" -)

@@ -1,0 +1,141 @@
+#include "ListMarkers.h"
+
+#include "EditorDocumentFormats.h"
+#include "ParagraphIndents.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextList>
+#include <array>
+
+namespace scrivane {
+
+namespace {
+
+QString roman(int n, bool upper)
+{
+    static constexpr std::array<std::pair<int, const char *>, 13> Numerals = {{
+        {1000, "m"},
+        {900, "cm"},
+        {500, "d"},
+        {400, "cd"},
+        {100, "c"},
+        {90, "xc"},
+        {50, "l"},
+        {40, "xl"},
+        {10, "x"},
+        {9, "ix"},
+        {5, "v"},
+        {4, "iv"},
+        {1, "i"},
+    }};
+    if (n <= 0 || n >= 4000)
+        return QString::number(n);
+    QString out;
+    for (const auto &[value, numeral] : Numerals)
+        for (; n >= value; n -= value)
+            out += QLatin1String(numeral);
+    return upper ? out.toUpper() : out;
+}
+
+// Word's letters: a to z, then aa, bb … zz, then aaa.
+QString letters(int n, bool upper)
+{
+    if (n <= 0)
+        return QString::number(n);
+    const QChar letter(char16_t((upper ? u'A' : u'a') + (n - 1) % 26));
+    return QString((n - 1) / 26 + 1, letter);
+}
+
+QString numberOf(QTextListFormat::Style style, int n)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha: return letters(n, false);
+    case QTextListFormat::ListUpperAlpha: return letters(n, true);
+    case QTextListFormat::ListLowerRoman: return roman(n, false);
+    case QTextListFormat::ListUpperRoman: return roman(n, true);
+    default: return QString::number(n);
+    }
+}
+
+// The character format the marker takes: the first letters'.
+QTextCharFormat markerFormat(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().objectType() == QTextFormat::NoObject)
+            return it.fragment().charFormat();
+    return block.charFormat();
+}
+
+} // namespace
+
+QString markerText(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    if (list == nullptr)
+        return {};
+    const QTextListFormat format = list->format();
+    switch (const QTextListFormat::Style style = markerStyleOf(format)) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare: {
+        QString sign = format.stringProperty(ListBulletProperty);
+        if (!sign.isEmpty())
+            return sign;
+        return QString(QChar(style == QTextListFormat::ListCircle   ? 0x25E6
+                             : style == QTextListFormat::ListSquare ? 0x25AA
+                                                                    : 0x2022));
+    }
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        // Qt's lists have a full stop after their numbers unless told otherwise.
+        const QString after =
+            format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+        return format.numberPrefix() + numberOf(style, list->itemNumber(block) + 1) + after;
+    }
+    default: return {};
+    }
+}
+
+void drawListMarker(QPainter &painter, const QTextBlock &block, const QRectF &box, double scale)
+{
+    const QTextLayout *layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0)
+        return;
+    const QString text = markerText(block);
+    if (text.isEmpty())
+        return;
+    const QTextCharFormat format = markerFormat(block);
+    const QFont font(format.font(), painter.device());
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    const double gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const QTextLine first = layout->lineAt(0);
+    const QRectF line = first.naturalTextRect().translated(box.topLeft());
+    const QTextBlockFormat paragraph = block.blockFormat();
+    double x = 0;
+    if (block.textDirection() == Qt::RightToLeft) {
+        x = line.right() + gap;
+    } else {
+        // Where the first line would start, as the file's indents give it.
+        const ParagraphIndents indents = indentsOf(paragraph);
+        x = box.left() + std::max(0, indents.left + indents.first) / TwipsPerPixel * scale;
+        const bool leftAligned = !(paragraph.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) ||
+                                 (paragraph.alignment() & Qt::AlignJustify);
+        if (!leftAligned || x + width + gap / 2 > line.left())
+            x = std::max(box.left(), line.left() - width - gap);
+    }
+    painter.save();
+    painter.setFont(font);
+    const QBrush brush = format.foreground();
+    painter.setPen(brush.style() != Qt::NoBrush ? brush.color() : QColor(Qt::black));
+    painter.drawText(QPointF(x, box.top() + first.y() + first.ascent()), text);
+    painter.restore();
+}
+
+} // namespace scrivane
