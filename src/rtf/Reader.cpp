@@ -550,9 +550,7 @@ private:
             // an old numbering beside it says; a full stop after it by default.
             format.numberBefore = level.textGiven ? level.before : QString();
             format.numberAfter = level.textGiven ? level.after : QStringLiteral(".");
-            // A bullet item may have a sign of its own in its old numbering.
-            const QString own = level.style == ListStyle::Bullet ? bulletCharacter(0, s.para->numberBefore) : QString();
-            format.bulletText = own.isEmpty() ? level.bullet : own;
+            format.bulletText = level.bullet;
             if (level.indentGiven && !s.indentGiven) {
                 format.leftIndent = level.left;
                 format.firstIndent = level.first;
@@ -624,7 +622,10 @@ private:
             m_oldRun = 0;
             return;
         }
-        const SeenLevel wanted{format.listStyle, format.numberBefore, format.numberAfter};
+        // A bullet of another sign starts another list, as writing makes it.
+        const SeenLevel wanted{format.listStyle,
+                               format.listStyle == ListStyle::Bullet ? format.bulletText : format.numberBefore,
+                               format.numberAfter};
         const size_t level = std::min<size_t>(format.listLevel, MaxListLevel);
         const int fileId = format.listId;
         int number = 0;

@@ -644,7 +644,10 @@ QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
 
 std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
 {
-    const ListLevel wanted{format.listStyle, format.numberBefore, format.numberAfter};
+    // Items with another sign are another list, as reading takes them.
+    const ListLevel wanted{format.listStyle,
+                           format.listStyle == ListStyle::Bullet ? format.bulletText : format.numberBefore,
+                           format.numberAfter};
     const auto known = std::find_if(m_listOfId.begin(), m_listOfId.end(),
                                     [&](const auto &idList) { return idList.first == format.listId; });
     // An item goes on the list of its id, or else on the items right before
@@ -668,8 +671,6 @@ std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
     }
     m_inList = true;
     WrittenList &written = m_lists[*list];
-    if (!written.levels[size_t(level)])
-        written.signs[size_t(level)] = format.bulletText;
     written.levels[size_t(level)] = wanted;
     std::fill(written.itemNumbers.begin() + level + 1, written.itemNumbers.end(), 0);
     return {++written.itemNumbers[size_t(level)], int(*list) + 1};
@@ -694,7 +695,7 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
             out += "\\leveljc0\\levelstartat1";
             if (style == ListStyle::Bullet) {
                 static const char hex[] = "0123456789abcdef";
-                const QString &sign = m_lists[i].signs[size_t(level)];
+                const QString &sign = written.before;
                 const qsizetype length = sign.isEmpty() ? 1 : std::min<qsizetype>(sign.size(), 8);
                 out += "{\\leveltext\\'";
                 out += hex[length >> 4];

@@ -64,13 +64,11 @@ private:
     // of that list before it, whatever stands between them.
     struct ListLevel {
         ListStyle style = ListStyle::Bullet;
-        QString before, after; // around the number
+        QString before, after; // around the number; a bullet's sign in `before`
         bool operator==(const ListLevel &) const = default;
     };
     struct WrittenList {
         std::array<std::optional<ListLevel>, MaxListLevel + 1> levels;
-        // A bullet level's sign, its first item's: an item with another says so in its own \\pn.
-        std::array<QString, MaxListLevel + 1> signs;
         std::array<int, MaxListLevel + 1> itemNumbers{};
     };
     // The number of the item, and the list it is in (numbered from 1).
