@@ -8,57 +8,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextList>
-#include <array>
 
 namespace scrivane {
 
 namespace {
-
-QString roman(int n, bool upper)
-{
-    static constexpr std::array<std::pair<int, const char *>, 13> Numerals = {{
-        {1000, "m"},
-        {900, "cm"},
-        {500, "d"},
-        {400, "cd"},
-        {100, "c"},
-        {90, "xc"},
-        {50, "l"},
-        {40, "xl"},
-        {10, "x"},
-        {9, "ix"},
-        {5, "v"},
-        {4, "iv"},
-        {1, "i"},
-    }};
-    if (n <= 0 || n >= 4000)
-        return QString::number(n);
-    QString out;
-    for (const auto &[value, numeral] : Numerals)
-        for (; n >= value; n -= value)
-            out += QLatin1String(numeral);
-    return upper ? out.toUpper() : out;
-}
-
-// Word's letters: a to z, then aa, bb … zz, then aaa.
-QString letters(int n, bool upper)
-{
-    if (n <= 0)
-        return QString::number(n);
-    const QChar letter(char16_t((upper ? u'A' : u'a') + (n - 1) % 26));
-    return QString((n - 1) / 26 + 1, letter);
-}
-
-QString numberOf(QTextListFormat::Style style, int n)
-{
-    switch (style) {
-    case QTextListFormat::ListLowerAlpha: return letters(n, false);
-    case QTextListFormat::ListUpperAlpha: return letters(n, true);
-    case QTextListFormat::ListLowerRoman: return roman(n, false);
-    case QTextListFormat::ListUpperRoman: return roman(n, true);
-    default: return QString::number(n);
-    }
-}
 
 // The character format the marker takes: the first letters'.
 QTextCharFormat markerFormat(const QTextBlock &block)
@@ -96,7 +49,7 @@ QString markerText(const QTextBlock &block)
         // Qt's lists have a full stop after their numbers unless told otherwise.
         const QString after =
             format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-        return format.numberPrefix() + numberOf(style, list->itemNumber(block) + 1) + after;
+        return format.numberPrefix() + rtf::numberLabel(rtfListStyle(style), list->itemNumber(block) + 1) + after;
     }
     default: return {};
     }

@@ -1,5 +1,9 @@
 #include "Document.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace scrivane::rtf {
 
 namespace {
@@ -25,6 +29,38 @@ void Paragraph::addPicture(const Picture &picture, const CharFormat &format)
 void Paragraph::addKept(const KeptGroup &group, const CharFormat &format)
 {
     runs.append(Run{QString(QChar(ObjectCharacter)), format, std::nullopt, group});
+}
+
+QString numberLabel(ListStyle style, int n)
+{
+    if ((style == ListStyle::LowerLetter || style == ListStyle::UpperLetter) && n > 0) {
+        const QChar letter(char16_t((style == ListStyle::UpperLetter ? u'A' : u'a') + (n - 1) % 26));
+        return QString((n - 1) / 26 + 1, letter);
+    }
+    if ((style == ListStyle::LowerRoman || style == ListStyle::UpperRoman) && n > 0) {
+        static constexpr std::array<std::pair<int, const char *>, 13> Numerals = {{
+            {1000, "m"},
+            {900, "cm"},
+            {500, "d"},
+            {400, "cd"},
+            {100, "c"},
+            {90, "xc"},
+            {50, "l"},
+            {40, "xl"},
+            {10, "x"},
+            {9, "ix"},
+            {5, "v"},
+            {4, "iv"},
+            {1, "i"},
+        }};
+        QString roman;
+        int rest = std::min(n, 3999);
+        for (const auto &[value, numeral] : Numerals)
+            for (; rest >= value; rest -= value)
+                roman += QLatin1String(numeral);
+        return style == ListStyle::UpperRoman ? roman.toUpper() : roman;
+    }
+    return QString::number(n);
 }
 
 QString Paragraph::text() const

@@ -90,6 +90,10 @@ enum class Alignment { Left, Centre, Right, Justify };
 /// numberings RTF and the editor share.
 enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
 
+/// An item's number as a list of this style shows it: 3, c, C, iii, III;
+/// after z come aa, bb … zz, then aaa, as word processors letter them.
+QString numberLabel(ListStyle style, int n);
+
 /// The deepest level of a list (RTF lists have nine).
 inline constexpr int MaxListLevel = 8;
 

@@ -97,39 +97,6 @@ QString hyperlinkArguments(const QString &link)
     return arguments;
 }
 
-// An item's number as a list of this style shows it: 3, c, C, iii, III.
-QByteArray listLabel(ListStyle style, int n)
-{
-    if (style == ListStyle::LowerLetter || style == ListStyle::UpperLetter) {
-        QByteArray letters;
-        for (int k = n; k > 0; k = (k - 1) / 26)
-            letters.prepend(char('a' + (k - 1) % 26));
-        return style == ListStyle::UpperLetter ? letters.toUpper() : letters;
-    }
-    if (style == ListStyle::LowerRoman || style == ListStyle::UpperRoman) {
-        static constexpr std::array<std::pair<int, const char *>, 13> numerals = {{{1000, "m"},
-                                                                                   {900, "cm"},
-                                                                                   {500, "d"},
-                                                                                   {400, "cd"},
-                                                                                   {100, "c"},
-                                                                                   {90, "xc"},
-                                                                                   {50, "l"},
-                                                                                   {40, "xl"},
-                                                                                   {10, "x"},
-                                                                                   {9, "ix"},
-                                                                                   {5, "v"},
-                                                                                   {4, "iv"},
-                                                                                   {1, "i"}}};
-        QByteArray roman;
-        int rest = std::min(n, 3999);
-        for (const auto &[value, numeral] : numerals)
-            for (; rest >= value; rest -= value)
-                roman += numeral;
-        return style == ListStyle::UpperRoman ? roman.toUpper() : roman;
-    }
-    return QByteArray::number(n);
-}
-
 // The word of the old paragraph numbering for each numbered style.
 const char *numberingWord(ListStyle style)
 {
@@ -193,7 +160,7 @@ QByteArray numberText(const QString &text);
 
 [[gnu::noinline]] void numberedItem(Words &opening, const ParaFormat &format, int number)
 {
-    const QByteArray label = listLabel(format.listStyle, number);
+    const QByteArray label = numberLabel(format.listStyle, number).toLatin1();
     const QByteArray before = numberText(format.numberBefore);
     const QByteArray after = numberText(format.numberAfter);
     auto view = [](const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); };

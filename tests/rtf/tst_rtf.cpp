@@ -463,6 +463,27 @@ private slots:
     // Lists keep their numbering, from the list table or the old paragraph
     // numbering; written back, numbered items carry their number for readers
     // that do not number, and read back the same.
+    // An item's number as shown and written: letters after z doubled, as word processors letter them.
+    void numberLabels_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("decimal") << int(ListStyle::Decimal) << 12 << "12";
+        QTest::newRow("z") << int(ListStyle::LowerLetter) << 26 << "z";
+        QTest::newRow("after z") << int(ListStyle::LowerLetter) << 27 << "aa";
+        QTest::newRow("capitals") << int(ListStyle::UpperLetter) << 54 << "BBB";
+        QTest::newRow("roman") << int(ListStyle::LowerRoman) << 1994 << "mcmxciv";
+        QTest::newRow("capital roman") << int(ListStyle::UpperRoman) << 4 << "IV";
+    }
+    void numberLabels()
+    {
+        QFETCH(int, style);
+        QFETCH(int, number);
+        QFETCH(QString, label);
+        QCOMPARE(numberLabel(ListStyle(style), number), label);
+    }
+
     // A bullet's sign as the file gives it: a symbol face's private code or
     // byte read as the sign it draws, a plain bullet as none (the editor's
     // own); written back, it reads the same.
