@@ -48,8 +48,15 @@ QString signOf(char16_t unicode, const QString &decoded)
         return QString(QChar(0x25AA)); // Wingdings' square, read as a section sign
     if (c >= 0xF000 && c <= 0xF0FF)
         return QString(QChar(0x2022)); // another symbol face's sign: a bullet
-    if (unicode != 0)
-        return QString(QChar(unicode));
+    // Another character given as \\u: kept if it is one a sign is written back
+    // with (a number's text holds Latin-1, a bullet, dashes, the euro sign).
+    if (unicode != 0) {
+        const bool kept =
+            (unicode >= 0x20 && unicode < 0x7F) || (unicode >= 0xA0 && unicode <= 0xFF) || unicode == 0x2022 ||
+            unicode == 0x2013 || unicode == 0x2014 || unicode == 0x20AC ||
+            std::any_of(Symbols.begin(), Symbols.end(), [unicode](const auto &s) { return s.second == unicode; });
+        return kept ? QString(QChar(unicode)) : QString();
+    }
     return decoded;
 }
 
@@ -1200,7 +1207,7 @@ void Reader::endLevelText()
         return;
     }
     // The old numbering's text belongs to the paragraph around its {\pn …} group.
-    const QString decoded = m_levelUnicode != 0 ? bulletCharacter(m_levelUnicode, {}) : decode(text);
+    const QString decoded = decode(text);
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
         (m_levelTextOf == LevelTextOf::Before ? it->para.edit().numberBefore : it->para.edit().numberAfter) = decoded;
         if (it->destination != Destination::BulletText && it->destination != Destination::LevelText)
