@@ -3,6 +3,9 @@
 #include "Bitmaps.h"
 #include "LittleEndian.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace scrivane::pictures {
 
 namespace {
@@ -94,7 +97,8 @@ Frame readHeader(const LittleEndian &file)
     Frame header;
     if (file.u32(0) != Header || file.u32(4) < 88 || file.u32(40) != Signature)
         return header;
-    header.bounds = QRectF(QPointF(file.s32(8), file.s32(12)), QPointF(file.s32(16) + 1, file.s32(20) + 1));
+    header.bounds =
+        QRectF(QPointF(file.s32(8), file.s32(12)), QPointF(double(file.s32(16)) + 1, double(file.s32(20)) + 1));
     header.frame = QRectF(QPointF(file.s32(24), file.s32(28)), QPointF(file.s32(32), file.s32(36)));
     const double pixels = file.s32(72), millimetres = file.s32(80);
     header.unitsPerMillimetre = pixels > 0 && millimetres > 0 ? pixels / millimetres : 96 / 25.4;
@@ -331,8 +335,11 @@ void play(GdiCanvas &canvas, const LittleEndian &file)
             }
             QRegion region;
             for (qint64 i = 0; i < rects && r.has(48 + i * 16, 16); ++i) {
+                // The region's rectangles exclude their right and bottom edges;
+                // an edge at the least integer has nothing left of it.
+                const auto inside = [](qint32 edge) { return int(std::max<qint64>(qint64(edge) - 1, INT_MIN)); };
                 const QRect rect(QPoint(r.s32(48 + i * 16), r.s32(52 + i * 16)),
-                                 QPoint(r.s32(56 + i * 16) - 1, r.s32(60 + i * 16) - 1));
+                                 QPoint(inside(r.s32(56 + i * 16)), inside(r.s32(60 + i * 16))));
                 if (rect.isValid())
                     region += rect;
             }
