@@ -18,6 +18,14 @@ namespace scrivane::rtf {
 
 namespace {
 
+// What a number's text keeps, and is written back with: printable Latin-1,
+// a bullet, the dashes and the euro sign.
+bool keptInNumberText(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || c == 0x2022 || c == 0x2013 || c == 0x2014 ||
+           c == 0x20AC;
+}
+
 // A bullet as a file gives it, as the character it shows. Word writes a
 // bullet of a symbol face as that face's private code (Symbol's dot is
 // U+F0B7, Wingdings' square U+F0A7), older writers as the byte the face
@@ -48,12 +56,10 @@ QString signOf(char16_t unicode, const QString &decoded)
         return QString(QChar(0x25AA)); // Wingdings' square, read as a section sign
     if (c >= 0xF000 && c <= 0xF0FF)
         return QString(QChar(0x2022)); // another symbol face's sign: a bullet
-    // Another character given as \\u: kept if it is one a sign is written back
-    // with (a number's text holds Latin-1, a bullet, dashes, the euro sign).
+    // Another character given as \\u: kept if it is one a sign is written back with.
     if (unicode != 0) {
         const bool kept =
-            (unicode >= 0x20 && unicode < 0x7F) || (unicode >= 0xA0 && unicode <= 0xFF) || unicode == 0x2022 ||
-            unicode == 0x2013 || unicode == 0x2014 || unicode == 0x20AC ||
+            keptInNumberText(unicode) ||
             std::any_of(Symbols.begin(), Symbols.end(), [unicode](const auto &s) { return s.second == unicode; });
         return kept ? QString(QChar(unicode)) : QString();
     }
@@ -1169,15 +1175,13 @@ void Reader::endLevelText()
     if (text.endsWith(';'))
         text.chop(1);
     CodePageDecoder &decoder = decoderFor(m_documentCodePage);
-    // Only what a number's text is written back with: printable Latin-1, a
-    // bullet, the dashes and the euro sign, at most eight of them.
+    // Only what a number's text is written back with, at most eight characters.
     auto decode = [&decoder](QByteArrayView bytes) {
         QString out;
         const QString decoded = decoder.isSingleByte() ? QString() : decoder.decode(bytes);
         for (qsizetype i = 0; i < (decoder.isSingleByte() ? bytes.size() : decoded.size()) && out.size() < 8; ++i) {
             const char16_t c = decoder.isSingleByte() ? decoder.character(bytes[i]) : decoded.at(i).unicode();
-            if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || c == 0x2022 || c == 0x2013 || c == 0x2014 ||
-                c == 0x20AC)
+            if (keptInNumberText(c))
                 out += QChar(c);
         }
         return out;
