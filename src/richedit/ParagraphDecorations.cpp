@@ -162,8 +162,11 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     painter.save();
     const QTextBlock start = firstBlockInSight(document, area);
+    const double scale = layoutScale(document);
     for (QTextBlock block = start; block.isValid(); block = block.next()) {
-        if (block.layout() != nullptr && layout->blockBoundingRect(block).top() > area.bottom())
+        const bool laidOut = block.layout() != nullptr;
+        const QRectF box = laidOut ? layout->blockBoundingRect(block) : QRectF();
+        if (laidOut && box.top() > area.bottom())
             break;
         // A box around the paragraphs of a run with the same borders, drawn
         // once from its first paragraph (or from the first one in sight).
@@ -182,24 +185,17 @@ void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, 
                 drawBox(painter, document, *frame, first, last);
             }
         }
-        if (const QTextList *list = block.textList();
-            list != nullptr && list->format().hasProperty(ListMarkerStyleProperty) && block.layout() != nullptr) {
-            const QRectF box = layout->blockBoundingRect(block);
-            if (box.intersects(area))
-                drawListMarker(painter, block, box, layoutScale(document));
-        }
-        const QList<rtf::TabStop> tabs = tabStopsOf(block.blockFormat());
-        if (tabs.isEmpty() || block.layout() == nullptr)
+        if (!laidOut || !box.intersects(area))
             continue;
+        if (const QTextList *list = block.textList();
+            list != nullptr && list->format().hasProperty(ListMarkerStyleProperty))
+            drawListMarker(painter, block, box, scale);
+        const QList<rtf::TabStop> tabs = tabStopsOf(block.blockFormat());
         const bool drawn = std::any_of(tabs.cbegin(), tabs.cend(), [](const rtf::TabStop &t) {
             return t.leader != rtf::TabLeader::None || t.kind == rtf::TabKind::Bar;
         });
-        if (!drawn)
-            continue;
-        const QRectF box = layout->blockBoundingRect(block);
-        if (!box.intersects(area))
-            continue;
-        drawBlock(painter, block, box.topLeft(), tabs, layoutScale(document));
+        if (drawn)
+            drawBlock(painter, block, box.topLeft(), tabs, scale);
     }
     painter.restore();
 }

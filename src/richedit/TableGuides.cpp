@@ -47,9 +47,8 @@ void drawSides(QPainter &painter, const QTextTableCellFormat &format, const QRec
 
 // The first row of the table in sight: the one the first paragraph in sight
 // is in, the first if that paragraph is before the table.
-int firstRowInSight(const QTextDocument &document, QTextTable &table, const QRectF &area)
+int firstRowInSight(const QTextBlock &first, QTextTable &table)
 {
-    const QTextBlock first = firstBlockInSight(document, area);
     if (first.position() < table.firstPosition())
         return 0;
     const QTextTableCell cell = table.cellAt(first.position());
@@ -61,12 +60,11 @@ struct CellBox {
     QRectF blocks;
 };
 
-void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextTable &table, const QRectF &area)
+void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextTable &table, const QRectF &area,
+                const QTextBlock &firstInSight)
 {
     const QRectF frame = layout.frameBoundingRect(&table);
-    if (!frame.intersects(area))
-        return;
-    const int first = firstRowInSight(*table.document(), table, area);
+    const int first = firstRowInSight(firstInSight, table);
     if (first >= table.rows())
         return;
     // The cells of the rows shown, each in the row it begins in (a cell merged
@@ -107,12 +105,16 @@ void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QT
         }
 }
 
-void drawFrame(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextFrame &frame, const QRectF &area)
+// The tables in sight within `frame`, and those inside their cells.
+void drawFrame(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextFrame &frame, const QRectF &area,
+               const QTextBlock &firstInSight)
 {
     for (QTextFrame *child : frame.childFrames()) {
+        if (!layout.frameBoundingRect(child).intersects(area))
+            continue; // nor anything inside it
         if (auto *table = qobject_cast<QTextTable *>(child))
-            drawGuides(painter, layout, *table, area);
-        drawFrame(painter, layout, *child, area);
+            drawGuides(painter, layout, *table, area, firstInSight);
+        drawFrame(painter, layout, *child, area, firstInSight);
     }
 }
 
@@ -123,7 +125,7 @@ void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRe
     painter.save();
     QPen pen(QColor(190, 190, 190), 0, Qt::DotLine); // one device pixel wide at any scale
     painter.setPen(pen);
-    drawFrame(painter, *document.documentLayout(), *document.rootFrame(), area);
+    drawFrame(painter, *document.documentLayout(), *document.rootFrame(), area, firstBlockInSight(document, area));
     painter.restore();
 }
 
