@@ -200,6 +200,9 @@ struct ParaFormat {
     // A bullet item's sign as the file gives it ("•", "–", "▪"); empty for
     // other paragraphs, or where the file gives none.
     QString bulletText;
+    // What sets one list's items of a level apart from another's beside their
+    // numbering: a bullet's sign, or the text before a number.
+    const QString &levelText() const { return listStyle == ListStyle::Bullet ? bulletText : numberBefore; }
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     int spaceBefore = 0;          // \sb

@@ -636,9 +636,7 @@ private:
             return;
         }
         // A bullet of another sign starts another list, as writing makes it.
-        const SeenLevel wanted{format.listStyle,
-                               format.listStyle == ListStyle::Bullet ? format.bulletText : format.numberBefore,
-                               format.numberAfter};
+        const SeenLevel wanted{format.listStyle, format.levelText(), format.numberAfter};
         const size_t level = std::min<size_t>(format.listLevel, MaxListLevel);
         const int fileId = format.listId;
         int number = 0;

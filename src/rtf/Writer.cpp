@@ -612,9 +612,7 @@ QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
 std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
 {
     // Items with another sign are another list, as reading takes them.
-    const ListLevel wanted{format.listStyle,
-                           format.listStyle == ListStyle::Bullet ? format.bulletText : format.numberBefore,
-                           format.numberAfter};
+    const ListLevel wanted{format.listStyle, format.levelText(), format.numberAfter};
     const auto known = std::find_if(m_listOfId.begin(), m_listOfId.end(),
                                     [&](const auto &idList) { return idList.first == format.listId; });
     // An item goes on the list of its id, or else on the items right before
