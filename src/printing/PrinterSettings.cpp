@@ -39,8 +39,14 @@ void copySettings(const QPrinter &from, QPrinter &to)
 // found or copied. Latin text is set without ligatures on paper, where its
 // face has all its characters; other scripts keep their shaping, and text
 // that needs another face keeps the fallback that shaping brings.
+//
+// Qt ligates only where letters are not spaced out, so a spacing of a
+// millionth over the face's own turns ligatures off and keeps the rest of the
+// shaping: kerning, without which a line of Latin text is up to 3 % wider than
+// in a word processor, and breaks elsewhere.
 void withoutLigatures(QTextDocument &document)
 {
+    constexpr double unligatedSpacing = 100.0001;
     const auto isLatin = [](const QString &text, const QFont &font) {
         const QFontMetricsF metrics(font);
         return std::all_of(text.begin(), text.end(), [&metrics](QChar c) {
@@ -50,15 +56,21 @@ void withoutLigatures(QTextDocument &document)
                    !c.isSurrogate() && metrics.inFont(c);
         });
     };
+    const auto spacedOut = [](const QTextCharFormat &format) {
+        return format.hasProperty(QTextFormat::FontLetterSpacing) &&
+               (format.fontLetterSpacingType() == QFont::AbsoluteSpacing ? format.fontLetterSpacing() != 0
+                                                                         : format.fontLetterSpacing() != 100);
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat() || fragment.charFormat().objectType() != 0 ||
-                !isLatin(fragment.text(), fragment.charFormat().font()))
+            const QTextCharFormat current = fragment.charFormat();
+            if (current.isImageFormat() || current.objectType() != 0 || spacedOut(current) ||
+                !isLatin(fragment.text(), current.font()))
                 continue;
             QTextCharFormat format;
-            format.setFontStyleStrategy(
-                QFont::StyleStrategy(fragment.charFormat().fontStyleStrategy() | QFont::PreferNoShaping));
+            format.setFontLetterSpacingType(QFont::PercentageSpacing);
+            format.setFontLetterSpacing(unligatedSpacing);
             QTextCursor cursor(&document);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);

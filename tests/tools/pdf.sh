@@ -48,6 +48,14 @@ y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin=
 check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
 check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
 
+# Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
+# 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 AVAVAVAVAV office\\par}' >"$work/k.rtf"
+"$rtfconv" --to pdf "$work/k.rtf" "$work/k.pdf" 2>/dev/null
+width=$(pdftotext -bbox "$work/k.pdf" - | grep -m1 '>AVAVAVAVAV<' | sed 's/.*xMin="\([0-9.]*\)".*xMax="\([0-9.]*\)".*/\1 \2/' | awk '{ print $2 - $1 }')
+check "kerned pairs drawn closer (AVAVAVAVAV ${width:-missing} pt wide)" awk -v w="${width:-999}" 'BEGIN { exit !(w > 135 && w < 160) }'
+check "and no ligature in their text" grep -q "office" <(pdftotext "$work/k.pdf" -)
+
 # Paragraphs going on over pages, a long one over three, and some whose
 # first line the layout moved to the next page: each word printed once.
 {
