@@ -7,8 +7,11 @@ pdf`). The words of both PDFs are read with their boxes (poppler's `pdftotext
 -bbox-layout`) and their font sizes (`pdftohtml -xml`), the two word sequences
 are aligned by their text, and for the words that match:
 
-- text:        LibreOffice's characters found in ours (words aligned, then the
-               characters of the words that differ)
+- text:        LibreOffice's characters found in ours, wherever they are: the
+               words aligned, then the words left over found anywhere, then
+               the characters of the words still left (a page's reading order
+               may differ: notes at the end, header rows repeated, a column
+               of bullets read before its lines)
 - line breaks: LibreOffice's lines whose first word starts a line in ours too
 - line starts: of those, the ones whose distance from the page's left margin
                (where its leftmost line starts) is within 4 pt of LibreOffice's
@@ -30,6 +33,7 @@ one line per file, then the totals.
 """
 
 import argparse
+import collections
 import difflib
 import html
 import os
@@ -38,6 +42,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 MEASURES = ["text", "breaks", "starts", "inline", "gaps", "sizes"]
 
@@ -75,13 +80,32 @@ def read_words(pdf):
             m = WORD.search(row)
             if m:
                 box = tuple(float(v) for v in m.groups()[:4])
-                words.extend(Word(text, page, part, line) for text, part in split_leaders(html.unescape(m.group(5)), box))
+                words.extend(Word(comparable(text), page, part, line)
+                             for text, part in split_leaders(html.unescape(m.group(5)), box))
     previous = None
     for w in words:
         w.first = w.line != previous
         previous = w.line
     add_sizes(pdf, words)
     return words
+
+
+BULLETS = set("\u2022\u25aa\u25e6\u25cf\u25a0\u25a1\u25cb\u00b7\u00a7\u2013\u27a2\u2713\u2756\u2666\u25c6")
+
+
+def comparable(text):
+    """A word as both PDFs can name it. A face's shaped forms (Arabic's
+    initial, medial and final letters) may be named by their presentation
+    codes, which Unicode's compatibility form folds back into letters. And a
+    list's bullet is one sign, which the two PDFs may name differently:
+    LibreOffice gives a Symbol or Wingdings bullet the private code of its
+    glyph (U+F0B7) or, where it finds none, U+FFFD. A word of one such sign
+    reads as a bullet in both, so that a line is matched by its sign as
+    well as by its words."""
+    text = unicodedata.normalize("NFKC", text)
+    if len(text) == 1 and (text in BULLETS or 0xF000 <= ord(text) <= 0xF0FF or text == "\ufffd"):
+        return "\u2022"
+    return text
 
 
 LEADER = re.compile(r"[.\-_=\u00b7\u2026]{3,}")
@@ -141,16 +165,18 @@ def judge(ours, theirs):
             pair[block.a + k] = block.b + k
     # Text by characters: two writers may cut a run of text without spaces
     # (Chinese, Japanese, words in two faces) into words differently.
-    same_characters = 0
-    for op, a0, a1, b0, b1 in matcher.get_opcodes():
-        if op == "equal":
-            same_characters += sum(len(w.text) for w in theirs[a0:a1])
-        elif op == "replace":
-            a = "".join(w.text for w in theirs[a0:a1])
-            b = "".join(w.text for w in ours[b0:b1])
-            if len(a) * len(b) <= 4_000_000:
-                same_characters += sum(m.size for m in difflib.SequenceMatcher(None, a, b, autojunk=False)
-                                       .get_matching_blocks())
+    same_characters = sum(sum(len(w.text) for w in theirs[a0:a1])
+                          for op, a0, a1, _, _ in matcher.get_opcodes() if op == "equal")
+    paired_ours = set(pair.values())
+    left_theirs = collections.Counter(w.text for i, w in enumerate(theirs) if i not in pair)
+    left_ours = collections.Counter(w.text for k, w in enumerate(ours) if k not in paired_ours)
+    found = left_theirs & left_ours
+    same_characters += sum(len(text) * n for text, n in found.items())
+    left_theirs -= found
+    left_ours -= found
+    characters_theirs = collections.Counter("".join(t * n for t, n in left_theirs.items()))
+    characters_ours = collections.Counter("".join(t * n for t, n in left_ours.items()))
+    same_characters += sum((characters_theirs & characters_ours).values())
     counts["text"] = [same_characters, sum(len(w.text) for w in theirs)]
 
     # Each of their lines by its first word.
