@@ -2,12 +2,15 @@
 
 #include "DocumentCopy.h"
 #include "EditorDocumentFormats.h"
+#include "EditorDocumentSink.h"
 #include "ParagraphSpacing.h"
 #include "rtf/Reader.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFragment>
 
 namespace scrivane {
@@ -18,32 +21,70 @@ bool isNote(const QTextFormat &format)
            format.intProperty(KeptKindProperty) == static_cast<int>(rtf::KeptGroup::Kind::Note);
 }
 
-QString noteText(const QByteArray &group)
+namespace {
+
+struct ReadNote {
+    rtf::Document document;
+    bool showsItsNumber = false; // where its writer put it (\chftn)
+};
+
+// The words of a note's group after its destination, read as a document of
+// their own, with the note's number spelt out where the note shows it.
+std::optional<ReadNote> readNote(const QByteArray &group, const QString &mark)
 {
-    // The group's words after its destination, read as a document of their own.
     qsizetype start = group.indexOf("\\footnote");
     if (start < 0)
-        return {};
+        return std::nullopt;
     start += 9;
+    if (start < group.size() && group.at(start) == ' ') // the control word's delimiter
+        ++start;
     const qsizetype end = group.lastIndexOf('}');
     if (end <= start)
-        return {};
-    const rtf::ReadResult read = rtf::readRtf("{\\rtf1\\ansi " + group.mid(start, end - start) + "}");
+        return std::nullopt;
+    QString spelt = QStringLiteral("{");
+    for (const QChar c : mark) {
+        if (c == u'\\' || c == u'{' || c == u'}')
+            spelt += u'\\';
+        if (c.unicode() < 0x80)
+            spelt += c;
+        else
+            spelt += QStringLiteral("\\u%1?").arg(static_cast<qint16>(c.unicode()));
+    }
+    spelt += u'}';
+    static const QRegularExpression noteMark(QStringLiteral("\\\\chftn(?![a-z]) ?"));
+    QString words = QString::fromLatin1(group.mid(start, end - start));
+    const bool shown = words.contains(noteMark);
+    words.replace(noteMark, spelt);
+    rtf::ReadResult read = rtf::readRtf("{\\rtf1\\ansi " + words.toLatin1() + "}");
     if (!read.ok())
-        return {};
-    return read.document.plainText().simplified();
+        return std::nullopt;
+    return ReadNote{std::move(read.document), shown};
+}
+
+struct Note {
+    QString mark;
+    QByteArray group;
+    QFont face; // of the text its number is in
+};
+
+} // namespace
+
+QString noteText(const QByteArray &group)
+{
+    const std::optional<ReadNote> note = readNote(group, QString());
+    return note ? note->document.plainText().simplified() : QString();
 }
 
 std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
 {
     std::unique_ptr<QTextDocument> copy = copyOf(document);
-    QList<std::pair<QString, QString>> notes; // number, text
+    QList<Note> notes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (isNote(format))
-                notes.append({format.stringProperty(KeptMarkProperty),
-                              noteText(format.property(KeptRtfProperty).toByteArray())});
+                notes.append({format.stringProperty(KeptMarkProperty), format.property(KeptRtfProperty).toByteArray(),
+                              format.font()});
         }
     if (notes.isEmpty())
         return copy;
@@ -59,14 +100,25 @@ std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
     QTextCharFormat small;
     small.setFontPointSize(8);
     cursor.insertBlock(ruleFormat, small);
-    QTextCharFormat text;
-    text.setFontPointSize(9);
-    QTextCharFormat number = text;
-    number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    for (const auto &[mark, note] : notes) {
-        cursor.insertBlock(QTextBlockFormat(), text);
-        cursor.insertText(mark, number);
-        cursor.insertText(QStringLiteral(" ") + note, text);
+    // Each note as its writer set it: its paragraphs, faces and sizes (the
+    // face of the text it belongs to where it names none), its number where
+    // it shows it, or raised before its text where it does not.
+    for (const Note &note : notes) {
+        const std::optional<ReadNote> read = readNote(note.group, note.mark);
+        QTextDocument text;
+        if (read)
+            fillTextDocument(text, read->document, note.face);
+        const QTextBlock first = text.firstBlock();
+        cursor.insertBlock(first.blockFormat(), first.charFormat());
+        if (!read || !read->showsItsNumber) {
+            QTextCharFormat number = first.begin().atEnd() ? first.charFormat() : first.begin().fragment().charFormat();
+            number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            cursor.insertText(note.mark, number);
+            number.setVerticalAlignment(QTextCharFormat::AlignNormal);
+            cursor.insertText(QStringLiteral(" "), number);
+        }
+        if (read)
+            cursor.insertFragment(QTextDocumentFragment(&text));
     }
     return copy;
 }

@@ -814,6 +814,33 @@ private slots:
         QCOMPARE(printed->lastBlock().text(), QStringLiteral("1 La note."));
         QVERIFY(frameOf(printed->lastBlock().previous().blockFormat())); // the rule
         QCOMPARE(editor.document()->blockCount() + 2, printed->blockCount());
+        // Printed as its writer set it: its number where it puts it, raised
+        // as it says, its words in their weight, in the text's face, at RTF's
+        // 12 points where it names no size.
+        const auto formatAt = [&printed](const QString &word) {
+            QTextCursor cursor(printed->lastBlock());
+            cursor.setPosition(printed->lastBlock().position() + int(printed->lastBlock().text().indexOf(word)) + 1);
+            return cursor.charFormat();
+        };
+        QCOMPARE(formatAt(QStringLiteral("1")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(QStringLiteral("note")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(QStringLiteral("La")).font().family(), QStringLiteral("Arial"));
+        QCOMPARE(formatAt(QStringLiteral("La")).font().pointSizeF(), 12.0);
+
+        // A note that does not show its number has it raised before its words.
+        {
+            QFile file(path("sans-numero.rtf"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\\rtf1\\ansi Texte{\\super\\chftn}{\\footnote\\pard\\fs28 Sans num\\'e9ro.}\\par}");
+        }
+        QVERIFY(editor.loadFile(path("sans-numero.rtf")));
+        const std::unique_ptr<QTextDocument> unnumbered = withNotesAtTheEnd(*editor.document());
+        QCOMPARE(unnumbered->lastBlock().text(), QStringLiteral("1 Sans numéro."));
+        QTextCursor number(unnumbered->lastBlock());
+        number.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(number.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        number.movePosition(QTextCursor::EndOfBlock);
+        QCOMPARE(number.charFormat().font().pointSizeF(), 14.0);
     }
 
     // The copy printed keeps what Qt's clone drops: the format of a first
