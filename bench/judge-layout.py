@@ -82,12 +82,47 @@ def read_words(pdf):
                 box = tuple(float(v) for v in m.groups()[:4])
                 words.extend(Word(comparable(text), page, part, line)
                              for text, part in split_leaders(html.unescape(m.group(5)), box))
+    words = with_markers_in_their_lines(words)
     previous = None
     for w in words:
         w.first = w.line != previous
         previous = w.line
     add_sizes(pdf, words)
     return words
+
+
+def with_markers_in_their_lines(words):
+    """poppler reads a list's markers as a column of their own where the gap
+    to the text is wide (how wide depends on the rest of the page, and on
+    the PDF's fonts): each marker, a line of one short word, joins the line
+    that goes on from it on the same baseline, as it does where poppler
+    reads it so, and is read just before it."""
+    lines = {}
+    for w in words:
+        lines.setdefault(w.line, []).append(w)
+    heads = [ws[0] for ws in lines.values() if len(ws) > 1 or len(ws[0].text) > 4]
+    moved = {}
+    for line, ws in lines.items():
+        if len(ws) != 1 or len(ws[0].text) > 4:
+            continue
+        marker = ws[0]
+        after = [h for h in heads if h.page == marker.page and abs(h.y1 - marker.y1) < 1.5
+                 and 0 < h.x0 - marker.x1 <= 48]
+        if after:
+            moved[id(min(after, key=lambda h: h.x0))] = marker
+    if not moved:
+        return words
+    placed = set(id(m) for m in moved.values())
+    out = []
+    for w in words:
+        if id(w) in placed:
+            continue
+        marker = moved.get(id(w))
+        if marker is not None:
+            marker.line = w.line
+            out.append(marker)
+        out.append(w)
+    return out
 
 
 BULLETS = set("\u2022\u25aa\u25e6\u25cf\u25a0\u25a1\u25cb\u00b7\u00a7\u2013\u27a2\u2713\u2756\u2666\u25c6")
