@@ -5,6 +5,7 @@
 #include "ParagraphSpacing.h"
 #include "TableFormats.h"
 #include "pictures/Picture.h"
+#include "typography/LineHeight.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -670,11 +671,15 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             QTextCursor(previous).setBlockFormat(before);
         }
     }
-    if (format.lineSpacing == 0 || format.lineMultiple) {
+    if (format.lineSpacing >= 0 || format.lineMultiple) {
         const QTextBlock current = m_cursor.block();
         const QTextCharFormat first =
             current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();
-        fitLineSpacingToFont(block, first.font());
+        const double line = typography::laidOutLineHeight(first.font());
+        bool oneLineHeight = true;
+        for (auto it = current.begin(); oneLineHeight && !it.atEnd(); ++it)
+            oneLineHeight = std::abs(typography::laidOutLineHeight(it.fragment().charFormat().font()) - line) < 0.5;
+        fitLineSpacingToFont(block, first.font(), oneLineHeight);
     }
     makeRoomForPictures(block, m_tallestPicture);
     m_tallestPicture = 0;

@@ -151,15 +151,26 @@ std::optional<rtf::ParagraphFrame> frameOf(const QTextBlockFormat &format)
     return frame;
 }
 
-void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font)
+void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font, bool oneLineHeight)
 {
     const double ratio = typography::lineHeightRatio(font);
     if (std::abs(ratio - 1.0) < 0.002)
         return;
-    if (format.lineHeightType() == QTextBlockFormat::SingleHeight)
+    if (format.lineHeightType() == QTextBlockFormat::SingleHeight) {
         format.setLineHeight(100.0 * ratio, QTextBlockFormat::ProportionalHeight);
-    else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+    } else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight) {
         format.setLineHeight(format.lineHeight() * ratio, QTextBlockFormat::ProportionalHeight);
+    } else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight && oneLineHeight) {
+        // At least so high: the face's declared line where that is higher,
+        // the least height where Qt's line alone would pass it. Qt grows a
+        // line only from its own height, so the line is given as its own
+        // height less what Qt adds (a line in a larger face typed later then
+        // grows with it).
+        const double laidOut = typography::laidOutLineHeight(font);
+        const double wanted = std::max(format.lineHeight(), laidOut * ratio);
+        if (wanted < laidOut)
+            format.setLineHeight(wanted - laidOut, QTextBlockFormat::LineDistanceHeight);
+    }
 }
 
 double firstLineHeight(const QTextBlockFormat &format, const QFont &font)
@@ -169,6 +180,7 @@ double firstLineHeight(const QTextBlockFormat &format, const QFont &font)
     case QTextBlockFormat::ProportionalHeight: return line * format.lineHeight() / 100.0;
     case QTextBlockFormat::FixedHeight: return format.lineHeight();
     case QTextBlockFormat::MinimumHeight: return std::max(line, format.lineHeight());
+    case QTextBlockFormat::LineDistanceHeight: return line + format.lineHeight();
     default: return line;
     }
 }

@@ -21,8 +21,10 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &paragraph);
 /// some faces is far from the line Qt lays out (Calibri's stand-in: 18 %
 /// shorter). Makes a single or proportional line spacing a proportion of the
 /// paragraph's first font's declared line, so that single lines and 1.15
-/// lines are what the file's writer called them.
-void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font);
+/// lines are what the file's writer called them; and a line of at least so
+/// many points as high as that, or as the declared line where higher, in a
+/// paragraph whose faces all lay out lines of one height (`oneLineHeight`).
+void fitLineSpacingToFont(QTextBlockFormat &format, const QFont &font, bool oneLineHeight);
 /// The height Qt lays a line of the font out with in a paragraph of this
 /// format (pixels).
 double firstLineHeight(const QTextBlockFormat &format, const QFont &font);

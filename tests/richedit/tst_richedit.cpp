@@ -648,7 +648,8 @@ private slots:
 
     // A single line is the line its face declares, as word processors lay
     // it out (Calibri's stand-in: 1.22 of its size, where Qt's own line is
-    // 1.44), and 1.15 lines are 1.15 of that.
+    // 1.44), 1.15 lines are 1.15 of that, and a line of at least so many
+    // points is that high where its face's line is not higher.
     void linesAreAsTallAsTheirFaceDeclares()
     {
         if (QFontInfo(QFont(QStringLiteral("Calibri"))).family() != QLatin1String("Carlito"))
@@ -656,7 +657,8 @@ private slots:
         RichEdit editor;
         QVERIFY(loadWritten(editor, "lignes.rtf",
                             "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1 Times New Roman;}}\\fs24"
-                            "\\f0 a\\par b\\par\\sl276\\slmult1 c\\par d\\par\\pard\\f1 e\\par f\\par}"));
+                            "\\f0 a\\par b\\par\\sl276\\slmult1 c\\par d\\par\\pard\\f1 e\\par f\\par"
+                            "\\pard\\f0\\sl300 g\\par h\\par\\sl200 i\\par j\\par}"));
         // On paper, where sizes are exact (the screen's are hinted to whole pixels).
         const std::unique_ptr<QTextDocument> doc = copyOf(*editor.document());
         QImage printer(8, 8, QImage::Format_Mono);
@@ -673,6 +675,8 @@ private slots:
         QVERIFY2(qAbs(step(0) / (em * 2500 / 2048) - 1) < 0.01, qPrintable(QString::number(step(0))));
         QVERIFY2(qAbs(step(2) / (1.15 * em * 2500 / 2048) - 1) < 0.01, qPrintable(QString::number(step(2))));
         QVERIFY2(qAbs(step(4) / (em * 2355 / 2048) - 1) < 0.01, qPrintable(QString::number(step(4))));
+        QVERIFY2(qAbs(step(6) / (em * 15 / 12) - 1) < 0.01, qPrintable(QString::number(step(6))));
+        QVERIFY2(qAbs(step(8) / (em * 2500 / 2048) - 1) < 0.01, qPrintable(QString::number(step(8))));
         editor.saveFile(path("lignes2.rtf"));
         // Single lines stay single: the only line spacing written is the one read.
         const QString saved = QString::fromLatin1(fileBytes(path("lignes2.rtf")));
@@ -680,7 +684,8 @@ private slots:
         for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\\\sl-?\\d+")).globalMatch(saved))
             spacings << m.captured();
         spacings.removeDuplicates();
-        QCOMPARE(spacings, QStringList{QStringLiteral("\\sl276")});
+        QCOMPARE(spacings,
+                 (QStringList{QStringLiteral("\\sl276"), QStringLiteral("\\sl300"), QStringLiteral("\\sl200")}));
     }
 
     // Spaces between paragraphs, line spacing and tab stops are laid out as
