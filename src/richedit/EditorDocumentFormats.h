@@ -50,6 +50,8 @@ inline constexpr int ListIdProperty = QTextFormat::UserProperty + 28;
 inline constexpr int ListMarkerStyleProperty = QTextFormat::UserProperty + 30;
 /// On a list of bullets: the bullet's sign as the file gives it ("–", "▪").
 inline constexpr int ListBulletProperty = QTextFormat::UserProperty + 31;
+/// On a numbered list: the number its first item has, where not 1.
+inline constexpr int ListStartProperty = QTextFormat::UserProperty + 32;
 
 /// A list's numbering, drawn by the editor or by Qt (a list pasted in).
 inline QTextListFormat::Style markerStyleOf(const QTextListFormat &format)

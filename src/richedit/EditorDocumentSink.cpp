@@ -167,6 +167,8 @@ QTextListFormat listFormat(const rtf::ParaFormat &p)
     if (p.listStyle != rtf::ListStyle::Bullet) {
         list.setNumberPrefix(p.numberBefore);
         list.setNumberSuffix(p.numberAfter);
+        if (p.listStart != 1)
+            list.setProperty(ListStartProperty, p.listStart);
     }
     return list;
 }

@@ -49,7 +49,8 @@ QString markerText(const QTextBlock &block)
         // Qt's lists have a full stop after their numbers unless told otherwise.
         const QString after =
             format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-        return format.numberPrefix() + rtf::numberLabel(rtfListStyle(style), list->itemNumber(block) + 1) + after;
+        const int start = format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
+        return format.numberPrefix() + rtf::numberLabel(rtfListStyle(style), list->itemNumber(block) + start) + after;
     }
     default: return {};
     }

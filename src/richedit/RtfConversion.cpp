@@ -129,6 +129,8 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
             p.numberBefore = format.numberPrefix();
             p.numberAfter =
                 format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+            if (format.hasProperty(ListStartProperty))
+                p.listStart = std::clamp(format.intProperty(ListStartProperty), 0, rtf::MaxListStart);
         }
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);

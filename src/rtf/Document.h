@@ -96,6 +96,8 @@ QString numberLabel(ListStyle style, int n);
 
 /// The deepest level of a list (RTF lists have nine).
 inline constexpr int MaxListLevel = 8;
+/// The highest number a list may start from (Word's own limit).
+inline constexpr int MaxListStart = 32767;
 
 /// An optional value held outside the object it belongs to, for what few
 /// objects have: most runs are text, and a run with room for a picture and a
@@ -200,6 +202,8 @@ struct ParaFormat {
     // A bullet item's sign as the file gives it ("•", "–", "▪"); empty for
     // other paragraphs, or where the file gives none.
     QString bulletText;
+    // The number a numbered item's level starts from (\levelstartat, \pnstart).
+    int listStart = 1;
     // What sets one list's items of a level apart from another's beside their
     // numbering: a bullet's sign, or the text before a number.
     const QString &levelText() const { return listStyle == ListStyle::Bullet ? bulletText : numberBefore; }

@@ -60,6 +60,8 @@ constexpr KeywordTable buildTable()
     add("pnucltr", K::NumberStyle, static_cast<char16_t>(ListStyle::UpperLetter));
     add("pnlcrm", K::NumberStyle, static_cast<char16_t>(ListStyle::LowerRoman));
     add("pnucrm", K::NumberStyle, static_cast<char16_t>(ListStyle::UpperRoman));
+    add("levelstartat", K::NumberStart);
+    add("pnstart", K::NumberStart);
     // Dropped: what refers to styles and lists this program writes otherwise
     // or not at all, what only its writer meant (revision marks, session
     // numbers, its name), and what stands for a group shown instead.

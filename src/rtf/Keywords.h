@@ -42,6 +42,7 @@ enum class Keyword {
     ListId,
     ListItemLevel, // \ilvlN
     NumberStyle,   // \pndec …: the KeywordInfo's character is its ListStyle
+    NumberStart,   // \levelstartatN, \pnstartN: the number a level starts from
     // the style sheet: each style's formatting, given where the text names it
     StyleSheet,
     ParagraphStyle, // \sN

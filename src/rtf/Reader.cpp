@@ -504,6 +504,7 @@ private:
         QString before, after;
         bool textGiven = false;
         QString bullet; // a bullet level's character
+        int start = 1;
         int left = 0, first = 0;
         bool indentGiven = false;
     };
@@ -564,6 +565,7 @@ private:
             format.numberBefore = level.textGiven ? level.before : QString();
             format.numberAfter = level.textGiven ? level.after : QStringLiteral(".");
             format.bulletText = level.bullet;
+            format.listStart = level.start;
             if (level.indentGiven && !s.indentGiven) {
                 format.leftIndent = level.left;
                 format.firstIndent = level.first;
@@ -574,6 +576,7 @@ private:
             if (s.listOverride < 0 && format.bulletText.isEmpty())
                 format.bulletText = bulletCharacter(0, format.numberBefore);
             format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
+            format.listStart = 1;
         } else {
             format.bulletText.clear();
         }
@@ -625,6 +628,7 @@ private:
     struct SeenLevel {
         ListStyle style = ListStyle::Bullet;
         QString before, after;
+        int start = 1;
         bool operator==(const SeenLevel &) const = default;
     };
     QHash<int, std::array<std::optional<SeenLevel>, MaxListLevel + 1>> m_seenLevels;
@@ -636,7 +640,7 @@ private:
             return;
         }
         // A bullet of another sign starts another list, as writing makes it.
-        const SeenLevel wanted{format.listStyle, format.levelText(), format.numberAfter};
+        const SeenLevel wanted{format.listStyle, format.levelText(), format.numberAfter, format.listStart};
         const size_t level = std::min<size_t>(format.listLevel, MaxListLevel);
         const int fileId = format.listId;
         int number = 0;
@@ -1136,6 +1140,10 @@ void Reader::listTableWord(Keyword k, int p)
         if (!m_readingLevels.empty())
             m_readingLevels.back().style = listStyleOfNumbering(p);
         return;
+    case Keyword::NumberStart:
+        if (!m_readingLevels.empty())
+            m_readingLevels.back().start = std::clamp(p, 0, MaxListStart);
+        return;
     case Keyword::LevelText:
         state().destination = Destination::LevelText;
         m_levelTextOf = LevelTextOf::Level;
@@ -1558,6 +1566,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         }
         if (k == Keyword::BulletLevel) {
             s.para.edit().bullet = true;
+        } else if (k == Keyword::NumberStart) {
+            s.para.edit().listStart = std::clamp(p, 0, MaxListStart);
+            if (m_stack.size() > 1)
+                m_stack[m_stack.size() - 2].para.edit().listStart = s.para->listStart;
         } else if (k == Keyword::NumberStyle) {
             // Numbered the old way, in the {\pn …} group of the paragraph around it.
             s.para.edit().listStyle = static_cast<ListStyle>(info.character);

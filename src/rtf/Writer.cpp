@@ -165,7 +165,9 @@ QByteArray numberText(const QString &text);
     const QByteArray after = numberText(format.numberAfter);
     auto view = [](const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); };
     opening << "{\\pntext\\f0 " << view(before) << view(label) << view(after) << "\\tab}"
-            << "{\\*\\pn\\pnlvlbody" << numberingWord(format.listStyle) << "\\pnstart1\\pnindent0";
+            << "{\\*\\pn\\pnlvlbody" << numberingWord(format.listStyle);
+    opening.add("\\pnstart", format.listStart);
+    opening << "\\pnindent0";
     if (!before.isEmpty())
         opening << "{\\pntxtb " << view(before) << "}";
     if (!after.isEmpty())
@@ -612,7 +614,7 @@ QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)
 std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
 {
     // Items with another sign are another list, as reading takes them.
-    const ListLevel wanted{format.listStyle, format.levelText(), format.numberAfter};
+    const ListLevel wanted{format.listStyle, format.levelText(), format.numberAfter, format.listStart};
     const auto known = std::find_if(m_listOfId.begin(), m_listOfId.end(),
                                     [&](const auto &idList) { return idList.first == format.listId; });
     // An item goes on the list of its id, or else on the items right before
@@ -638,7 +640,7 @@ std::pair<int, int> RtfWriter::nextListItem(const ParaFormat &format, int level)
     WrittenList &written = m_lists[*list];
     written.levels[size_t(level)] = wanted;
     std::fill(written.itemNumbers.begin() + level + 1, written.itemNumbers.end(), 0);
-    return {++written.itemNumbers[size_t(level)], int(*list) + 1};
+    return {++written.itemNumbers[size_t(level)] + format.listStart - 1, int(*list) + 1};
 }
 
 void RtfWriter::writeListTables(WriteBuffer &out) const
@@ -657,7 +659,7 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
             const int numbering = levelNumbering(style);
             word(out, "\r\n{\\listlevel\\levelnfc", numbering);
             word(out, "\\levelnfcn", numbering);
-            out += "\\leveljc0\\levelstartat1";
+            word(out, "\\leveljc0\\levelstartat", written.start);
             if (style == ListStyle::Bullet) {
                 static const char hex[] = "0123456789abcdef";
                 const QString &sign = written.before;

@@ -65,6 +65,7 @@ private:
     struct ListLevel {
         ListStyle style = ListStyle::Bullet;
         QString before, after; // around the number; a bullet's sign in `before`
+        int start = 1;
         bool operator==(const ListLevel &) const = default;
     };
     struct WrittenList {

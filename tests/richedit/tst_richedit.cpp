@@ -876,7 +876,7 @@ private slots:
         QStringList markers;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
             markers << (block.textList() != nullptr ? markerText(block) : QStringLiteral("-"));
-        QCOMPARE(markers, QStringList({"1)", "(a)", "(b)", "2)", "-", "3)", "1.", "(1)", "1)", "-", "-"}));
+        QCOMPARE(markers, QStringList({"1)", "(a)", "(b)", "2)", "-", "3)", "4.", "(7)", "1)", "-", "-"}));
         // The items without any indent have their text half an inch in.
         QCOMPARE(editor.document()->findBlockByNumber(6).blockFormat().leftMargin(), 720 / 15.0);
         QCOMPARE(editor.document()->findBlockByNumber(8).blockFormat().leftMargin(), 720 / 15.0);

@@ -586,6 +586,16 @@ private slots:
         QCOMPARE(items,
                  QStringList({"1:) li720 fi-360", "1:() li1440 fi-360", "1:() li1440 fi-360", "1:) li720 fi-360", "-",
                               "1:) li720 fi-360", "2:. li0 fi0", "3:() li360 fi-360", "4:) li0 fi0", "-", "-"}));
+        // Each level starts from its own number, the list table's or the old numbering's; written
+        // back so, and numbered so for readers that do not number.
+        QList<int> starts;
+        for (const Paragraph &p : result.document.paragraphs)
+            starts << (p.format.bullet ? p.format.listStart : -1);
+        QCOMPARE(starts, QList<int>({1, 1, 1, 1, -1, 1, 4, 7, 1, -1, -1}));
+        const QByteArray written = writeRtf(result.document);
+        for (const char *words : {"\\levelstartat4", "\\pnstart7", "{\\pntext\\f0 4.\\tab}", "{\\pntext\\f0 (7)\\tab}"})
+            QVERIFY2(written.contains(words), words);
+        QCOMPARE(readRtf(written).document.paragraphs.at(7).format.listStart, 7);
         // A level whose text holds no number is a bullet, whatever numbering it names.
         const ReadResult bullet =
             readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
