@@ -62,6 +62,7 @@ constexpr KeywordTable buildTable()
     add("pnucrm", K::NumberStyle, static_cast<char16_t>(ListStyle::UpperRoman));
     add("levelstartat", K::NumberStart);
     add("pnstart", K::NumberStart);
+    add("lfolevel", K::OverrideLevel);
     // Dropped: what refers to styles and lists this program writes otherwise
     // or not at all, what only its writer meant (revision marks, session
     // numbers, its name), and what stands for a group shown instead.

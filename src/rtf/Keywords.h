@@ -43,6 +43,7 @@ enum class Keyword {
     ListItemLevel, // \ilvlN
     NumberStyle,   // \pndec …: the KeywordInfo's character is its ListStyle
     NumberStart,   // \levelstartatN, \pnstartN: the number a level starts from
+    OverrideLevel, // \lfolevel: a level of a list override, which may give its own format or start
     // the style sheet: each style's formatting, given where the text names it
     StyleSheet,
     ParagraphStyle, // \sN

@@ -505,6 +505,9 @@ private:
         bool textGiven = false;
         QString bullet; // a bullet level's character
         int start = 1;
+        // Of a level of an override: it gives a format of its own (a whole
+        // \listlevel), or only the number it starts from.
+        bool replaces = false, startGiven = false;
         int left = 0, first = 0;
         bool indentGiven = false;
     };
@@ -517,6 +520,7 @@ private:
     char16_t m_levelUnicode = 0; // the first character given as \\u in it
     void endLevelText();
     QHash<int, int> m_overrideList;
+    QHash<int, std::vector<ListLevelFormat>> m_overrideLevels; // an override's own levels, by its number
     int m_overrideListId = 0;
     bool m_readingOverrides = false; // the override table, whose levels change no list's
     void listTableWord(Keyword k, int p);
@@ -672,9 +676,19 @@ private:
     {
         const auto list = m_overrideList.constFind(override);
         const auto levels = list != m_overrideList.cend() ? m_listLevels.constFind(*list) : m_listLevels.cend();
-        if (levels == m_listLevels.cend() || levels->empty())
-            return {};
-        return levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
+        ListLevelFormat format;
+        if (levels != m_listLevels.cend() && !levels->empty())
+            format = levels->at(static_cast<size_t>(std::clamp(level, 0, int(levels->size()) - 1)));
+        // An override's level may give the whole format, or only where it starts.
+        const auto own = m_overrideLevels.constFind(override);
+        if (own != m_overrideLevels.cend() && level >= 0 && size_t(level) < own->size()) {
+            const ListLevelFormat &replacing = own->at(size_t(level));
+            if (replacing.replaces)
+                return replacing;
+            if (replacing.startGiven)
+                format.start = replacing.start;
+        }
+        return format;
     }
     QString m_fieldInstruction; // of the field being read
     bool m_symbolShown = false; // a SYMBOL field's character was shown: its result is not
@@ -1135,14 +1149,22 @@ void Reader::listTableWord(Keyword k, int p)
     case Keyword::ListLevel:
         if (!m_readingOverrides && m_readingLevels.size() <= size_t{MaxListLevel})
             m_readingLevels.emplace_back();
+        else if (m_readingOverrides && !m_readingLevels.empty())
+            m_readingLevels.back().replaces = true;
+        return;
+    case Keyword::OverrideLevel:
+        if (m_readingOverrides && m_readingLevels.size() <= size_t{MaxListLevel})
+            m_readingLevels.emplace_back();
         return;
     case Keyword::LevelNumbering:
         if (!m_readingLevels.empty())
             m_readingLevels.back().style = listStyleOfNumbering(p);
         return;
     case Keyword::NumberStart:
-        if (!m_readingLevels.empty())
+        if (!m_readingLevels.empty()) {
             m_readingLevels.back().start = std::clamp(p, 0, MaxListStart);
+            m_readingLevels.back().startGiven = true;
+        }
         return;
     case Keyword::LevelText:
         state().destination = Destination::LevelText;
@@ -1160,12 +1182,16 @@ void Reader::listTableWord(Keyword k, int p)
     case Keyword::ListId:
         // A list's id follows its levels; an override's comes before its number.
         m_overrideListId = p;
-        if (!m_readingLevels.empty() && m_listLevels.size() < 10000)
+        if (!m_readingOverrides && !m_readingLevels.empty() && m_listLevels.size() < 10000)
             m_listLevels.insert(p, std::exchange(m_readingLevels, {}));
         return;
     case Keyword::ListBullet:
-        if (m_overrideList.size() < 10000)
+        if (m_overrideList.size() < 10000) {
             m_overrideList.insert(p, m_overrideListId);
+            if (!m_readingLevels.empty())
+                m_overrideLevels.insert(p, std::exchange(m_readingLevels, {}));
+        }
+        m_readingLevels.clear();
         return;
     default: return;
     }

@@ -596,6 +596,22 @@ private slots:
         for (const char *words : {"\\levelstartat4", "\\pnstart7", "{\\pntext\\f0 4.\\tab}", "{\\pntext\\f0 (7)\\tab}"})
             QVERIFY2(written.contains(words), words);
         QCOMPARE(readRtf(written).document.paragraphs.at(7).format.listStart, 7);
+        // An override may give a level a format of its own, or only another start.
+        const ReadResult overridden =
+            readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;"
+                    "}}\\listid1}}"
+                    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\listoverrideformat"
+                    "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8211 ?;}\\fi-283\\li283}}\\ls1}"
+                    "{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}"
+                    "{\\listoverride\\listid1\\ls3}}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls3 c\\par}");
+        const auto &overriddenItems = overridden.document.paragraphs;
+        QVERIFY(overriddenItems.size() >= 3);
+        QCOMPARE(overriddenItems.at(0).format.listStyle, ListStyle::Bullet);
+        QCOMPARE(overriddenItems.at(0).format.bulletText, QStringLiteral("\u2013"));
+        QCOMPARE(overriddenItems.at(0).format.leftIndent, 283);
+        QCOMPARE(overriddenItems.at(1).format.listStyle, ListStyle::Decimal);
+        QCOMPARE(overriddenItems.at(1).format.listStart, 5);
+        QCOMPARE(overriddenItems.at(2).format.listStart, 1);
         // A level whose text holds no number is a bullet, whatever numbering it names.
         const ReadResult bullet =
             readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
