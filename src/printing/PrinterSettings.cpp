@@ -2,6 +2,7 @@
 
 #include "DocumentCopy.h"
 #include "Exception.h"
+#include "PageKeeping.h"
 #include "Strings.h"
 #include "TextObjects.h"
 
@@ -19,6 +20,7 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 #include <QTextLayout>
+#include <cmath>
 #include <vector>
 
 namespace scrivane {
@@ -113,28 +115,47 @@ struct LineOf {
     int index;
 };
 
-// Far above any page, where nothing reads a PDF's text.
+// Far above any page, where nothing reads a PDF's text; and far below, for
+// the lines of a page still to come (Qt draws a paragraph's lines from the
+// last above the area to the first below it: lines moved out of their order
+// would leave out those between).
 constexpr double OffThePage = -1e7;
+constexpr double BelowThePages = 1e7;
 
-// For each page, the lines of the paragraphs going on onto it that were
-// printed on the pages before. Qt's layout draws a paragraph's lines from
-// the last one above the area it is asked to draw: on each page where a
+// Lines Qt draws on a page that are another page's, hidden by the clip but
+// kept in a PDF's text, which then has them twice. Qt's layout draws a
+// paragraph's lines from the last one above the area it is asked to draw,
+// and, where a line of an exact height lower than its face's starts above
+// its paragraph, that line from the next page: on each page where a
 // paragraph goes on, its line from the page before was drawn again above
-// the page's text, hidden by the clip, and its text was in the PDF twice.
-// Printing moves them off the paper before the page that would repeat them.
-std::vector<std::vector<LineOf>> linesLeavingBefore(const QTextDocument &laidOut, double pageHeight, int pages)
+// the page's text; on the page before such a paragraph moved over (after a
+// page break, or kept with what follows), its first line below the text.
+struct StrayLines {
+    std::vector<std::vector<LineOf>> leaving; // by page: lines of the pages before, moved off for good
+    std::vector<std::vector<LineOf>> next;    // by page: lines of the page after, moved off while it is drawn
+};
+
+StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages)
 {
-    std::vector<std::vector<LineOf>> leaving(static_cast<size_t>(pages));
+    StrayLines stray{std::vector<std::vector<LineOf>>(size_t(pages)), std::vector<std::vector<LineOf>>(size_t(pages))};
     const QAbstractTextDocumentLayout *layout = laidOut.documentLayout();
     for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
         QTextLayout *lines = block.layout();
-        if (lines == nullptr || !block.isVisible() || lines->lineCount() < 2)
+        if (lines == nullptr || !block.isVisible() || lines->lineCount() < 1)
             continue;
         // The box's corner is the paragraph's position, where its lines' heights count from.
         const double origin = layout->blockBoundingRect(block).top();
-        // The layout moves a line that does not fit to the next page's top,
-        // which it reaches give or take a rounding.
-        const auto pageOf = [&](int line) { return int((origin + lines->lineAt(line).y() + Edge) / pageHeight); };
+        // A line is on the page its middle is on: the layout moves a line
+        // that does not fit to the next page's top, which it reaches give or
+        // take a rounding, and starts a line of an exact height lower than
+        // its face's above the paragraph's top.
+        const auto pageOf = [&](int line) {
+            const QTextLine l = lines->lineAt(line);
+            return int(std::floor((origin + l.y() + l.height() / 2) / pageHeight));
+        };
+        for (int l = 0; l < lines->lineCount(); ++l)
+            if (const int page = pageOf(l); page > 0 && page <= pages)
+                stray.next.at(size_t(page - 1)).push_back({lines, l});
         int first = 0; // the first line on the page of line `l`
         for (int l = 1; l <= lines->lineCount(); ++l) {
             const int page = l < lines->lineCount() ? pageOf(l) : -1;
@@ -142,11 +163,11 @@ std::vector<std::vector<LineOf>> linesLeavingBefore(const QTextDocument &laidOut
                 continue;
             if (page > pageOf(first) && page < pages)
                 for (int earlier = first; earlier < l; ++earlier)
-                    leaving.at(size_t(page)).push_back({lines, earlier});
+                    stray.leaving.at(size_t(page)).push_back({lines, earlier});
             first = l;
         }
     }
-    return leaving;
+    return stray;
 }
 
 } // namespace
@@ -238,17 +259,24 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     layOutFor(*copy, &printer);
     const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     copy->setPageSize(page.size());
+    keepParagraphsOnTheirPages(*copy, page.height());
 
     QPainter painter;
     if (!painter.begin(&printer))
         throw Exception(Str::CannotPrint);
     const int pages = std::max(1, copy->pageCount());
-    const std::vector<std::vector<LineOf>> leaving = linesLeavingBefore(*copy, page.height(), pages);
+    const StrayLines stray = strayLines(*copy, page.height(), pages);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !printer.newPage())
             throw Exception(Str::CannotPrint);
-        for (const LineOf &line : leaving.at(size_t(i)))
+        for (const LineOf &line : stray.leaving.at(size_t(i)))
             line.layout->lineAt(line.index).setPosition(QPointF(0, OffThePage));
+        std::vector<QPointF> nextPlaces;
+        for (const LineOf &line : stray.next.at(size_t(i))) {
+            QTextLine moved = line.layout->lineAt(line.index);
+            nextPlaces.push_back(moved.position());
+            moved.setPosition(QPointF(0, BelowThePages));
+        }
         painter.save();
         painter.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
@@ -270,6 +298,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         }
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
+        for (size_t l = 0; l < nextPlaces.size(); ++l) {
+            const LineOf &line = stray.next.at(size_t(i)).at(l);
+            line.layout->lineAt(line.index).setPosition(nextPlaces.at(l));
+        }
         if (betweenPages)
             betweenPages();
     }

@@ -2,6 +2,7 @@
 
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
+#include "ParagraphKeeping.h"
 #include "ParagraphSpacing.h"
 #include "TableFormats.h"
 #include "pictures/Picture.h"
@@ -51,6 +52,12 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     setSpacing(format, p);
     if (p.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.keepTogether)
+        format.setNonBreakableLines(true);
+    if (p.keepWithNext)
+        format.setProperty(KeepWithNextProperty, true);
+    if (p.widowControl)
+        format.setProperty(WidowControlProperty, true);
     return format;
 }
 

@@ -1,4 +1,5 @@
 #include "RtfConversion.h"
+#include "ParagraphKeeping.h"
 
 #include "TableFormats.h"
 
@@ -135,6 +136,9 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     }
     p.tableLevel = std::min(tableLevel, rtf::MaxTableLevel);
     p.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+    p.keepTogether = format.nonBreakableLines();
+    p.keepWithNext = format.boolProperty(KeepWithNextProperty);
+    p.widowControl = format.boolProperty(WidowControlProperty);
     readSpacing(format, p);
     return p;
 }

@@ -209,6 +209,9 @@ struct ParaFormat {
     const QString &levelText() const { return listStyle == ListStyle::Bullet ? bulletText : numberBefore; }
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
+    bool keepWithNext = false;    // \keepn: printed on the page of the paragraph after it
+    bool keepTogether = false;    // \keep: its lines printed on one page
+    bool widowControl = false;    // \widctlpar: no first or last line alone on a page
     int spaceBefore = 0;          // \sb
     int spaceAfter = 0;           // \sa
     bool spaceBeforeAuto = false; // \sbauto: AutoParagraphSpace, whatever \sb says

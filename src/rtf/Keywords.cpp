@@ -112,6 +112,10 @@ constexpr KeywordTable buildTable()
     add("page", K::PageBreak);
     add("chpgn", K::PageNumber);
     add("pagebb", K::PageBreakBefore);
+    add("keepn", K::KeepWithNext);
+    add("keep", K::KeepTogether);
+    add("widctlpar", K::WidowControl, 1);
+    add("nowidctlpar", K::WidowControl, 0);
     add("plain", K::Plain);
     add("fs", K::FontSize);
     add("cf", K::ColorIndex);

@@ -113,6 +113,9 @@ enum class Keyword {
     LineSpacing,
     LineMultiple,
     ContextualSpacing,
+    KeepWithNext,    // \keepn: on the page of the paragraph after it
+    KeepTogether,    // \keep: its lines on one page
+    WidowControl,    // \widctlpar, \nowidctlpar (the KeywordInfo's character 0)
     TabKindWord,     // \tqr …: the KeywordInfo's character is the next stop's TabKind
     TabLeaderWord,   // \tldot …: the KeywordInfo's character is the next stop's TabLeader
     TabPosition,     // \txN

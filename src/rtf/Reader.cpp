@@ -1769,6 +1769,9 @@ inline void Reader::formatWord(const FormatWord &w)
         break;
     case Keyword::AlignLeft: s.para.edit().alignment = Alignment::Left; break;
     case Keyword::PageBreakBefore: s.para.edit().pageBreakBefore = on; break;
+    case Keyword::KeepWithNext: s.para.edit().keepWithNext = on; break;
+    case Keyword::KeepTogether: s.para.edit().keepTogether = on; break;
+    case Keyword::WidowControl: s.para.edit().widowControl = on && w.character != 0; break;
     case Keyword::AlignCentre: s.para.edit().alignment = Alignment::Centre; break;
     case Keyword::AlignRight: s.para.edit().alignment = Alignment::Right; break;
     case Keyword::AlignJustify: s.para.edit().alignment = Alignment::Justify; break;

@@ -475,6 +475,12 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         opening.add("\\fi", p.format.firstIndent);
     if (p.format.pageBreakBefore)
         opening << "\\pagebb";
+    if (p.format.keepWithNext)
+        opening << "\\keepn";
+    if (p.format.keepTogether)
+        opening << "\\keep";
+    if (p.format.widowControl)
+        opening << "\\widctlpar";
     spacing(opening, p.format);
     // Items of a numbered list are numbered as they follow each other; the
     // number is written for readers that do not number (\pntext).

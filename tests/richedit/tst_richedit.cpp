@@ -741,7 +741,7 @@ private slots:
         editor.saveFile(path("espaces.rtf"));
         const QByteArray saved = fileBytes(path("espaces.rtf"));
         for (const char *words :
-             {"\\sb480\\sa240", "\\sa200\\sl276\\slmult1", "\\sl-360\\slmult0", "\\sbauto1\\saauto1",
+             {"\\sb480\\sa240", "\\keepn", "\\sa200\\sl276\\slmult1", "\\sl-360\\slmult0", "\\sbauto1\\saauto1",
               "\\contextualspace", "\\tqr\\tldot\\tx8000", "\\tb2000\\tqc\\tx4000\\tqdec\\tx7000\\tlhyph\\tx9000",
               "\\deftab567\\paperw11906\\paperh16838\\margl1134"})
             QVERIFY2(saved.contains(words), words);

@@ -783,6 +783,15 @@ private slots:
         Document plain;
         plain.paragraphs << Paragraph{};
         QVERIFY(!writeRtf(plain).contains("\\deftab"));
+
+        // What keeps a paragraph on a page with others, a style's included; kept on save.
+        const ReadResult kept = readRtf("{\\rtf1{\\stylesheet{\\s1\\keepn Titre;}}\\pard\\s1 a\\par"
+                                        "\\pard\\keep\\widctlpar b\\par\\pard\\widctlpar\\nowidctlpar c\\par}");
+        auto keeping = [](const ParaFormat &f) { return QList<bool>{f.keepWithNext, f.keepTogether, f.widowControl}; };
+        QCOMPARE(keeping(kept.document.paragraphs.at(0).format), QList<bool>({true, false, false}));
+        QCOMPARE(keeping(kept.document.paragraphs.at(1).format), QList<bool>({false, true, true}));
+        QCOMPARE(keeping(kept.document.paragraphs.at(2).format), QList<bool>({false, false, false}));
+        QCOMPARE(readRtf(writeRtf(kept.document)).document, kept.document);
     }
 
     // Paragraph borders and shading; a cell's border is no paragraph's.

@@ -1,0 +1,18 @@
+#pragma once
+
+class QTextDocument;
+
+namespace scrivane {
+
+/// Breaks a laid-out copy into pages as word processors do, beyond Qt's own
+/// breaks (a line that does not fit goes on the next page; a paragraph whose
+/// lines are kept together, whole): a paragraph kept with the next one (a
+/// heading) goes on the page that one starts on, with the paragraphs kept
+/// with it before it on its page; a paragraph under widow control leaves
+/// neither its first line alone at a page's foot nor, when it has three
+/// lines or fewer, its last alone at the next page's head (the whole
+/// paragraph goes on the next page). Paragraphs in tables keep Qt's breaks.
+/// `pageHeight` in the copy's units.
+void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight);
+
+} // namespace scrivane
