@@ -208,6 +208,7 @@ constexpr KeywordTable buildTable()
     add("ls", K::ListBullet);
     add("pnlvlblt", K::BulletLevel);
     add("pnlvlbody", K::BulletLevel);
+    add("pnlvlcont", K::BulletLevel, 1); // a paragraph going on from the item before: no number of its own
     add("intbl", K::InTable);
     add("itap", K::TableLevel);
     add("trowd", K::RowDefaults);

@@ -1591,7 +1591,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             return;
         }
         if (k == Keyword::BulletLevel) {
-            s.para.edit().bullet = true;
+            s.para.edit().bullet = info.character == 0;
+            if (!s.para->bullet && m_stack.size() > 1)
+                m_stack[m_stack.size() - 2].para.edit().bullet = false;
         } else if (k == Keyword::NumberStart) {
             s.para.edit().listStart = std::clamp(p, 0, MaxListStart);
             if (m_stack.size() > 1)

@@ -612,6 +612,11 @@ private slots:
         QCOMPARE(overriddenItems.at(1).format.listStyle, ListStyle::Decimal);
         QCOMPARE(overriddenItems.at(1).format.listStart, 5);
         QCOMPARE(overriddenItems.at(2).format.listStart, 1);
+        // A paragraph that goes on from the item before it has no number of its own.
+        const ReadResult goingOn = readRtf("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}1er\\par"
+                                           "\\pard{\\*\\pn\\pnlvlcont\\ilvl12\\ls0\\pndec}suite\\par}");
+        QVERIFY(goingOn.document.paragraphs.at(0).format.bullet);
+        QVERIFY(!goingOn.document.paragraphs.at(1).format.bullet);
         // A level whose text holds no number is a bullet, whatever numbering it names.
         const ReadResult bullet =
             readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
