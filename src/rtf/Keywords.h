@@ -130,7 +130,7 @@ enum class Keyword {
     ParagraphPattern,    // \cfpatN
     ParagraphShading,    // \shadingN
     ListBullet,
-    BulletLevel, // \\pnlvlblt, \\pnlvlbody; \\pnlvlcont (the KeywordInfo's character 1): no number of its own
+    BulletLevel, // \pnlvlblt, \pnlvlbody; \pnlvlcont (the KeywordInfo's character 1): no number of its own
     PageBreakBefore,
     // tables
     InTable,
