@@ -72,15 +72,23 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)
         if (!placed)
             continue;
         const QTextBlockFormat format = block.blockFormat();
+        // Widow control counts lines of text: a line of pictures or other
+        // objects, as high as they are, is left where the layout put it.
         if (format.boolProperty(WidowControlProperty) && placed->lines >= 2 && !placed->startsPage &&
+            !block.text().contains(QChar::ObjectReplacementCharacter) &&
             (placed->first != placed->second || (placed->lines <= 3 && placed->beforeLast != placed->last))) {
             moveToNextPage(block);
             continue;
         }
         if (!format.boolProperty(KeepWithNextProperty))
             continue;
+        // A paragraph after a page break cannot be kept with: Word leaves the
+        // one before where it is.
         const QTextBlock next = block.next();
-        const std::optional<Placement> after = next.isValid() ? placementOf(document, next, pageHeight) : std::nullopt;
+        if (!next.isValid() || (next.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0 ||
+            (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0)
+            continue;
+        const std::optional<Placement> after = placementOf(document, next, pageHeight);
         if (!after || after->first <= placed->last)
             continue;
         // The run of paragraphs kept with the next one goes over with it,

@@ -11,7 +11,8 @@ namespace scrivane {
 /// with it before it on its page; a paragraph under widow control leaves
 /// neither its first line alone at a page's foot nor, when it has three
 /// lines or fewer, its last alone at the next page's head (the whole
-/// paragraph goes on the next page). Paragraphs in tables keep Qt's breaks.
+/// paragraph goes on the next page; one holding pictures or other objects is
+/// left where the layout put it). Paragraphs in tables keep Qt's breaks.
 /// `pageHeight` in the copy's units.
 void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight);
 

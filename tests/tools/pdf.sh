@@ -113,10 +113,12 @@ done
 # Pages broken as word processors break them: 43 lines of exactly 15 pt fill a Letter page within
 # margins of an inch; after 42, a heading kept with
 # the paragraph after it, or a paragraph of two lines under widow control, goes over to the
-# second page whole (without either, the heading ends the first page). Each word is printed once.
+# second page whole (without either, or when the paragraph after starts a page of its own, the
+# heading ends the first page). Each word is printed once.
 for kept in '\pard\keepn\sl-300 Titre\par\pard\sl-300 Suite\par' \
     '\pard\widctlpar\sl-300 Titre mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot\par' \
-    '\pard\sl-300 Titre\par\pard\sl-300 Suite\par'; do
+    '\pard\sl-300 Titre\par\pard\sl-300 Suite\par' \
+    '\pard\keepn\sl-300 Titre\par\pard\pagebb\sl-300 Suite\par'; do
   {
     printf '{\\rtf1\\ansi\\margt1440\\margb1440{\\fonttbl{\\f0 Times;}}\\f0\\fs24\\sl-300\\slmult0 '
     for i in $(seq 1 42); do printf 'ligne %d\\par ' "$i"; done
@@ -125,6 +127,7 @@ for kept in '\pard\keepn\sl-300 Titre\par\pard\sl-300 Suite\par' \
   "$rtfconv" --to pdf "$work/keep.rtf" "$work/keep.pdf" 2>/dev/null
   page=2 what="${kept:5:6} at the foot of a page goes over"
   [[ $kept == *keepn* || $kept == *widctlpar* ]] || page=1 what="a plain heading stays"
+  [[ $kept == *pagebb* ]] && page=1 what="a heading kept with a paragraph after a page break stays"
   check "$what" grep -q Titre <(pdftotext -f $page -l $page "$work/keep.pdf" -)
   check "printed once" test "$(pdftotext "$work/keep.pdf" - | grep -o Titre | wc -l)" = 1
   check "and the lines before it stay" grep -q "ligne 42" <(pdftotext -f 1 -l 1 "$work/keep.pdf" -)
