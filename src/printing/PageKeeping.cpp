@@ -29,10 +29,7 @@ std::optional<Placement> placementOf(const QTextDocument &document, const QTextB
     if (layout == nullptr || layout->lineCount() == 0)
         return std::nullopt;
     const double top = layout->position().y();
-    auto pageOf = [&](int i) {
-        const QTextLine line = layout->lineAt(i);
-        return int(std::floor((top + line.y() + line.height() / 2) / pageHeight));
-    };
+    auto pageOf = [&](int i) { return pageOfLine(top, layout->lineAt(i), pageHeight); };
     Placement placement;
     placement.lines = layout->lineCount();
     placement.first = pageOf(0);
@@ -57,6 +54,11 @@ bool inText(const QTextDocument &document, const QTextBlock &block)
 }
 
 } // namespace
+
+int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
+{
+    return int(std::floor((paragraphTop + line.y() + line.height() / 2) / pageHeight));
+}
 
 void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QTextDocument;
+class QTextLine;
 
 namespace scrivane {
 
@@ -15,5 +16,12 @@ namespace scrivane {
 /// left where the layout put it). Paragraphs in tables keep Qt's breaks.
 /// `pageHeight` in the copy's units.
 void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight);
+
+/// The page (from 0) a line of a laid-out copy is on: the one its middle is
+/// on. The layout moves a line that does not fit to the next page's top,
+/// which it reaches give or take a rounding, and starts a line of an exact
+/// height lower than its face's above its paragraph's top. `paragraphTop`
+/// is where the line's paragraph starts, in the copy's units.
+int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight);
 
 } // namespace scrivane

@@ -20,7 +20,6 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 #include <QTextLayout>
-#include <cmath>
 #include <vector>
 
 namespace scrivane {
@@ -132,7 +131,8 @@ constexpr double BelowThePages = 1e7;
 // page break, or kept with what follows), its first line below the text.
 struct StrayLines {
     std::vector<std::vector<LineOf>> leaving; // by page: lines of the pages before, moved off for good
-    std::vector<std::vector<LineOf>> next;    // by page: lines of the page after, moved off while it is drawn
+    std::vector<std::vector<LineOf>>
+        next; // by page: lines of the page after starting above it, moved off while it is drawn
 };
 
 StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages)
@@ -145,14 +145,10 @@ StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages
             continue;
         // The box's corner is the paragraph's position, where its lines' heights count from.
         const double origin = layout->blockBoundingRect(block).top();
-        // A line is on the page its middle is on: the layout moves a line
-        // that does not fit to the next page's top, which it reaches give or
-        // take a rounding, and starts a line of an exact height lower than
-        // its face's above the paragraph's top.
-        const auto pageOf = [&](int line) {
-            const QTextLine l = lines->lineAt(line);
-            return int(std::floor((origin + l.y() + l.height() / 2) / pageHeight));
-        };
+        const auto pageOf = [&](int line) { return pageOfLine(origin, lines->lineAt(line), pageHeight); };
+        // Every line of the page after, not only one that starts above it:
+        // the decorations draw a list item's marker at its first line
+        // wherever the item's box reaches into the page being drawn.
         for (int l = 0; l < lines->lineCount(); ++l)
             if (const int page = pageOf(l); page > 0 && page <= pages)
                 stray.next.at(size_t(page - 1)).push_back({lines, l});
