@@ -684,8 +684,9 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
         const QTextBlock current = m_cursor.block();
         const QTextCharFormat first =
             current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();
-        const double line = typography::laidOutLineHeight(first.font());
-        bool oneLineHeight = true;
+        // Only a line of at least some height needs all its faces measured.
+        bool oneLineHeight = format.lineSpacing > 0 && !format.lineMultiple;
+        const double line = oneLineHeight ? typography::laidOutLineHeight(first.font()) : 0;
         for (auto it = current.begin(); oneLineHeight && !it.atEnd(); ++it)
             oneLineHeight = std::abs(typography::laidOutLineHeight(it.fragment().charFormat().font()) - line) < 0.5;
         fitLineSpacingToFont(block, first.font(), oneLineHeight);
