@@ -519,6 +519,14 @@ private:
     QByteArray m_levelText;
     char16_t m_levelUnicode = 0; // the first character given as \\u in it
     void endLevelText();
+    // The old numbering's words ({\pn …}) number the paragraph around their
+    // group as well as the group itself.
+    template <typename Set> void setOldNumbering(const Set &set)
+    {
+        set(state().para.edit());
+        if (m_stack.size() > 1)
+            set(m_stack[m_stack.size() - 2].para.edit());
+    }
     QHash<int, int> m_overrideList;
     QHash<int, std::vector<ListLevelFormat>> m_overrideLevels; // an override's own levels, by its number
     int m_overrideListId = 0;
@@ -1477,11 +1485,8 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         s.destination = Destination::BulletText;
         return;
     case Keyword::OldBullet:
-        // The bullet belongs to the paragraph around the {\pn …} group.
         flushBytes();
-        s.para.edit().bullet = true;
-        if (m_stack.size() > 1)
-            m_stack[m_stack.size() - 2].para.edit().bullet = true;
+        setOldNumbering([](ParaFormat &f) { f.bullet = true; });
         s.destination = Destination::BulletText;
         return;
     case Keyword::Picture:
@@ -1590,19 +1595,14 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             m_levelUnicode = 0;
             return;
         }
-        if (k == Keyword::BulletLevel) {
-            s.para.edit().bullet = info.character == 0;
-            if (!s.para->bullet && m_stack.size() > 1)
-                m_stack[m_stack.size() - 2].para.edit().bullet = false;
+        if (k == Keyword::BulletLevel && info.character == 0) {
+            s.para.edit().bullet = true;
+        } else if (k == Keyword::BulletLevel) {
+            setOldNumbering([](ParaFormat &f) { f.bullet = false; });
         } else if (k == Keyword::NumberStart) {
-            s.para.edit().listStart = std::clamp(p, 0, MaxListStart);
-            if (m_stack.size() > 1)
-                m_stack[m_stack.size() - 2].para.edit().listStart = s.para->listStart;
+            setOldNumbering([start = std::clamp(p, 0, MaxListStart)](ParaFormat &f) { f.listStart = start; });
         } else if (k == Keyword::NumberStyle) {
-            // Numbered the old way, in the {\pn …} group of the paragraph around it.
-            s.para.edit().listStyle = static_cast<ListStyle>(info.character);
-            if (m_stack.size() > 1)
-                m_stack[m_stack.size() - 2].para.edit().listStyle = s.para->listStyle;
+            setOldNumbering([style = static_cast<ListStyle>(info.character)](ParaFormat &f) { f.listStyle = style; });
         }
         return;
     }
