@@ -4,6 +4,7 @@
 #include "rtf/Document.h"
 
 #include <QTextFormat>
+#include <QTextList>
 #include <QTextListFormat>
 #include <array>
 #include <utility>
@@ -68,13 +69,14 @@ inline void setMarkerStyle(QTextListFormat &format, QTextListFormat::Style style
 }
 
 /// Each numbering of a list in RTF and in the editor.
-inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 6> ListStyles = {{
+inline constexpr std::array<std::pair<rtf::ListStyle, QTextListFormat::Style>, 7> ListStyles = {{
     {rtf::ListStyle::Bullet, QTextListFormat::ListDisc},
     {rtf::ListStyle::Decimal, QTextListFormat::ListDecimal},
     {rtf::ListStyle::LowerLetter, QTextListFormat::ListLowerAlpha},
     {rtf::ListStyle::UpperLetter, QTextListFormat::ListUpperAlpha},
     {rtf::ListStyle::LowerRoman, QTextListFormat::ListLowerRoman},
     {rtf::ListStyle::UpperRoman, QTextListFormat::ListUpperRoman},
+    {rtf::ListStyle::None, QTextListFormat::ListStyleUndefined}, // Qt's "none" too
 }};
 inline QTextListFormat::Style editorListStyle(rtf::ListStyle style)
 {
@@ -89,6 +91,13 @@ inline rtf::ListStyle rtfListStyle(QTextListFormat::Style style)
         if (editorStyle == style)
             return rtfStyle;
     return rtf::ListStyle::Bullet; // a square, a circle …: bullets all the same
+}
+
+/// Whether a list's items show a marker before their first line (which then
+/// starts at the left indent, the marker in the room the first line's indent leaves).
+inline bool showsMarker(const QTextList *list)
+{
+    return list != nullptr && markerStyleOf(list->format()) != QTextListFormat::ListStyleUndefined;
 }
 
 /// The width a table without fixed column widths is written at: the text width

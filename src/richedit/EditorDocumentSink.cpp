@@ -45,10 +45,11 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     }
     // An item's marker stands left of its text: an item without room for it
     // gets the room, so that the marker is never drawn off the page.
+    const bool marked = p.bullet && p.listStyle != rtf::ListStyle::None;
     ParagraphIndents indents{p.leftIndent, p.firstIndent, p.rightIndent};
-    if (p.bullet && indents.left < LeastMarkerRoom)
+    if (marked && indents.left < LeastMarkerRoom)
         indents = {MarkerRoom, -MarkerRoom, p.rightIndent};
-    setIndents(format, indents, p.bullet);
+    setIndents(format, indents, marked);
     setSpacing(format, p);
     if (p.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -171,7 +172,7 @@ QTextListFormat listFormat(const rtf::ParaFormat &p)
         list.setProperty(ListLevelProperty, int(p.listLevel));
     if (p.listId > 0)
         list.setProperty(ListIdProperty, p.listId);
-    if (p.listStyle != rtf::ListStyle::Bullet) {
+    if (rtf::isNumbered(p.listStyle)) {
         list.setNumberPrefix(p.numberBefore);
         list.setNumberSuffix(p.numberAfter);
         if (p.listStart != 1)

@@ -13,12 +13,18 @@ namespace scrivane {
 
 namespace {
 
-// The character format the marker takes: the first letters'.
+// The character format the marker takes: the first letters' face, size and
+// colour; lines through or under them belong to the words (word processors
+// draw them under a marker only when the paragraph's mark has them too).
 QTextCharFormat markerFormat(const QTextBlock &block)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        if (it.fragment().charFormat().objectType() == QTextFormat::NoObject)
-            return it.fragment().charFormat();
+        if (it.fragment().charFormat().objectType() == QTextFormat::NoObject) {
+            QTextCharFormat format = it.fragment().charFormat();
+            format.setFontUnderline(block.charFormat().fontUnderline());
+            format.setFontStrikeOut(block.charFormat().fontStrikeOut());
+            return format;
+        }
     return block.charFormat();
 }
 

@@ -386,7 +386,7 @@ void RichEdit::setHangingIndent(int points)
         const int start = indents.left + indents.first;
         indents.first = -points * 20;
         indents.left = start + points * 20;
-        setIndents(format, indents, block.textList() != nullptr);
+        setIndents(format, indents, showsMarker(block.textList()));
         QTextCursor(block).setBlockFormat(format);
     });
 }

@@ -124,7 +124,7 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
             static_cast<quint8>(std::clamp(list->format().intProperty(ListLevelProperty), 0, rtf::MaxListLevel));
         if (p.listStyle == rtf::ListStyle::Bullet)
             p.bulletText = list->format().stringProperty(ListBulletProperty);
-        if (p.listStyle != rtf::ListStyle::Bullet) {
+        if (rtf::isNumbered(p.listStyle)) {
             // A list of the editor's own has Qt's full stop after its numbers.
             const QTextListFormat &format = list->format();
             p.numberBefore = format.numberPrefix();

@@ -87,8 +87,12 @@ struct CharFormat {
 enum class Alignment { Left, Centre, Right, Justify };
 
 /// How the items of a list are marked: a bullet, or a number in one of the
-/// numberings RTF and the editor share.
-enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
+/// numberings RTF and the editor share, or nothing at all (a level whose text
+/// is empty: LibreOffice's headings of an outline without numbers).
+enum class ListStyle : quint8 { Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman, None };
+
+/// Whether items of this style show a number (and so a text around it).
+constexpr bool isNumbered(ListStyle style) { return style != ListStyle::Bullet && style != ListStyle::None; }
 
 /// An item's number as a list of this style shows it: 3, c, C, iii, III;
 /// after z come aa, bb … zz, then aaa, as word processors letter them.
@@ -206,7 +210,7 @@ struct ParaFormat {
     int listStart = 1;
     // What sets one list's items of a level apart from another's beside their
     // numbering: a bullet's sign, or the text before a number.
-    const QString &levelText() const { return listStyle == ListStyle::Bullet ? bulletText : numberBefore; }
+    const QString &levelText() const { return isNumbered(listStyle) ? numberBefore : bulletText; }
     int tableLevel = 0;           // 0 outside tables, 1 in a table, 2 in a table inside a table's cell …
     bool pageBreakBefore = false; // \pagebb, or a \page before it
     bool keepWithNext = false;    // \keepn: printed on the page of the paragraph after it

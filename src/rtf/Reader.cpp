@@ -589,6 +589,9 @@ private:
                 format.bulletText = bulletCharacter(0, format.numberBefore);
             format.numberBefore = format.numberAfter = QString(); // a bullet has no number to frame
             format.listStart = 1;
+        } else if (format.listStyle == ListStyle::None) {
+            format.numberBefore = format.numberAfter = format.bulletText = QString();
+            format.listStart = 1;
         } else {
             format.bulletText.clear();
         }
@@ -1165,7 +1168,7 @@ void Reader::listTableWord(Keyword k, int p)
             m_readingLevels.emplace_back();
         return;
     case Keyword::LevelNumbering:
-        if (!m_readingLevels.empty())
+        if (!m_readingLevels.empty() && m_readingLevels.back().style != ListStyle::None)
             m_readingLevels.back().style = listStyleOfNumbering(p);
         return;
     case Keyword::NumberStart:
@@ -1237,11 +1240,10 @@ void Reader::endLevelText()
                 last = i;
             }
         if (first < 0) {
-            // A text without a number is a bullet, whatever numbering the level names.
-            if (!text.isEmpty()) {
-                m_readingLevels.back().style = ListStyle::Bullet;
-                m_readingLevels.back().bullet = bulletCharacter(m_levelUnicode, decode(text));
-            }
+            // A text without a number is a bullet, whatever numbering the
+            // level names; an empty one marks nothing.
+            m_readingLevels.back().style = text.isEmpty() ? ListStyle::None : ListStyle::Bullet;
+            m_readingLevels.back().bullet = bulletCharacter(m_levelUnicode, decode(text));
             return;
         }
         ListLevelFormat &level = m_readingLevels.back();

@@ -147,6 +147,7 @@ int levelNumbering(ListStyle style)
     case ListStyle::LowerRoman: return 2;
     case ListStyle::UpperLetter: return 3;
     case ListStyle::LowerLetter: return 4;
+    case ListStyle::None: return 255;
     }
     return 0;
 }
@@ -489,9 +490,10 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     if (p.format.bullet) {
         const int level = std::clamp(int(p.format.listLevel), 0, MaxListLevel);
         const auto [number, list] = nextListItem(p.format, level);
-        if (p.format.listStyle != ListStyle::Bullet)
+        // An item that shows no marker has none in the old numbering either.
+        if (isNumbered(p.format.listStyle))
             numberedItem(opening, p.format, number);
-        else
+        else if (p.format.listStyle == ListStyle::Bullet)
             bulletItem(opening, p.format.bulletText);
         opening.add("\\ls", list);
         opening.add("\\ilvl", level);
@@ -666,7 +668,9 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
             word(out, "\r\n{\\listlevel\\levelnfc", numbering);
             word(out, "\\levelnfcn", numbering);
             word(out, "\\leveljc0\\levelstartat", written.start);
-            if (style == ListStyle::Bullet) {
+            if (style == ListStyle::None) {
+                out += "{\\leveltext\\'00;}{\\levelnumbers;}}";
+            } else if (style == ListStyle::Bullet) {
                 static const char hex[] = "0123456789abcdef";
                 const QString &sign = written.before;
                 const qsizetype length = sign.isEmpty() ? 1 : std::min<qsizetype>(sign.size(), 8);

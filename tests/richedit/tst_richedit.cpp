@@ -888,6 +888,25 @@ private slots:
         for (QTextBlock block = reopened.document()->begin(); block.isValid(); block = block.next())
             again << (block.textList() != nullptr ? markerText(block) : QStringLiteral("-"));
         QCOMPARE(again, markers);
+
+        // An item of a level that marks nothing keeps its indents: its first
+        // line hangs where the file puts it, with no marker and no room made for one.
+        RichEdit unmarked;
+        QVERIFY(loadWritten(unmarked, "sans-marque.rtf",
+                            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext \\'00;}}\\listid1}}"
+                            "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                            "\\pard\\ls1\\li0\\fi-432 Titre\\par}"));
+        const QTextBlock heading = unmarked.document()->firstBlock();
+        QVERIFY(heading.textList() != nullptr);
+        QCOMPARE(markerText(heading), QString());
+        QCOMPARE(heading.blockFormat().leftMargin(), 0.0);
+        QCOMPARE(heading.blockFormat().textIndent(), -432 / 15.0);
+        unmarked.saveFile(path("sans-marque.rtf"));
+        RichEdit unmarkedAgain;
+        QVERIFY(unmarkedAgain.loadFile(path("sans-marque.rtf")));
+        QVERIFY(unmarkedAgain.document()->firstBlock().textList() != nullptr);
+        QCOMPARE(markerText(unmarkedAgain.document()->firstBlock()), QString());
+        QCOMPARE(unmarkedAgain.document()->firstBlock().blockFormat().textIndent(), -432 / 15.0);
     }
 
     // A word pasted inside a paragraph stays in it, in its format.

@@ -542,6 +542,12 @@ private slots:
             << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid5}}"
                           "{\\listoverridetable{\\listoverride\\listid5\\ls0}}\\pard\\ls0 un\\par}")
             << QList<int>{int(L::Decimal), int(L::Decimal)};
+        // LibreOffice's outline headings: a level whose text is empty marks nothing, whatever its numbering.
+        QTest::newRow("a level that marks nothing")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext \\'00;}}{\\listlevel"
+                          "\\levelnfc0{\\leveltext\\'00;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+                          "\\ls1}}\\pard\\ls1 titre\\par\\pard\\ls1\\ilvl1 sous-titre\\par}")
+            << QList<int>{int(L::None), int(L::None), int(L::None)};
         QTest::newRow("old numbering")
             << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta .}}\\pard{\\*\\pn\\pnlvlbody\\pnucltr}A\\par"
                           "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}1\\par}")
