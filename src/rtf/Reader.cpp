@@ -1212,10 +1212,15 @@ void Reader::endLevelText()
 {
     // The text's length comes first; bytes below 9 stand for the numbers of
     // the levels. What comes before the first and after the last frames the number.
+    // The ";" that ends it is cut where the length leaves it over, or where
+    // there is no length (or one past the text) to go by.
     QByteArray text = m_levelTextOf == LevelTextOf::Level ? m_levelText.mid(1) : m_levelText;
-    if (m_levelTextOf == LevelTextOf::Level && !m_levelText.isEmpty())
-        text.truncate(static_cast<unsigned char>(m_levelText.at(0)));
-    if (text.endsWith(';'))
+    const qsizetype length = m_levelTextOf == LevelTextOf::Level && !m_levelText.isEmpty()
+                                 ? static_cast<unsigned char>(m_levelText.at(0))
+                                 : text.size();
+    if (text.size() > length)
+        text.truncate(length);
+    else if (text.endsWith(';'))
         text.chop(1);
     CodePageDecoder &decoder = decoderFor(m_documentCodePage);
     // Only what a number's text is written back with, at most eight characters.

@@ -1035,6 +1035,11 @@ private slots:
             << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid1}}"
                           "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par"
                           "{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}\\pard\\ls1 b\\par}");
+        QTest::newRow("a level text ending in ; longer than its length says")
+            << QByteArray("{\\rtf{\\listtable{{\\listlevel{\\leveltext{{r;;}}}}\\listid\\ls1}}\\ls1");
+        QTest::newRow("a level text of a ; that its length holds")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01;}}\\listid1}}"
+                          "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
