@@ -100,17 +100,20 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
 {
     document.documentLayout()->setPaintDevice(device);
     const double scale = layoutScale(document);
-    if (scale == 1.0)
-        return;
-    spellOutSmallCaps(document);
+    if (scale != 1.0)
+        spellOutSmallCaps(document);
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)
+        const bool hanging = format.hasProperty(PaperTextIndentProperty);
+        if (!hanging &&
+            (scale == 1.0 || (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)))
             continue;
+        const double indent = hanging ? format.doubleProperty(PaperTextIndentProperty) : format.textIndent();
         format.setLeftMargin(format.leftMargin() * scale);
         format.setRightMargin(format.rightMargin() * scale);
-        format.setTextIndent(format.textIndent() * scale);
+        format.setTextIndent(indent * scale);
+        format.clearProperty(PaperTextIndentProperty);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }

@@ -20,8 +20,14 @@ double layoutScale(const QTextDocument &document);
 /// exactly: laid out in pixels of 96 to the inch, a face's size is rounded to
 /// whole pixels (11 points draw 15 pixels, not 14.67: lines 2 % longer).
 /// Qt's layout scales vertical spaces, tables and tab stops for the device;
-/// paragraphs' left and right indents are scaled here.
+/// paragraphs' left and right indents are scaled here, and a first line that
+/// hangs into the page's margin is put back there.
 void layOutFor(QTextDocument &document, QPaintDevice *device);
+
+/// On a block format, a first line's indent (in pixels) that hangs left of
+/// the text area: the screen, which has no margin to show it in, starts the
+/// line at the text area's edge; paper has one, and starts it where the file says.
+inline constexpr int PaperTextIndentProperty = QTextFormat::UserProperty + 35; // double
 
 /// A group of a document that the editor keeps without showing it (a note, a
 /// bookmark, a comment, a picture in a format not drawn here) is one object

@@ -31,8 +31,14 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
     format.setRightMargin(indents.right / TwipsPerPixel);
     // The list draws the bullet just left of the text, so the text of a
     // bulleted paragraph starts at the left indent on every line.
-    format.setLeftMargin(std::max(0, indents.left) / TwipsPerPixel);
-    format.setTextIndent(bulleted ? 0.0 : indents.first / TwipsPerPixel);
+    const double left = std::max(0, indents.left) / TwipsPerPixel;
+    const double first = bulleted ? 0.0 : indents.first / TwipsPerPixel;
+    format.setLeftMargin(left);
+    format.setTextIndent(std::max(first, -left));
+    if (first < -left)
+        format.setProperty(PaperTextIndentProperty, first);
+    else
+        format.clearProperty(PaperTextIndentProperty);
 }
 
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style, int level)

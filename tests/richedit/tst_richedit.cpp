@@ -900,13 +900,17 @@ private slots:
         QVERIFY(heading.textList() != nullptr);
         QCOMPARE(markerText(heading), QString());
         QCOMPARE(heading.blockFormat().leftMargin(), 0.0);
-        QCOMPARE(heading.blockFormat().textIndent(), -432 / 15.0);
+        // On the screen, which has no margin, the line starts at the text's
+        // edge; on paper it hangs into the margin.
+        QCOMPARE(heading.blockFormat().textIndent(), 0.0);
+        QCOMPARE(heading.blockFormat().doubleProperty(PaperTextIndentProperty), -432 / 15.0);
         unmarked.saveFile(path("sans-marque.rtf"));
         RichEdit unmarkedAgain;
         QVERIFY(unmarkedAgain.loadFile(path("sans-marque.rtf")));
         QVERIFY(unmarkedAgain.document()->firstBlock().textList() != nullptr);
         QCOMPARE(markerText(unmarkedAgain.document()->firstBlock()), QString());
-        QCOMPARE(unmarkedAgain.document()->firstBlock().blockFormat().textIndent(), -432 / 15.0);
+        QCOMPARE(unmarkedAgain.document()->firstBlock().blockFormat().doubleProperty(PaperTextIndentProperty),
+                 -432 / 15.0);
     }
 
     // A word pasted inside a paragraph stays in it, in its format.

@@ -83,6 +83,13 @@ check "the number at the first line's indent (1) at ${at[0]:-none})" awk -v x="$
 check "the text at the left indent (at ${at[1]:-none})" awk -v x="${at[1]:-0}" 'BEGIN { exit !(x > 125 && x < 127) }'
 check "a second level's letter at its own (at ${at[2]:-none})" awk -v x="${at[2]:-0}" 'BEGIN { exit !(x > 143 && x < 145) }'
 
+# A first line that hangs left of the text (\\li0\\fi-432) is printed in the margin, 21.6 points
+# left of the 90 of the margin (the screen, without a margin, starts it at the text's edge).
+printf '{\\rtf1\\pard\\li0\\fi-432 Suspendu au bord\\par}' >"$work/hang.rtf"
+"$rtfconv" --to pdf "$work/hang.rtf" "$work/hang.pdf" 2>/dev/null
+x=$(pdftotext -bbox "$work/hang.pdf" - | grep -m1 '>Suspendu<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "a hanging first line in the margin (at ${x:-none})" awk -v x="${x:-0}" 'BEGIN { exit !(x > 68 && x < 69) }'
+
 # A header of three lines from 708 twips reaches below the top margin of 567: the text starts under it.
 "$rtfconv" --to pdf "$fixtures/header-taller-than-margin.rtf" "$work/t.pdf" 2>/dev/null
 boxes=$(pdftotext -bbox "$work/t.pdf" -)
