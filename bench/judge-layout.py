@@ -28,6 +28,11 @@ are aligned by their text, and for the words that match:
 out with RTF's documented defaults written in (1800 twips left and right,
 1440 top and bottom), which the program uses and LibreOffice does not (it
 uses 1440 all round): both then lay the text out on the same width.
+--spaces-apart gives LibreOffice a copy in which each run of spaces in the
+text is written one group a space ("{ }{ }" for "  "): its RTF reader puts a
+six-per-em space before each space of a run it reads in one piece (a file's
+"word.  Word" is read as "word.\\u2006 \\u2006 Word", 4 pt wider at 12 pt,
+where Word and the same spaces written apart read two plain spaces).
 Needs `soffice` (Debian's libreoffice-writer-nogui) and poppler-utils. Prints
 one line per file, then the totals.
 """
@@ -277,18 +282,69 @@ MARGIN_WORDS = re.compile(rb"\\marg[lrtb](sxn)?-?\d")
 RTF_DEFAULT_MARGINS = b"\\margl1800\\margr1800\\margt1440\\margb1440 "
 
 
-def with_rtf_margins(path, out_dir):
-    """The file, or a copy of it with RTF's default margins where it gives none."""
+# Destinations whose text is no text of the document (names, picture data).
+NOT_TEXT = {b"pict", b"fonttbl", b"colortbl", b"stylesheet", b"info", b"listtable", b"listoverridetable",
+            b"themedata", b"colorschememapping", b"datastore", b"objdata", b"bin"}
+
+
+def spaces_apart(data):
+    """The RTF with each run of two spaces or more in the document's text
+    written as one group a space."""
+    out, i, depth, skipping = bytearray(), 0, 0, None
+    n = len(data)
+    while i < n:
+        c = data[i:i + 1]
+        if c == b"{":
+            depth += 1
+        elif c == b"}":
+            if skipping is not None and depth == skipping:
+                skipping = None
+            depth -= 1
+        elif c == b"\\":
+            m = re.match(rb"\\([a-zA-Z]+)(-?\d+)? ?", data[i:i + 64])
+            if m:
+                if m.group(1) == b"bin" and m.group(2):
+                    length = m.end() + max(0, int(m.group(2)))
+                    out += data[i:i + length]
+                    i += length
+                    continue
+                if m.group(1) in NOT_TEXT and skipping is None:
+                    skipping = depth
+                out += m.group(0)
+                i += m.end()
+                continue
+            out += data[i:i + 2]
+            i += 2
+            continue
+        elif c == b" " and skipping is None:
+            j = i
+            while j < n and data[j:j + 1] == b" ":
+                j += 1
+            if j - i >= 2:
+                out += b"{ }" * (j - i)
+                i = j
+                continue
+        out += c
+        i += 1
+    return bytes(out)
+
+
+def given_to_libreoffice(path, out_dir, rtf_margins, apart):
+    """The file as LibreOffice is given it: as it is, or a copy with RTF's
+    default margins written in or its runs of spaces written apart."""
+    if not (rtf_margins or apart):
+        return path
     with open(path, "rb") as f:
         data = f.read()
-    if MARGIN_WORDS.search(data):
-        return path
-    header = re.match(rb"\{\\rtf\d*\s?", data)
-    if header is None:
-        return path
+    if rtf_margins and not MARGIN_WORDS.search(data):
+        header = re.match(rb"\{\\rtf\d*\s?", data)
+        if header is not None:
+            data = data[:header.end()] + RTF_DEFAULT_MARGINS + data[header.end():]
+    if apart:
+        data = spaces_apart(data)
     copy = os.path.join(out_dir, os.path.basename(path))
     with open(copy, "wb") as f:
-        f.write(data[:header.end()] + RTF_DEFAULT_MARGINS + data[header.end():])
+        f.write(data)
     return copy
 
 
@@ -315,6 +371,8 @@ def main():
                         help="use LibreOffice's PDFs already kept in the --keep folder")
     parser.add_argument("--rtf-margins", action="store_true",
                         help="give LibreOffice RTF's default margins where a file gives none")
+    parser.add_argument("--spaces-apart", action="store_true",
+                        help="give LibreOffice each run of spaces written one group a space")
     parser.add_argument("--missed", action="store_true", help="print what each file misses, not percentages")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
@@ -327,13 +385,14 @@ def main():
     try:
         for path in rtf_files(args.paths):
             name = os.path.splitext(os.path.basename(path))[0]
-            theirs_dir = os.path.join(work, "libreoffice-rtf-margins" if args.rtf_margins else "libreoffice")
+            theirs_dir = os.path.join(work, "libreoffice" + ("-rtf-margins" if args.rtf_margins else "") +
+                                      ("-spaces-apart" if args.spaces_apart else ""))
             os.makedirs(theirs_dir, exist_ok=True)
             kept = os.path.join(theirs_dir, name + ".pdf")
             if args.reuse and os.path.exists(kept):
                 theirs_pdf = kept
             else:
-                given = with_rtf_margins(path, profile) if args.rtf_margins else path
+                given = given_to_libreoffice(path, profile, args.rtf_margins, args.spaces_apart)
                 theirs_pdf = libreoffice_pdf(given, theirs_dir, profile)
             if theirs_pdf is None:
                 print("%-48s LibreOffice made no PDF" % name[:48])
