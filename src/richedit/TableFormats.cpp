@@ -62,10 +62,10 @@ void setCellFormat(QTextTableCellFormat &format, const rtf::CellFormat &cell, co
     default: format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
     }
     // The cell's padding, else its row's, else half the space between cells
-    // on each side of the text (a row without one gets LibreOffice's tenth of
-    // a centimetre) and none above and below.
-    constexpr int DefaultGap = 57;
-    const int gap = row.gap > 0 ? row.gap : DefaultGap;
+    // on each side of the text (none in a row that gives none, as Word and
+    // LibreOffice read it: the text against the cell's edges) and none above
+    // and below.
+    const int gap = std::max(0, row.gap);
     auto padding = [&](size_t side, int otherwise) {
         const int given = cell.padding.at(side) >= 0 ? cell.padding.at(side) : row.padding.at(side);
         return (given >= 0 ? given : otherwise) / TwipsPerPixel;

@@ -496,6 +496,14 @@ private slots:
         QCOMPARE(byRow.rightPadding(), 0.0);
         QCOMPARE(byRow.topPadding(), 0.0);
         QCOMPARE(first.cellAt(0, 3).format().toTableCellFormat().leftPadding(), 108 / 15.0);
+        // A row that gives no gap has its text against its cells' edges, as Word and LibreOffice read it.
+        RichEdit ungapped;
+        QVERIFY(loadWritten(ungapped, "sans-espace.rtf",
+                            "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard fin\\par}"));
+        const QList<QTextTable *> ungappedTables = tablesOf(*ungapped.document());
+        QCOMPARE(ungappedTables.size(), 1);
+        QCOMPARE(ungappedTables.first()->cellAt(0, 1).format().toTableCellFormat().leftPadding(), 0.0);
+        QCOMPARE(ungappedTables.first()->cellAt(0, 0).format().toTableCellFormat().rightPadding(), 0.0);
         // the empty paragraph between the tables stays between them
         QTextBlock between = first.lastCursorPosition().block().next();
         QVERIFY(between.isValid() && between.text().isEmpty());
