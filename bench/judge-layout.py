@@ -284,7 +284,7 @@ RTF_DEFAULT_MARGINS = b"\\margl1800\\margr1800\\margt1440\\margb1440 "
 
 # Destinations whose text is no text of the document (names, picture data).
 NOT_TEXT = {b"pict", b"fonttbl", b"colortbl", b"stylesheet", b"info", b"listtable", b"listoverridetable",
-            b"themedata", b"colorschememapping", b"datastore", b"objdata", b"bin"}
+            b"themedata", b"colorschememapping", b"datastore", b"objdata"}
 
 
 def spaces_apart(data):

@@ -14,18 +14,20 @@ namespace scrivane {
 namespace {
 
 // The character format the marker takes: the first letters' face, size and
-// colour; lines through or under them belong to the words (word processors
-// draw them under a marker only when the paragraph's mark has them too).
+// colour. Lines under or through them belong to the words, not to the marker
+// (the block's own format cannot tell the paragraph's mark apart: the editor
+// gives it the first letters' format).
 QTextCharFormat markerFormat(const QTextBlock &block)
 {
+    QTextCharFormat format = block.charFormat();
     for (auto it = block.begin(); !it.atEnd(); ++it)
         if (it.fragment().charFormat().objectType() == QTextFormat::NoObject) {
-            QTextCharFormat format = it.fragment().charFormat();
-            format.setFontUnderline(block.charFormat().fontUnderline());
-            format.setFontStrikeOut(block.charFormat().fontStrikeOut());
-            return format;
+            format = it.fragment().charFormat();
+            break;
         }
-    return block.charFormat();
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    return format;
 }
 
 } // namespace
