@@ -198,9 +198,6 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
         return result;
     if (pixelSize == 32 && packType == 0)
         packType = 4;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return result;
     const int unit = pixelSize == 16 ? 2 : 1;
     const qsizetype rowLength = pixelSize == 32 && packType == 4   ? qsizetype(width) * std::max(components, 3)
                                 : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
@@ -211,9 +208,18 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
                                                                 : (qsizetype(width) * pixelSize + 7) / 8;
     if (rowLength < needed)
         return result;
+    // Each row takes at least its bytes, or the count of its packed bytes:
+    // a picture whose data cannot hold them is no picture, and gets no image
+    // of the size its header claims.
+    const bool unpacked = rowBytes < 8 || packType == 1 || packType == 2;
+    if (!b.has(at, qsizetype(height) * (unpacked ? rowLength : rowBytes > 250 ? 2 : 1)))
+        return result;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return result;
     for (int y = 0; y < height; ++y) {
         QByteArray row;
-        if (rowBytes < 8 || packType == 1 || packType == 2) {
+        if (unpacked) {
             row = b.bytes(at, rowLength).toByteArray();
             at += rowLength;
         } else {
