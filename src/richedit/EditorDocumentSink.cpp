@@ -282,6 +282,13 @@ void EditorDocumentSink::closeTable()
     QTextTable *table = open.table;
     if (table->rows() > open.rows && open.rows > 0)
         table->removeRows(open.rows, table->rows() - open.rows);
+    const auto columnOf = [&open](int edge) {
+        return int(std::lower_bound(open.edges.begin(), open.edges.end(), edge) - open.edges.begin());
+    };
+    for (const OpenTable::MergeDown &merge : open.mergesDown) {
+        const int column = columnOf(merge.leftEdge);
+        table->mergeCells(merge.top, column, merge.bottom - merge.top + 1, columnOf(merge.rightEdge) - column);
+    }
     QTextTableFormat format = table->format();
     QList<QTextLength> widths;
     for (size_t i = 1; i < open.edges.size(); ++i)
@@ -338,6 +345,26 @@ int EditorDocumentSink::gridColumn(OpenTable &open, int edge)
     return k;
 }
 
+std::optional<size_t> EditorDocumentSink::mergeDown(OpenTable &open, int column, int span)
+{
+    // The cell of the row being placed goes on the one above it, if that
+    // covers the same columns: into the merge that cell is in, or a new one.
+    const int r = open.rows;
+    const int leftEdge = open.edges[column], rightEdge = open.edges[column + span];
+    for (size_t merge : open.mergesDownToLastRow) {
+        OpenTable::MergeDown &down = open.mergesDown[merge];
+        if (down.leftEdge == leftEdge && down.rightEdge == rightEdge) {
+            down.bottom = r;
+            return merge;
+        }
+    }
+    const QTextTableCell above = open.table->cellAt(r - 1, column);
+    if (above.column() != column || above.columnSpan() != span)
+        return std::nullopt;
+    open.mergesDown.push_back({r - 1, r, leftEdge, rightEdge});
+    return open.mergesDown.size() - 1;
+}
+
 std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable &open, const rtf::RowFormat &row)
 {
     QTextTable *table = open.table;
@@ -371,23 +398,23 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
         spans.push_back(std::max(b - a, 1));
     }
     bool rowKept = false;
+    std::vector<size_t> mergesDownHere;
     for (size_t i = 0; i < places.size(); ++i) {
         CellPlace &place = places[i];
         if (place.joined || place.column + spans[i] > table->columns())
             continue;
+        if (spans[i] > 1)
+            table->mergeCells(r, place.column, 1, spans[i]);
         const rtf::CellFormat &cell = row.cells[i];
         if (cell.vertical == rtf::CellMerge::Continue && r > 0) {
-            const QTextTableCell above = table->cellAt(r - 1, place.column);
-            if (above.column() == place.column && above.columnSpan() == spans[i]) {
-                table->mergeCells(above.row(), place.column, r - above.row() + 1, spans[i]);
-                place = {above.row(), place.column, true};
+            if (const std::optional<size_t> merge = mergeDown(open, place.column, spans[i])) {
+                mergesDownHere.push_back(*merge);
+                place = {open.mergesDown[*merge].top, place.column, true};
                 for (size_t j = i + 1; j < places.size() && places[j].joined && places[j].row == r; ++j)
                     places[j] = place;
                 continue;
             }
         }
-        if (spans[i] > 1)
-            table->mergeCells(r, place.column, 1, spans[i]);
         QTextTableCell made = table->cellAt(r, place.column);
         QTextTableCellFormat format = made.format().toTableCellFormat();
         setCellFormat(format, cell, row, int(i), int(row.cells.size()));
@@ -414,6 +441,7 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
         if (c < columns.front() || c >= columns.back())
             if (const QTextTableCell filler = table->cellAt(r, c); filler.row() == r && filler.column() == c)
                 markFiller(filler);
+    open.mergesDownToLastRow = std::move(mergesDownHere);
     if (row.header && open.onlyHeaders)
         ++open.headerRows;
     else

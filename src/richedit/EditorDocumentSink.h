@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -44,6 +45,14 @@ private:
         int left = 0;       // its rows' left edge: a row that starts elsewhere starts a new table
         int headerRows = 0; // the rows at its top repeated on each page
         bool onlyHeaders = true;
+        // Cells merged down are joined when the table closes: Qt misplaces
+        // the cells of a column inserted beside two cells that span rows.
+        struct MergeDown {
+            int top = 0, bottom = 0;         // rows
+            int leftEdge = 0, rightEdge = 0; // edge values, which stay while columns are inserted
+        };
+        std::vector<MergeDown> mergesDown;
+        std::vector<size_t> mergesDownToLastRow; // of mergesDown, those whose bottom is the last row placed
     };
     struct CellPlace {
         int row = 0, column = 0;
@@ -57,6 +66,7 @@ private:
     void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
     std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
     int gridColumn(OpenTable &open, int edge);
+    static std::optional<size_t> mergeDown(OpenTable &open, int column, int span);
     void enterCell(const OpenTable &open, const CellPlace &place);
     void insertParagraph(const rtf::Paragraph &paragraph);
     void startBlock();

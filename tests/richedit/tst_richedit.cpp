@@ -58,6 +58,32 @@ QList<int> objectWidths(const RichEdit &editor)
     return widths;
 }
 
+// Each cell of a table where it starts: "row,column span×rows text [its lines]".
+QStringList shape(const QTextTable &t)
+{
+    QStringList cells;
+    for (int r = 0; r < t.rows(); ++r)
+        for (int c = 0; c < t.columns(); ++c) {
+            const QTextTableCell cell = t.cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            cells << QStringLiteral("%1,%2 %3x%4 %5 [%6%7%8%9]")
+                         .arg(r)
+                         .arg(c)
+                         .arg(cell.columnSpan())
+                         .arg(cell.rowSpan())
+                         .arg(text.selectedText())
+                         .arg(f.topBorder() > 0 ? "t" : "")
+                         .arg(f.leftBorder() > 0 ? "l" : "")
+                         .arg(f.bottomBorder() > 0 ? "b" : "")
+                         .arg(f.rightBorder() > 0 ? "r" : "");
+        }
+    return cells;
+}
+
 // The editor with its clipboard conversions in reach.
 struct ClipboardEditor : RichEdit {
     using RichEdit::canInsertFromMimeData;
@@ -445,30 +471,6 @@ private slots:
                     tables << t;
             return tables;
         };
-        // Each cell where it starts: "row,column span×rows text", and its lines.
-        auto shape = [](const QTextTable &t) {
-            QStringList cells;
-            for (int r = 0; r < t.rows(); ++r)
-                for (int c = 0; c < t.columns(); ++c) {
-                    const QTextTableCell cell = t.cellAt(r, c);
-                    if (cell.row() != r || cell.column() != c)
-                        continue;
-                    QTextCursor text = cell.firstCursorPosition();
-                    text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                    const QTextTableCellFormat f = cell.format().toTableCellFormat();
-                    cells << QStringLiteral("%1,%2 %3x%4 %5 [%6%7%8%9]")
-                                 .arg(r)
-                                 .arg(c)
-                                 .arg(cell.columnSpan())
-                                 .arg(cell.rowSpan())
-                                 .arg(text.selectedText())
-                                 .arg(f.topBorder() > 0 ? "t" : "")
-                                 .arg(f.leftBorder() > 0 ? "l" : "")
-                                 .arg(f.bottomBorder() > 0 ? "b" : "")
-                                 .arg(f.rightBorder() > 0 ? "r" : "");
-                }
-            return cells;
-        };
         const QList<QTextTable *> tables = tablesOf(*editor.document());
         QCOMPARE(tables.size(), 2);
         const QTextTable &first = *tables.first();
@@ -530,6 +532,29 @@ private slots:
         QCOMPARE(reread.last()->cellAt(0, 0).format().toTableCellFormat().leftPadding(), 300 / 15.0);
         QCOMPARE(reread.last()->cellAt(0, 1).format().toTableCellFormat().rightPadding(), 0.0);
         QCOMPARE(again.toPlainText(), editor.toPlainText());
+    }
+
+    // Cells merged down stay whole when a later row cuts the columns beside
+    // them: Qt misplaced the cells of a column inserted there, and removing
+    // the rows made ahead of the text afterwards crashed.
+    void cellsMergedDownKeepTheirPlaceWhenColumnsAreCut()
+    {
+        RichEdit editor;
+        QVERIFY(loadWritten(editor, "merged-down.rtf",
+                            "{\\rtf1\\ansi "
+                            "\\trowd\\clvmgf\\cellx2000\\clvmgf\\cellx4000\\clvmgf\\cellx6000\\cellx8000"
+                            "\\pard\\intbl A\\cell B\\cell C\\cell D\\cell\\row "
+                            "\\trowd\\clvmrg\\cellx2000\\clvmrg\\cellx4000\\clvmrg\\cellx6000\\cellx8000"
+                            "\\pard\\intbl \\cell\\cell\\cell x\\cell\\row "
+                            "\\trowd\\cellx1000\\cellx5000\\cellx8000"
+                            "\\pard\\intbl E\\cell F\\cell G\\cell\\row }"));
+        QTextCursor c(editor.document());
+        c.movePosition(QTextCursor::NextBlock);
+        const QTextTable *table = c.currentTable();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->columns(), 6); // edges 0, 1000, 2000, 4000, 5000, 6000, 8000
+        QCOMPARE(shape(*table), QStringList({"0,0 2x2 A []", "0,2 1x2 B []", "0,3 2x2 C []", "0,5 1x1 D []",
+                                             "1,5 1x1 x []", "2,0 1x1 E []", "2,1 3x1 F []", "2,4 2x1 G []"}));
     }
 
     // Random edits of tables (typing in any cell, merged ones too, deleting
