@@ -266,6 +266,10 @@ void EditorDocumentSink::openTable(const rtf::RowFormat &first)
     // A table goes after the paragraph the cursor ends; Qt keeps a paragraph
     // before and after it. It starts with one column, the first cell's.
     OpenTable open;
+    // An empty paragraph of the file right before it would be Qt's own, which
+    // Qt does not lay out: Qt gets a paragraph of its own.
+    if (m_tables.empty() && !m_blockUnused && m_cursor.block().length() == 1)
+        m_cursor.insertBlock();
     const std::vector<int> edges = rowEdges(first);
     open.edges = {edges.at(0), edges.size() > 1 ? edges.at(1) : edges.at(0) + int(TwipsPerPixel)};
     open.left = first.left;
@@ -298,8 +302,16 @@ void EditorDocumentSink::closeTable()
     format.setHeaderRowCount(open.headerRows);
     table->setFormat(format);
     m_cursor = table->lastCursorPosition();
+    const QTextCharFormat lastText = m_cursor.charFormat();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockUnused = true;
+    m_afterTable = -1;
+    if (m_tables.empty()) {
+        // An empty paragraph after it is as tall as the text before it.
+        m_afterTable = m_cursor.position();
+        m_cursor.setBlockCharFormat(lastText);
+        m_cursor.setCharFormat(lastText);
+    }
     m_lists.clear();
 }
 
@@ -690,6 +702,10 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
         m_recording.endParagraph(format);
         return;
     }
+    // An empty paragraph right after a table would be Qt's own, which Qt does
+    // not lay out: the file's is a paragraph after it.
+    if (m_tables.empty() && m_cursor.block().length() == 1 && m_cursor.position() == m_afterTable)
+        m_cursor.insertBlock();
     QTextBlockFormat block = toBlockFormat(format);
     if (format.contextualSpacing) {
         // No space between it and a paragraph before that has contextual spacing too.

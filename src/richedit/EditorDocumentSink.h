@@ -82,6 +82,7 @@ private:
     // for items of no list, which end with the first paragraph that is no item).
     QHash<int, std::array<QTextList *, rtf::MaxListLevel + 1>> m_lists;
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
+    int m_afterTable = -1;     // where the paragraph Qt keeps after the outermost table last closed starts
     bool m_paragraphOpen = false;
     double m_tallestPicture = 0;     // of the paragraph being read, in pixels
     int m_notes = 0;                 // numbered as they come, as a word processor numbers them

@@ -312,7 +312,7 @@ void DocumentReader::contents(QTextFrame::iterator it, int level)
                 table(*t, level + 1);
             else
                 contents(child->begin(), level); // a plain frame adds no level
-        } else {
+        } else if (level > 0 || !isQtsParagraphBesideTable(it.currentBlock())) {
             block(it.currentBlock(), level);
         }
     }

@@ -4,6 +4,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
 
 namespace scrivane {
 
@@ -108,6 +113,32 @@ QTextTableFormat tableFormatFor(const rtf::RowFormat &row)
     default: format.setAlignment(Qt::AlignLeft); break;
     }
     return format;
+}
+
+QTextTable *outermostTable(const QTextBlock &block)
+{
+    if (!block.isValid())
+        return nullptr;
+    QTextTable *outer = nullptr;
+    for (QTextFrame *frame = QTextCursor(block).currentFrame(); frame != nullptr; frame = frame->parentFrame())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            outer = table;
+    return outer;
+}
+
+bool isQtsParagraphBesideTable(const QTextBlock &block)
+{
+    // The document's last paragraph is written whatever it is: the file's
+    // last, read back, would be one of its own.
+    if (!block.isValid() || !block.next().isValid() || block.length() != 1 || block.textList() != nullptr ||
+        QTextCursor(block).currentFrame() != block.document()->rootFrame())
+        return false;
+    const QTextTable *before = outermostTable(block.previous());
+    const QTextTable *after = outermostTable(block.next());
+    if (before == nullptr && after == nullptr)
+        return false;
+    return before == nullptr || after == nullptr ||
+           std::abs(before->format().leftMargin() - after->format().leftMargin()) > 1;
 }
 
 } // namespace scrivane

@@ -3,9 +3,12 @@
 #include "rtf/Document.h"
 
 #include <QMetaType>
+#include <QTextBlock>
 #include <QTextTableCellFormat>
 #include <QTextTableFormat>
 #include <optional>
+
+class QTextTable;
 
 namespace scrivane {
 
@@ -28,6 +31,15 @@ std::optional<rtf::RowFormat> rowFormatOf(const QTextFormat &format);
 /// The table's own format, as its first row places it (left edge, alignment);
 /// its cells draw the lines.
 QTextTableFormat tableFormatFor(const rtf::RowFormat &row);
+
+/// The outermost table a block is in, or none.
+QTextTable *outermostTable(const QTextBlock &block);
+/// Whether a paragraph outside tables is one of Qt's own: Qt keeps a
+/// paragraph before and after each table, which it does not lay out while it
+/// is empty (an empty paragraph of the file there is a paragraph of its own).
+/// Not written, but for the document's last and for the one paragraph
+/// between two tables at one left edge, which keeps them two tables.
+bool isQtsParagraphBesideTable(const QTextBlock &block);
 
 } // namespace scrivane
 

@@ -9,6 +9,7 @@
 #include "ParagraphSpacing.h"
 #include "RichEdit.h"
 #include "RtfConversion.h"
+#include "TableFormats.h"
 #include "TableGuides.h"
 #include "TextObjects.h"
 #include "rtf/Reader.h"
@@ -506,17 +507,27 @@ private slots:
         QCOMPARE(ungappedTables.size(), 1);
         QCOMPARE(ungappedTables.first()->cellAt(0, 1).format().toTableCellFormat().leftPadding(), 0.0);
         QCOMPARE(ungappedTables.first()->cellAt(0, 0).format().toTableCellFormat().rightPadding(), 0.0);
-        // the empty paragraph between the tables stays between them
+        // The empty paragraph between the tables stays between them, a paragraph
+        // of its own beside the ones Qt keeps around each table (which it does
+        // not lay out while they are empty, and which are not written).
         QTextBlock between = first.lastCursorPosition().block().next();
-        QVERIFY(between.isValid() && between.text().isEmpty());
+        QVERIFY(between.isValid() && between.text().isEmpty() && isQtsParagraphBesideTable(between));
+        QVERIFY(between.next().text().isEmpty() && !isQtsParagraphBesideTable(between.next()));
         // The last row is at least 600 twips high, its text at its top.
         QAbstractTextDocumentLayout *layout = editor.document()->documentLayout();
         const QRectF wide = layout->blockBoundingRect(first.cellAt(2, 1).firstCursorPosition().block());
         const QRectF above = layout->blockBoundingRect(first.cellAt(1, 1).firstCursorPosition().block());
-        const double rowHeight = layout->blockBoundingRect(between).top() - wide.top();
+        const double firstBottom = layout->frameBoundingRect(const_cast<QTextTable *>(&first)).bottom();
+        const double rowHeight = firstBottom - wide.top();
+        // The paragraph between them takes its line between the two.
+        const QRectF gap = layout->blockBoundingRect(between.next());
+        QVERIFY(gap.top() >= firstBottom - 1);
+        QVERIFY(gap.bottom() <= layout->frameBoundingRect(const_cast<QTextTable *>(&second)).top() + 1);
         QVERIFY2(rowHeight >= 600 / 15.0 - 1, qPrintable(QString::number(rowHeight)));
         QVERIFY(wide.top() - above.bottom() < 10);
-        QCOMPARE(editor.document()->frameAt(between.next().position()), &second);
+        // Then the paragraph Qt keeps before the second table, then that table.
+        QVERIFY(isQtsParagraphBesideTable(between.next().next()));
+        QCOMPARE(editor.document()->frameAt(between.next().next().next().position()), &second);
 
         // Saved and opened again: the same tables.
         QTemporaryDir dir;
@@ -603,7 +614,7 @@ private slots:
                     EditorDocumentSink sink(back, editor.document()->defaultFont());
                     QCOMPARE(rtf::readRtf(saved, sink), rtf::ReadError::None);
                 }
-                QVERIFY2(back.toPlainText() == editor.toPlainText(),
+                QVERIFY2(documentShape(toRtfDocument(back)) == documentShape(toRtfDocument(*editor.document())),
                          qPrintable(QStringLiteral("%1, step %2").arg(file).arg(step)));
             }
         }
@@ -983,9 +994,10 @@ private slots:
     {
         RichEdit editor;
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("table-nested.rtf"))));
-        // Qt keeps a paragraph before a table that starts a document or a cell.
+        // Qt keeps a paragraph before a table that starts a cell (and one that
+        // starts the document, which is Qt's own and is not written).
         QCOMPARE(documentShape(toRtfDocument(*editor.document())),
-                 QStringLiteral("0/ 1extérieur/ 2A| 2B|| 1500 3000 1|| 5000 0hors tableau/ 0/"));
+                 QStringLiteral("1extérieur/ 2A| 2B|| 1500 3000 1|| 5000 0hors tableau/ 0/"));
         QTextCursor c(editor.document());
         c.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2); // "A"
         QTextTable *inner = c.currentTable();
