@@ -470,6 +470,13 @@ void EditorDocumentSink::enterCell(const OpenTable &open, const CellPlace &place
     m_lists.clear();
 }
 
+bool EditorDocumentSink::startsCell(int position) const
+{
+    // Asked of the table, not of the document's frames, which are not all in
+    // place while the document is being built.
+    return !m_tables.empty() && m_tables.back().table->cellAt(position).firstPosition() == position;
+}
+
 void EditorDocumentSink::startBlock()
 {
     if (!m_blockUnused)
@@ -742,8 +749,9 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     if (format.bullet) {
         // The list draws the item's number or bullet in the paragraph's own
         // character format, which a new paragraph takes from the text before
-        // it: the item's first character gives it instead.
-        if (const QTextBlock block = m_cursor.block(); !block.begin().atEnd())
+        // it: the item's first character gives it instead. A cell's first
+        // paragraph is left alone: the mark before it holds the cell's format.
+        if (const QTextBlock block = m_cursor.block(); !block.begin().atEnd() && !startsCell(block.position()))
             m_cursor.setBlockCharFormat(block.begin().fragment().charFormat());
         // An item goes on its level's list, which goes on across deeper
         // items; the deeper lists start again after it.

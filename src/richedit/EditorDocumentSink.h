@@ -70,6 +70,7 @@ private:
     void enterCell(const OpenTable &open, const CellPlace &place);
     void insertParagraph(const rtf::Paragraph &paragraph);
     void startBlock();
+    bool startsCell(int position) const;
     void openTable(const rtf::RowFormat &first);
     void closeTable();
     const QTextCharFormat &formatFor(const rtf::CharFormat &format);

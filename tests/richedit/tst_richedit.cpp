@@ -568,6 +568,24 @@ private slots:
                                              "1,5 1x1 x []", "2,0 1x1 E []", "2,1 3x1 F []", "2,4 2x1 G []"}));
     }
 
+    // A list item first in a cell keeps the cell's span, shading and lines:
+    // the mark before a cell's first paragraph holds the cell's format.
+    void aListItemFirstInACellKeepsItsCell()
+    {
+        RichEdit editor;
+        QVERIFY(loadWritten(editor, "item-in-cell.rtf",
+                            "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
+                            "\\trowd\\clcbpat1\\clbrdrb\\brdrs\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000"
+                            "\\pard\\intbl{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}item\\cell\\cell c\\cell\\row }"));
+        QTextCursor c(editor.document());
+        c.movePosition(QTextCursor::NextBlock);
+        const QTextTable *table = c.currentTable();
+        QVERIFY(table != nullptr);
+        QVERIFY(c.block().textList() != nullptr);
+        QCOMPARE(shape(*table), QStringList({"0,0 2x1 item [b]", "0,2 1x1 c []"}));
+        QCOMPARE(table->cellAt(0, 0).format().toTableCellFormat().background().color(), QColor(Qt::red));
+    }
+
     // Random edits of tables (typing in any cell, merged ones too, deleting
     // selections across cells and rows, cutting and pasting them, undoing)
     // never lose what the editor shows: every save reads back as the editor's
