@@ -736,6 +736,7 @@ private:
     };
     std::vector<OpenShape> m_shapes;
     int m_rowDefinitionLevel = 1;
+    bool m_rowWithoutInTable = false; // a row defined outside any table, up to its \row
 };
 
 int Reader::currentCodePage()
@@ -954,6 +955,8 @@ void Reader::endCell()
 void Reader::endRow(bool nested)
 {
     flushBytes();
+    if (!nested)
+        m_rowWithoutInTable = false;
     if (m_paragraphLevel > 0)
         endCell(); // a row mark ends the cell it is in
     if (m_paragraphLevel == 0 || m_lastEnd.level == 0) {
@@ -1662,10 +1665,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::RowDefaults:
         if (s.para->tableLevel == 0 && s.destination == Destination::Text) {
-            // Some writers define a row and give its cells without \intbl: what
-            // follows, up to the next \pard, is the row's text.
+            // Some writers define a row and give its cells without \intbl:
+            // what follows, up to the row's end, is the row's text.
             s.inTable = true;
             s.para.edit().tableLevel = tableLevelOf(s);
+            m_rowWithoutInTable = true;
         }
         m_rowDefinitionLevel = std::max(s.para->tableLevel, 1);
         [[fallthrough]];
@@ -1766,8 +1770,10 @@ inline void Reader::formatWord(const FormatWord &w)
     case Keyword::ParagraphDefault: {
         s.para = m_defaultParagraph; // as for \plain
     }
-        s.inTable = false;
+        s.inTable = m_rowWithoutInTable && s.destination == Destination::Text;
         s.tableDepth = 0;
+        if (s.inTable)
+            s.para.edit().tableLevel = 1;
         s.listOverride = -1;
         s.listLevel = 0;
         s.indentGiven = false;

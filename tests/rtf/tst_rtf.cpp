@@ -966,8 +966,9 @@ private slots:
         QTest::newRow("row defined, its cells without intbl")
             << QByteArray("{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c\\cell\\row\\pard y}")
             << "0x/ 1a| 1b|| 1000 2000 1c|| 1000 2000 0y/";
-        QTest::newRow("pard ends a row definition's reach")
-            << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard a\\cell b}") << "0a\tb/";
+        QTest::newRow("a row definition reaches past pard up to its row mark")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard a\\par b\\cell\\pard c\\cell\\row\\pard d}")
+            << "1a/ 1b| 1c|| 1000 2000 0d/";
         QTest::newRow("nested") << QByteArray(
                                        "{\\rtf1\\trowd\\cellx5000\\pard\\intbl x\\par\\pard\\intbl\\itap2 y\\nestcell "
                                        "{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables y\\par}"
