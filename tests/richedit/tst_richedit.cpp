@@ -85,6 +85,25 @@ QStringList shape(const QTextTable &t)
     return cells;
 }
 
+// Whether every place of each table's grid is covered by the cell found
+// there: Qt's tables can be left otherwise, and then lose cells.
+bool tablesAreWhole(const QTextFrame &frame)
+{
+    for (const QTextFrame *child : frame.childFrames()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(child))
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    if (!cell.isValid() || cell.row() > r || cell.row() + cell.rowSpan() <= r || cell.column() > c ||
+                        cell.column() + cell.columnSpan() <= c)
+                        return false;
+                }
+        if (!tablesAreWhole(*child))
+            return false;
+    }
+    return true;
+}
+
 // The editor with its clipboard conversions in reach.
 struct ClipboardEditor : RichEdit {
     using RichEdit::canInsertFromMimeData;
@@ -587,7 +606,7 @@ private slots:
     }
 
     // Random edits of tables (typing in any cell, merged ones too, deleting
-    // selections across cells and rows, cutting and pasting them, undoing)
+    // selections across cells and rows, cutting and pasting them, bullets, undoing)
     // never lose what the editor shows: every save reads back as the editor's
     // text, and the editor never crashes.
     void randomTableEditsReadBack()
@@ -602,11 +621,11 @@ private slots:
         for (const QString &file : files) {
             ClipboardEditor editor;
             QVERIFY(editor.loadFile(testFilePath(file)));
-            for (int step = 0; step < 80; ++step) {
+            for (int step = 0; step < 300; ++step) {
                 const int size = editor.document()->characterCount() - 1;
                 QTextCursor c(editor.document());
                 c.setPosition(int(random.bounded(size + 1)));
-                switch (random.bounded(5)) {
+                switch (random.bounded(6)) {
                 case 0: c.insertText(QStringLiteral("é<x>")); break;
                 case 1:
                     c.setPosition(int(random.bounded(size + 1)), QTextCursor::KeepAnchor);
@@ -624,6 +643,11 @@ private slots:
                     break;
                 }
                 case 3: editor.undo(); break;
+                case 4:
+                    c.setPosition(int(random.bounded(size + 1)), QTextCursor::KeepAnchor);
+                    editor.setTextCursor(c);
+                    editor.toggleBullets();
+                    break;
                 default: c.insertBlock(); break;
                 }
                 const QByteArray saved = toRtf(*editor.document(), editor.baseFontName());
@@ -632,8 +656,11 @@ private slots:
                     EditorDocumentSink sink(back, editor.document()->defaultFont());
                     QCOMPARE(rtf::readRtf(saved, sink), rtf::ReadError::None);
                 }
+                const QString where = QStringLiteral("%1, step %2").arg(file).arg(step);
                 QVERIFY2(documentShape(toRtfDocument(back)) == documentShape(toRtfDocument(*editor.document())),
-                         qPrintable(QStringLiteral("%1, step %2").arg(file).arg(step)));
+                         qPrintable(where));
+                QVERIFY2(tablesAreWhole(*editor.document()->rootFrame()) && tablesAreWhole(*back.rootFrame()),
+                         qPrintable(where));
             }
         }
     }
