@@ -171,15 +171,20 @@ void RichEdit::saveFile(const QString &path, const std::function<bool(qint64)> &
 
 void RichEdit::paintEvent(QPaintEvent *event)
 {
-    QTextEdit::paintEvent(event);
     QTextDocument *doc = document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    {
+        // Under the text and the cells' own lines: a guide never dots a line.
+        QPainter under(viewport());
+        under.translate(offset);
+        drawTableGuides(under, *doc, QRectF(event->rect()).translated(-offset));
+    }
+    QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     painter.save();
     painter.translate(offset);
     drawParagraphDecorations(painter, *doc, QRectF(event->rect()).translated(-offset));
-    drawTableGuides(painter, *doc, QRectF(event->rect()).translated(-offset));
     painter.restore();
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
     const QRectF shown = QRectF(viewport()->rect()).translated(-offset);

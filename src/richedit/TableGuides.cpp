@@ -33,15 +33,32 @@ QRectF cellBox(const QAbstractTextDocumentLayout &layout, const QTextTableCell &
     return box.adjusted(-format.leftPadding(), -format.topPadding(), format.rightPadding(), format.bottomPadding());
 }
 
-void drawSides(QPainter &painter, const QTextTableCellFormat &format, const QRectF &box)
+// Whether the cell at (row, column), if there is one, has a line on `side`.
+bool neighbourHasLine(const QTextTable &table, int row, int column, QTextFormat::Property width,
+                      QTextFormat::Property style)
 {
-    if (!hasLine(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle))
+    if (row < 0 || column < 0 || row >= table.rows() || column >= table.columns())
+        return false;
+    return hasLine(table.cellAt(row, column).format().toTableCellFormat(), width, style);
+}
+
+// A side gets a guide where neither the cell nor the one across it draws a line.
+void drawSides(QPainter &painter, const QTextTable &table, const QTextTableCell &cell, const QRectF &box)
+{
+    using P = QTextFormat;
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    const int r = cell.row(), c = cell.column();
+    if (!hasLine(format, P::TableCellTopBorder, P::TableCellTopBorderStyle) &&
+        !neighbourHasLine(table, r - 1, c, P::TableCellBottomBorder, P::TableCellBottomBorderStyle))
         painter.drawLine(box.topLeft(), box.topRight());
-    if (!hasLine(format, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle))
+    if (!hasLine(format, P::TableCellBottomBorder, P::TableCellBottomBorderStyle) &&
+        !neighbourHasLine(table, r + cell.rowSpan(), c, P::TableCellTopBorder, P::TableCellTopBorderStyle))
         painter.drawLine(box.bottomLeft(), box.bottomRight());
-    if (!hasLine(format, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle))
+    if (!hasLine(format, P::TableCellLeftBorder, P::TableCellLeftBorderStyle) &&
+        !neighbourHasLine(table, r, c - 1, P::TableCellRightBorder, P::TableCellRightBorderStyle))
         painter.drawLine(box.topLeft(), box.bottomLeft());
-    if (!hasLine(format, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle))
+    if (!hasLine(format, P::TableCellRightBorder, P::TableCellRightBorderStyle) &&
+        !neighbourHasLine(table, r, c + cell.columnSpan(), P::TableCellLeftBorder, P::TableCellLeftBorderStyle))
         painter.drawLine(box.topRight(), box.bottomRight());
 }
 
@@ -101,7 +118,7 @@ void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QT
             const double top = shown.cell.row() < first ? shown.blocks.top() : rowTops[row];
             const QRectF box(QPointF(shown.blocks.left(), top), QPointF(shown.blocks.right(), rowTops[below]));
             if (box.intersects(area))
-                drawSides(painter, shown.cell.format().toTableCellFormat(), box);
+                drawSides(painter, table, shown.cell, box);
         }
 }
 

@@ -385,7 +385,7 @@ private slots:
     }
 
     // The sides of cells without a border show a faint guide on the screen,
-    // the sides with one do not.
+    // the sides with one, or beside one, do not.
     void cellsWithoutBordersShowGuides()
     {
         RichEdit editor;
@@ -417,6 +417,12 @@ private slots:
         };
         QVERIFY(grey(box(0)) > 10);
         QCOMPARE(grey(box(1)), 0);
+        // Nor along the side it shares with the bordered cell, whose line is there.
+        int shared = 0;
+        for (int x = int(box(0).right()); x <= int(box(1).left()); ++x)
+            for (int y = int(box(0).top()) + 2; y < int(box(0).bottom()) - 2; ++y)
+                shared += page.pixel(x, y) != qRgb(255, 255, 255);
+        QCOMPARE(shared, 0);
     }
 
     // Drawing a screenful starts from the paragraph at its top (the first
