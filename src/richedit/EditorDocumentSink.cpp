@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace scrivane {
 
@@ -568,32 +569,52 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
         }
         ++i;
     }
+    if (row.height != 0)
+        giveRowItsHeight(m_tables.back(), row, places);
+}
+
+void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
+                                          const std::vector<CellPlace> &places)
+{
     // A row's height: at least its lines' (exactly, when negative, is kept to
-    // write back). Qt's cells have no height of their own, and the space
-    // below a cell's last paragraph is not laid out: the room the cell's
-    // lines leave is padding below them, so the text stays at the top.
-    if (row.height != 0) {
-        for (const CellPlace &place : places) {
-            if (place.joined)
-                continue;
-            QTextTableCell cell = m_tables.back().table->cellAt(place.row, place.column);
-            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            double lines = cellFormat.topPadding() + cellFormat.bottomPadding();
-            QTextCursor last = cell.lastCursorPosition();
-            for (QTextBlock block = cell.firstCursorPosition().block();
-                 block.isValid() && block.position() <= last.position(); block = block.next()) {
-                const QTextCharFormat first =
-                    block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-                lines += block.blockFormat().topMargin() + block.blockFormat().bottomMargin() +
-                         firstLineHeight(block.blockFormat(), first.font());
-            }
-            const double room = std::abs(row.height) / TwipsPerPixel - lines;
-            if (room <= 0)
-                continue;
-            cellFormat.setBottomPadding(cellFormat.bottomPadding() + room);
-            cell.setFormat(cellFormat);
+    // write back). Qt's cells have no height of their own: the cell of the
+    // row with the least text, whose lines can be told without laying them
+    // out, is given the room its lines leave as padding, placed as it aligns
+    // its text. The other cells are aligned in the row by Qt, and a cell with
+    // more lines makes the row taller.
+    std::optional<QTextTableCell> carrier;
+    int fewest = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < places.size() && i < row.cells.size(); ++i) {
+        if (places[i].joined || row.cells[i].vertical == rtf::CellMerge::First)
+            continue; // its text is shared with other cells
+        const QTextTableCell cell = open.table->cellAt(places[i].row, places[i].column);
+        const int characters = cell.lastPosition() - cell.firstPosition();
+        if (characters < fewest) {
+            fewest = characters;
+            carrier = cell;
         }
     }
+    if (!carrier)
+        return;
+    QTextTableCellFormat format = carrier->format().toTableCellFormat();
+    double lines = format.topPadding() + format.bottomPadding();
+    const int last = carrier->lastPosition();
+    for (QTextBlock block = carrier->firstCursorPosition().block(); block.isValid() && block.position() <= last;
+         block = block.next()) {
+        const QTextCharFormat first =
+            block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+        lines += block.blockFormat().topMargin() + block.blockFormat().bottomMargin() +
+                 firstLineHeight(block.blockFormat(), first.font());
+    }
+    const double room = std::abs(row.height) / TwipsPerPixel - lines;
+    if (room <= 0)
+        return;
+    const double above = format.verticalAlignment() == QTextCharFormat::AlignMiddle   ? room / 2
+                         : format.verticalAlignment() == QTextCharFormat::AlignBottom ? room
+                                                                                      : 0;
+    format.setTopPadding(format.topPadding() + above);
+    format.setBottomPadding(format.bottomPadding() + room - above);
+    QTextTableCell(*carrier).setFormat(format);
 }
 
 void EditorDocumentSink::beginParagraph(int tableLevel)

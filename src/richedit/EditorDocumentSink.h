@@ -65,6 +65,8 @@ private:
     void placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to);
     void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
     std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
+    static void giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
+                                 const std::vector<CellPlace> &places);
     int gridColumn(OpenTable &open, int edge);
     static std::optional<size_t> mergeDown(OpenTable &open, int column, int span);
     void enterCell(const OpenTable &open, const CellPlace &place);

@@ -593,6 +593,33 @@ private slots:
                                              "1,5 1x1 x []", "2,0 1x1 E []", "2,1 3x1 F []", "2,4 2x1 G []"}));
     }
 
+    // A row's height is at least the one written: a cell whose lines take
+    // more makes it taller by no more than those lines, and the cells still
+    // align their text at the top, middle or bottom of the row.
+    void rowHeightsAreAtLeastAsWrittenAndKeepAlignment()
+    {
+        RichEdit editor;
+        const QByteArray cells = "\\cellx1500\\clvertalc\\cellx4000\\clvertalb\\cellx6000";
+        QVERIFY(loadWritten(editor, "row-heights.rtf",
+                            "{\\rtf1\\ansi\\trowd\\trgaph108\\trrh600" + cells +
+                                "\\pard\\intbl one two three four five six seven eight nine ten\\cell centre\\cell "
+                                "bottom\\cell\\row\\trowd\\trgaph108\\trrh900" +
+                                cells + "\\pard\\intbl short\\cell centre\\cell bottom\\cell\\row\\pard after}"));
+        QTextDocument *doc = editor.document();
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::NextBlock);
+        QTextTable *table = c.currentTable();
+        QVERIFY(table != nullptr);
+        const auto box = [&](int row, int column) {
+            return doc->documentLayout()->blockBoundingRect(table->cellAt(row, column).firstCursorPosition().block());
+        };
+        QVERIFY(box(0, 0).height() > 3 * box(0, 1).height()); // the first cell's words wrap
+        QVERIFY2(box(1, 0).top() - box(0, 0).bottom() < 3, "no room below lines taller than the row");
+        const double top = box(1, 0).top(), bottom = box(1, 2).bottom();
+        QVERIFY(std::abs(bottom - top - 900 / 15.0) < 2);
+        QVERIFY(std::abs(box(1, 1).center().y() - (top + bottom) / 2) < 2);
+    }
+
     // A list item first in a cell keeps the cell's span, shading and lines:
     // the mark before a cell's first paragraph holds the cell's format.
     void aListItemFirstInACellKeepsItsCell()
