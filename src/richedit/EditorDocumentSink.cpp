@@ -6,6 +6,7 @@
 #include "ParagraphSpacing.h"
 #include "TableFormats.h"
 #include "pictures/Picture.h"
+#include "typography/LineCount.h"
 #include "typography/LineHeight.h"
 
 #include <QImage>
@@ -578,9 +579,8 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
 {
     // A row's height: at least its lines' (exactly, when negative, is kept to
     // write back). Qt's cells have no height of their own: the cell of the
-    // row with the least text, whose lines can be told without laying them
-    // out, is given the room its lines leave as padding, placed as it aligns
-    // its text. The other cells are aligned in the row by Qt, and a cell with
+    // row with the least text is given the room its lines leave as padding,
+    // placed as it aligns its text. The other cells are aligned in the row by Qt, and a cell with
     // more lines makes the row taller.
     std::optional<QTextTableCell> carrier;
     int fewest = std::numeric_limits<int>::max();
@@ -597,14 +597,21 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
     if (!carrier)
         return;
     QTextTableCellFormat format = carrier->format().toTableCellFormat();
+    const int column = carrier->column();
+    const double width =
+        (open.edges[size_t(column + carrier->columnSpan())] - open.edges[size_t(column)]) / TwipsPerPixel -
+        format.leftPadding() - format.rightPadding();
     double lines = format.topPadding() + format.bottomPadding();
     const int last = carrier->lastPosition();
     for (QTextBlock block = carrier->firstCursorPosition().block(); block.isValid() && block.position() <= last;
          block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
         const QTextCharFormat first =
             block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-        lines += block.blockFormat().topMargin() + block.blockFormat().bottomMargin() +
-                 firstLineHeight(block.blockFormat(), first.font());
+        const int count =
+            typography::lineCount(block.text(), first.font(), block.textFormats(),
+                                  width - paragraph.leftMargin() - paragraph.rightMargin(), paragraph.textIndent());
+        lines += paragraph.topMargin() + paragraph.bottomMargin() + count * firstLineHeight(paragraph, first.font());
     }
     const double room = std::abs(row.height) / TwipsPerPixel - lines;
     if (room <= 0)

@@ -594,8 +594,8 @@ private slots:
     }
 
     // A row's height is at least the one written: a cell whose lines take
-    // more makes it taller by no more than those lines, and the cells still
-    // align their text at the top, middle or bottom of the row.
+    // more makes it taller by no more than those lines (wrapped ones too),
+    // and the cells still align their text at the top, middle or bottom.
     void rowHeightsAreAtLeastAsWrittenAndKeepAlignment()
     {
         RichEdit editor;
@@ -604,7 +604,11 @@ private slots:
                             "{\\rtf1\\ansi\\trowd\\trgaph108\\trrh600" + cells +
                                 "\\pard\\intbl one two three four five six seven eight nine ten\\cell centre\\cell "
                                 "bottom\\cell\\row\\trowd\\trgaph108\\trrh900" +
-                                cells + "\\pard\\intbl short\\cell centre\\cell bottom\\cell\\row\\pard after}"));
+                                cells +
+                                "\\pard\\intbl short\\cell centre\\cell bottom\\cell\\row"
+                                "\\trowd\\trgaph108\\trrh600\\cellx1500\\pard\\intbl one two three four five six seven "
+                                "eight nine ten\\cell\\row"
+                                "\\trowd\\cellx1500\\pard\\intbl last\\cell\\row\\pard after}"));
         QTextDocument *doc = editor.document();
         QTextCursor c(doc);
         c.movePosition(QTextCursor::NextBlock);
@@ -618,6 +622,9 @@ private slots:
         const double top = box(1, 0).top(), bottom = box(1, 2).bottom();
         QVERIFY(std::abs(bottom - top - 900 / 15.0) < 2);
         QVERIFY(std::abs(box(1, 1).center().y() - (top + bottom) / 2) < 2);
+        // A row of one cell whose words wrap: its lines are counted as laid out.
+        QVERIFY(box(2, 0).height() > 3 * box(1, 0).height());
+        QVERIFY2(box(3, 0).top() - box(2, 0).bottom() < 3, "no room below a lone cell's wrapped lines");
     }
 
     // A list item first in a cell keeps the cell's span, shading and lines:
