@@ -597,10 +597,9 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
     if (!carrier)
         return;
     QTextTableCellFormat format = carrier->format().toTableCellFormat();
-    const int column = carrier->column();
-    const double width =
-        (open.edges[size_t(column + carrier->columnSpan())] - open.edges[size_t(column)]) / TwipsPerPixel -
-        format.leftPadding() - format.rightPadding();
+    const auto column = size_t(carrier->column());
+    const double width = (open.edges[column + size_t(carrier->columnSpan())] - open.edges[column]) / TwipsPerPixel -
+                         format.leftPadding() - format.rightPadding();
     double lines = format.topPadding() + format.bottomPadding();
     const int last = carrier->lastPosition();
     for (QTextBlock block = carrier->firstCursorPosition().block(); block.isValid() && block.position() <= last;
