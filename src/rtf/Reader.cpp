@@ -1773,7 +1773,7 @@ inline void Reader::formatWord(const FormatWord &w)
         s.inTable = m_rowWithoutInTable && s.destination == Destination::Text;
         s.tableDepth = 0;
         if (s.inTable)
-            s.para.edit().tableLevel = 1;
+            s.para.edit().tableLevel = tableLevelOf(s);
         s.listOverride = -1;
         s.listLevel = 0;
         s.indentGiven = false;

@@ -59,6 +59,16 @@ QList<int> objectWidths(const RichEdit &editor)
     return widths;
 }
 
+// The tables of a document outside any other, in order.
+QList<QTextTable *> tablesOf(const QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    return tables;
+}
+
 // Each cell of a table where it starts: "row,column span×rows text [its lines]".
 QStringList shape(const QTextTable &t)
 {
@@ -400,9 +410,7 @@ private slots:
             QPainter painter(&page);
             drawTableGuides(painter, *doc, QRectF(page.rect()));
         }
-        QTextTable *table = nullptr;
-        for (QTextFrame *frame : doc->rootFrame()->childFrames())
-            table = table != nullptr ? table : qobject_cast<QTextTable *>(frame);
+        const QTextTable *table = tablesOf(*doc).value(0);
         QVERIFY(table != nullptr);
         auto box = [&](int column) {
             return doc->documentLayout()->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block());
@@ -490,13 +498,6 @@ private slots:
     {
         RichEdit editor;
         QVERIFY(editor.loadFile(fixturePath(QStringLiteral("table-layout.rtf"))));
-        auto tablesOf = [](const QTextDocument &d) {
-            QList<QTextTable *> tables;
-            for (QTextFrame *f : d.rootFrame()->childFrames())
-                if (auto *t = qobject_cast<QTextTable *>(f))
-                    tables << t;
-            return tables;
-        };
         const QList<QTextTable *> tables = tablesOf(*editor.document());
         QCOMPARE(tables.size(), 2);
         const QTextTable &first = *tables.first();
@@ -584,9 +585,7 @@ private slots:
                             "\\pard\\intbl \\cell\\cell\\cell x\\cell\\row "
                             "\\trowd\\cellx1000\\cellx5000\\cellx8000"
                             "\\pard\\intbl E\\cell F\\cell G\\cell\\row }"));
-        QTextCursor c(editor.document());
-        c.movePosition(QTextCursor::NextBlock);
-        const QTextTable *table = c.currentTable();
+        const QTextTable *table = tablesOf(*editor.document()).value(0);
         QVERIFY(table != nullptr);
         QCOMPARE(table->columns(), 6); // edges 0, 1000, 2000, 4000, 5000, 6000, 8000
         QCOMPARE(shape(*table), QStringList({"0,0 2x2 A []", "0,2 1x2 B []", "0,3 2x2 C []", "0,5 1x1 D []",
@@ -610,9 +609,7 @@ private slots:
                                 "eight nine ten\\cell\\row"
                                 "\\trowd\\cellx1500\\pard\\intbl last\\cell\\row\\pard after}"));
         QTextDocument *doc = editor.document();
-        QTextCursor c(doc);
-        c.movePosition(QTextCursor::NextBlock);
-        QTextTable *table = c.currentTable();
+        const QTextTable *table = tablesOf(*doc).value(0);
         QVERIFY(table != nullptr);
         const auto box = [&](int row, int column) {
             return doc->documentLayout()->blockBoundingRect(table->cellAt(row, column).firstCursorPosition().block());
@@ -636,11 +633,9 @@ private slots:
                             "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
                             "\\trowd\\clcbpat1\\clbrdrb\\brdrs\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000"
                             "\\pard\\intbl{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}item\\cell\\cell c\\cell\\row }"));
-        QTextCursor c(editor.document());
-        c.movePosition(QTextCursor::NextBlock);
-        const QTextTable *table = c.currentTable();
+        const QTextTable *table = tablesOf(*editor.document()).value(0);
         QVERIFY(table != nullptr);
-        QVERIFY(c.block().textList() != nullptr);
+        QVERIFY(table->cellAt(0, 0).firstCursorPosition().block().textList() != nullptr);
         QCOMPARE(shape(*table), QStringList({"0,0 2x1 item [b]", "0,2 1x1 c []"}));
         QCOMPARE(table->cellAt(0, 0).format().toTableCellFormat().background().color(), QColor(Qt::red));
     }
