@@ -100,9 +100,12 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
 {
     document.documentLayout()->setPaintDevice(device);
     const double scale = layoutScale(document);
+    QTextCursor cursor(&document);
+    // One change for the layout: each paragraph's new format would otherwise
+    // lay the whole document out again.
+    cursor.beginEditBlock();
     if (scale != 1.0)
         spellOutSmallCaps(document);
-    QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         const bool hanging = format.hasProperty(PaperTextIndentProperty);
@@ -117,6 +120,7 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 QSizeF keptPictureSize(const QTextFormat &format)
