@@ -250,7 +250,10 @@ struct PageFormat {
 };
 
 /// The deepest table nesting kept; deeper paragraphs count as this deep.
-inline constexpr int MaxTableLevel = 16;
+/// Laying a table out lays each of its cells out twice (for its widths, then
+/// at its width), so a table's cost doubles with each table around it: past
+/// six levels, which documents seldom reach, a page of text would take seconds.
+inline constexpr int MaxTableLevel = 6;
 
 /// How a cell joins its neighbours: the first of cells merged into one, or
 /// one merged into the cell before it (on its left, or above it).

@@ -978,8 +978,8 @@ private slots:
             << QByteArray("{\\rtf1\\intbl\\itap2 y\\nestcell\\row}") << "2y| 1|| 0/";
         QTest::newRow("pard inside a cell keeps it in the table")
             << QByteArray("{\\rtf1\\intbl a\\pard b\\cell\\row}") << "1ab|| 0/";
-        QTest::newRow("levels beyond the deepest kept")
-            << QByteArray("{\\rtf1\\intbl\\itap99 a\\nestcell}") << "16a| 0/";
+        QTest::newRow("levels beyond the deepest kept") << QByteArray("{\\rtf1\\intbl\\itap99 a\\nestcell}")
+                                                        << (QString::number(MaxTableLevel) + QStringLiteral("a| 0/"));
         QTest::newRow("document ends in a cell") << QByteArray("{\\rtf1\\intbl a}") << "1a/";
     }
     void tables()
