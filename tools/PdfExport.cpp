@@ -1,13 +1,10 @@
 #include "PdfExport.h"
 
 #include "DocumentFaces.h"
+#include "DocumentPages.h"
 #include "EditorDocumentSink.h"
 #include "Exception.h"
-#include "HeadersFooters.h"
-#include "Notes.h"
-#include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
-#include "PrinterSettings.h"
 #include "RtfConversion.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
@@ -15,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPrinter>
 #include <QTextDocument>
 #include <cstdio>
@@ -95,23 +91,12 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     if (!document)
         return 1;
 
-    const rtf::PageFormat page = pageFormatOf(*document);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output);
-    printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
-    // The headers and footers in the margins, as on the writer's pages.
-    HeadersFooters furniture(*document);
-    const QMarginsF margins =
-        QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0, page.marginBottom / 20.0) +
-        furniture.growMarginsToFit((page.width - page.marginLeft - page.marginRight) / 20.0);
-    const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
-        drawParagraphDecorations(painter, laidOut, area);
-        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount(), laidOut);
-    };
+    useThePaperOf(printer, *document);
     try {
-        printDocument(printer, *withNotesAtTheEnd(*document), QFileInfo(input).completeBaseName(), {}, margins,
-                      decorate);
+        printOnItsPages(printer, *document, QFileInfo(input).completeBaseName());
     } catch (const Exception &e) {
         std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
         return 1;

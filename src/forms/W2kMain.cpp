@@ -19,8 +19,6 @@
 #include "IntegerText.h"
 #include "MailSender.h"
 #include "MessageBox.h"
-#include "Notes.h"
-#include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RecoveryKeeper.h"
 #include "RichEdit.h"
@@ -279,7 +277,7 @@ void Tscrivane::FileprintExecute()
 {
     if (!m_printerSettings->runPrintDialog(this))
         return;
-    m_printerSettings->print(*withNotesAtTheEnd(*ui->RichEdit1->document()), FCurrentFile, drawParagraphDecorations);
+    m_printerSettings->print(*ui->RichEdit1->document(), FCurrentFile);
 }
 
 void Tscrivane::HelpAbout1Execute()

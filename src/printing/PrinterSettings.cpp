@@ -1,6 +1,7 @@
 #include "PrinterSettings.h"
 
 #include "DocumentCopy.h"
+#include "DocumentPages.h"
 #include "Exception.h"
 #include "PageKeeping.h"
 #include "Strings.h"
@@ -226,34 +227,48 @@ bool PrinterSettings::runPageSetupDialog(QWidget *parent)
     return true;
 }
 
-void PrinterSettings::print(const QTextDocument &document, const QString &title,
-                            const std::function<void(QPainter &, const QTextDocument &, const QRectF &)> &decorate)
+void PrinterSettings::print(const QTextDocument &document, const QString &title)
 {
     m_printing = true;
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
     } done{m_printing};
-    printDocument(
-        *m_printer, document, title, [] { QCoreApplication::processEvents(); }, {}, decorate);
+    printOnItsPages(*m_printer, document, title, [] { QCoreApplication::processEvents(); });
 }
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
 {
-    printer.setDocName(title);
-    printer.setFullPage(false);
-    // No margins beyond what the printer cannot print, unless some are asked for.
-    printer.setPageMargins(margins, QPageLayout::Point);
+    printCopy(printer, copyOf(document), title, betweenPages, margins, decorate);
+}
 
-    std::unique_ptr<QTextDocument> copy = copyOf(document);
+void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
+               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
+{
+    printer.setDocName(title);
+    // The margins from the paper's edges, as the document gives them, whatever
+    // the printer says it cannot print: the page is the same on every printer.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+
     withoutMargins(*copy);
     keepSpaceAboveTheFirstParagraph(*copy);
     withoutLigatures(*copy);
     installTextObjects(*copy);
     // Laid out in the printer's dots, where letters have their exact size.
     layOutFor(*copy, &printer);
-    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    const double dotsX = printer.logicalDpiX() / 72.0, dotsY = printer.logicalDpiY() / 72.0;
+    const QMarginsF inDots(margins.left() * dotsX, margins.top() * dotsY, margins.right() * dotsX,
+                           margins.bottom() * dotsY);
+    const QSizeF paper = printer.paperRect(QPrinter::DevicePixel).size();
+    QSizeF text = paper.shrunkBy(inDots);
+    QPointF origin(inDots.left(), inDots.top()); // of the text on the paper
+    if (text.width() < 1 || text.height() < 1) {
+        text = paper;
+        origin = QPointF();
+    }
+    const QRectF page(QPointF(0, 0), text);
     copy->setPageSize(page.size());
     keepParagraphsOnTheirPages(*copy, page.height());
 
@@ -274,7 +289,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             moved.setPosition(QPointF(0, BelowThePages));
         }
         painter.save();
-        painter.translate(0, -i * page.height());
+        painter.translate(origin.x(), origin.y() - i * page.height());
         QAbstractTextDocumentLayout::PaintContext context;
         // A line that ends where the page starts, or starts where it ends, is
         // another page's: the layout leaves out only lines wholly outside its
@@ -283,8 +298,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         context.palette.setColor(QPalette::Text, Qt::black);
         // What stands out of the text's width into the margins (a table's
         // borders, which Word puts left of the text) is printed there.
-        painter.setClipRect(context.clip.adjusted(-margins.left() * printer.logicalDpiX() / 72, 0,
-                                                  margins.right() * printer.logicalDpiX() / 72, 0));
+        painter.setClipRect(context.clip.adjusted(-inDots.left(), 0, inDots.right(), 0));
         // The decorations first: a page's header is then its text's first
         // words for whatever reads the page in the order it was drawn.
         if (decorate) {

@@ -45,10 +45,9 @@ public:
     QMarginsF pageSetupMargins() const { return m_setupMargins; }
     QSizeF pageSetupPageSize() const { return m_setupPageSize; }
 
-    /// Prints a copy of the document as one job with this title: the text
-    /// fills the printable area from its top-left corner, page after page.
-    void print(const QTextDocument &document, const QString &title,
-               const std::function<void(QPainter &, const QTextDocument &, const QRectF &)> &decorate = {});
+    /// Prints the editor's document as one job with this title, on its own
+    /// page (`printOnItsPages`): its margins on the printer's paper.
+    void print(const QTextDocument &document, const QString &title);
 
     /// Called for tests and the dialogs' own use: the dialog on screen.
     QWidget *openDialog() const { return m_openDialog; }
@@ -62,10 +61,9 @@ private:
     QWidget *m_openDialog = nullptr;
 };
 
-/// Lays out a copy of `document` at the printer's printable width and draws
-/// it page by page from the top-left corner of the printable area, with no
-/// margins (or those given, in points: a document's own), header or page
-/// number; an empty document gives one blank page. `betweenPages` runs after
+/// Lays out a copy of `document` on the printer's paper inside `margins`
+/// (in points, from the paper's edges; none by default) and draws it page by
+/// page; an empty document gives one blank page. `betweenPages` runs after
 /// each page (the window stays responsive). Fails with "Impossible
 /// d'imprimer le document" when the job cannot be started or a page cannot
 /// be sent.
@@ -75,5 +73,9 @@ using PageDecoration = std::function<void(QPainter &, const QTextDocument &, con
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
                    const PageDecoration &decorate = {});
+/// The same with a copy made to be printed (it is changed: laid out for the
+/// printer, its paragraphs moved to their pages).
+void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
+               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate);
 
 } // namespace scrivane

@@ -145,9 +145,10 @@ struct HeadersFooters::Parts {
     }
 };
 
-HeadersFooters::HeadersFooters(const QTextDocument &document) : m_parts(std::make_unique<Parts>())
+HeadersFooters::HeadersFooters(const QTextDocument &document, const rtf::PageFormat &page)
+    : m_parts(std::make_unique<Parts>())
 {
-    m_parts->page = pageFormatOf(document);
+    m_parts->page = page;
     const QFont base = baseFont(document);
     const QByteArrayList groups = document.property(DocumentGroupsProperty).value<QByteArrayList>();
     const QList<int> positions = document.property(DocumentGroupPositionsProperty).value<QList<int>>();

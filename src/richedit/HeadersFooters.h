@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtf/Document.h"
+
 #include <functional>
 #include <memory>
 
@@ -18,7 +20,9 @@ namespace scrivane {
 /// are those of the page printed.
 class HeadersFooters {
 public:
-    explicit HeadersFooters(const QTextDocument &document);
+    /// `page` is the document's page as it is printed (its margins and
+    /// distances made sane).
+    HeadersFooters(const QTextDocument &document, const rtf::PageFormat &page);
     ~HeadersFooters();
     HeadersFooters(const HeadersFooters &) = delete;
     HeadersFooters &operator=(const HeadersFooters &) = delete;

@@ -1,0 +1,96 @@
+#include "DocumentPages.h"
+
+#include "HeadersFooters.h"
+#include "Notes.h"
+#include "ParagraphDecorations.h"
+#include "ParagraphSpacing.h"
+#include "PrinterSettings.h"
+#include "TextObjects.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace scrivane {
+
+namespace {
+constexpr int SmallestPaper = 720;      // half an inch
+constexpr int LargestPaper = 288000;    // 200 inches: the most a PDF page holds
+constexpr double LeastTextShare = 0.25; // of the paper's side left to the text
+
+// Two margins that leave the text at least its share of the side, shrunk in
+// proportion where they do not.
+void fitMargins(int side, int &before, int &after)
+{
+    before = std::clamp(before, 0, LargestPaper);
+    after = std::clamp(after, 0, LargestPaper);
+    const int room = int(side * (1 - LeastTextShare));
+    const long total = long(before) + after;
+    if (total <= room)
+        return;
+    before = int(long(before) * room / total);
+    after = int(long(after) * room / total);
+}
+
+// Margins (in points) that leave the text its share of the paper the printer
+// has, which may not be the document's.
+QMarginsF fittedMargins(const QMarginsF &margins, const QSizeF &paper)
+{
+    const auto fit = [](double side, double before, double after) {
+        const double room = side * (1 - LeastTextShare);
+        const double factor = before + after > room ? room / (before + after) : 1.0;
+        return std::pair{before * factor, after * factor};
+    };
+    const auto [left, right] = fit(paper.width(), margins.left(), margins.right());
+    const auto [top, bottom] = fit(paper.height(), margins.top(), margins.bottom());
+    return {left, top, right, bottom};
+}
+} // namespace
+
+rtf::PageFormat sanePage(const rtf::PageFormat &page)
+{
+    rtf::PageFormat sane = page;
+    sane.width = std::clamp(page.width, SmallestPaper, LargestPaper);
+    sane.height = std::clamp(page.height, SmallestPaper, LargestPaper);
+    sane.marginTop = page.marginTop == INT_MIN ? 0 : std::abs(page.marginTop);
+    sane.marginBottom = page.marginBottom == INT_MIN ? 0 : std::abs(page.marginBottom);
+    fitMargins(sane.width, sane.marginLeft, sane.marginRight);
+    fitMargins(sane.height, sane.marginTop, sane.marginBottom);
+    sane.headerDistance = std::clamp(page.headerDistance, 0, sane.height / 2);
+    sane.footerDistance = std::clamp(page.footerDistance, 0, sane.height / 2);
+    return sane;
+}
+
+void useThePaperOf(QPrinter &printer, const QTextDocument &document)
+{
+    const rtf::PageFormat page = sanePage(pageFormatOf(document));
+    printer.setPageSize(QPageSize(QSizeF(page.width / TwipsPerPoint, page.height / TwipsPerPoint), QPageSize::Point));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
+void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QString &title,
+                     const std::function<void()> &betweenPages)
+{
+    const rtf::PageFormat page = sanePage(pageFormatOf(document));
+    // The text's width on the paper the printer has, which may not be the
+    // document's: its margins hold, and the text takes what is left.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    const QMarginsF given(page.marginLeft / TwipsPerPoint, page.marginTop / TwipsPerPoint,
+                          page.marginRight / TwipsPerPoint, page.marginBottom / TwipsPerPoint);
+    QMarginsF margins = fittedMargins(given, paper);
+    // The headers and footers in the margins, as on the writer's pages.
+    HeadersFooters furniture(document, page);
+    margins =
+        fittedMargins(margins + furniture.growMarginsToFit(paper.width() - margins.left() - margins.right()), paper);
+    const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
+        drawParagraphDecorations(painter, laidOut, area);
+        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount(), laidOut);
+    };
+    printCopy(printer, withNotesAtTheEnd(document), title, betweenPages, margins, decorate);
+}
+
+} // namespace scrivane
