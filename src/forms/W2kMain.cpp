@@ -91,11 +91,12 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     // The printer settings are taken from the default printer now, when the
     // window is built.
     m_printerSettings = std::make_unique<PrinterSettings>();
-    m_actionList->setStandardBehaviour(QStringLiteral("FilePageSetup"),
-                                       {{},
-                                        {},
-                                        [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this); },
-                                        [](QAction *command) { command->setEnabled(true); }});
+    m_actionList->setStandardBehaviour(
+        QStringLiteral("FilePageSetup"),
+        {{},
+         {},
+         [this](QAction *, QWidget *) { m_printerSettings->runPageSetupDialog(this, *ui->RichEdit1->document()); },
+         [](QAction *command) { command->setEnabled(true); }});
 
     m_recovery = new recovery::RecoveryKeeper(ui->RichEdit1, std::make_unique<recovery::RecoveryStore>(), this);
     connect(m_recovery, &recovery::RecoveryKeeper::copyFailed, this,
@@ -167,6 +168,7 @@ void Tscrivane::FileNew1Execute()
     saveDialog()->setDirectory(DefaultDocumentFolder());
     setCurrentFile(Str::StrUntitled);
     ui->RichEdit1->clearDocument();
+    m_printerSettings->setUpNewDocument(*ui->RichEdit1->document());
     ui->RichEdit1->setModified(false);
 }
 

@@ -7,12 +7,14 @@
 #include "PrinterSettings.h"
 #include "TextObjects.h"
 
+#include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace scrivane {
@@ -63,6 +65,31 @@ rtf::PageFormat sanePage(const rtf::PageFormat &page)
     sane.headerDistance = std::clamp(page.headerDistance, 0, sane.height / 2);
     sane.footerDistance = std::clamp(page.footerDistance, 0, sane.height / 2);
     return sane;
+}
+
+namespace {
+constexpr double TwipsPerHundredthOfMm = 1440.0 / 2540.0;
+int toTwips(double hundredths) { return int(std::lround(hundredths * TwipsPerHundredthOfMm)); }
+double fromTwips(int twips, double run) { return toTwips(run) == twips ? run : twips / TwipsPerHundredthOfMm; }
+} // namespace
+
+QMarginsF documentMargins(const QTextDocument &document, const QMarginsF &run)
+{
+    const rtf::PageFormat page = pageFormatOf(document);
+    return {fromTwips(page.marginLeft, run.left()), fromTwips(page.marginTop, run.top()),
+            fromTwips(page.marginRight, run.right()), fromTwips(page.marginBottom, run.bottom())};
+}
+
+bool setDocumentMargins(QTextDocument &document, const QMarginsF &hundredthsOfMm)
+{
+    rtf::PageFormat page = pageFormatOf(document);
+    const rtf::PageFormat before = page;
+    page.marginLeft = toTwips(hundredthsOfMm.left());
+    page.marginTop = toTwips(hundredthsOfMm.top());
+    page.marginRight = toTwips(hundredthsOfMm.right());
+    page.marginBottom = toTwips(hundredthsOfMm.bottom());
+    setPageFormat(document, page);
+    return !(page == before);
 }
 
 void useThePaperOf(QPrinter &printer, const QTextDocument &document)

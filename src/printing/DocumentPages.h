@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QMarginsF;
 class QPrinter;
 class QString;
 class QTextDocument;
@@ -17,6 +18,14 @@ namespace scrivane {
 /// least a quarter of the paper's width and height for the text, and header
 /// and footer distances inside the paper. In twips, as the file gives them.
 rtf::PageFormat sanePage(const rtf::PageFormat &page);
+
+/// The document's margins in hundredths of a millimetre, as the page set-up
+/// dialog shows them; `run`'s (in the same unit) where they are what a
+/// conversion to twips made of them, so that 25 mm stays 25 mm.
+QMarginsF documentMargins(const QTextDocument &document, const QMarginsF &run);
+/// Sets them (from hundredths of a millimetre, rounded to twips); whether
+/// that changed them.
+bool setDocumentMargins(QTextDocument &document, const QMarginsF &hundredthsOfMm);
 
 /// The document's own paper (its width and height, portrait or landscape as
 /// they are), for a printer that writes a file: a PDF is the document's page.

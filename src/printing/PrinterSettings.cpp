@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QMarginsF>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -207,12 +208,18 @@ bool PrinterSettings::runPrintDialog(QWidget *parent)
     return true;
 }
 
-bool PrinterSettings::runPageSetupDialog(QWidget *parent)
+bool PrinterSettings::runPageSetupDialog(QWidget *parent, QTextDocument &document)
 {
     requireDefaultPrinter();
     QPrinter copy(QPrinter::HighResolution);
     copySettings(*m_printer, copy);
-    copy.setPageMargins(m_setupMargins / 100.0, QPageLayout::Millimeter);
+    // The printer's own least margins hold in the dialog.
+    copy.setFullPage(false);
+    const QMarginsF least = copy.pageLayout().minimumMargins();
+    const QMarginsF shown = documentMargins(document, m_setupMargins) / 100.0;
+    copy.setPageMargins(QMarginsF(std::max(shown.left(), least.left()), std::max(shown.top(), least.top()),
+                                  std::max(shown.right(), least.right()), std::max(shown.bottom(), least.bottom())),
+                        QPageLayout::Millimeter);
     QPageSetupDialog dialog(&copy, parent);
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     const OpenDialog open(m_openDialog, &dialog);
@@ -224,8 +231,12 @@ bool PrinterSettings::runPageSetupDialog(QWidget *parent)
     m_setupPageSize = chosen.pageSize().size(QPageSize::Millimeter) * 100.0;
     if (chosen.orientation() == QPageLayout::Landscape)
         m_setupPageSize.transpose();
+    if (setDocumentMargins(document, m_setupMargins))
+        document.setModified(true);
     return true;
 }
+
+void PrinterSettings::setUpNewDocument(QTextDocument &document) const { setDocumentMargins(document, m_setupMargins); }
 
 void PrinterSettings::print(const QTextDocument &document, const QString &title)
 {

@@ -36,12 +36,17 @@ public:
     bool runPrintDialog(QWidget *parent);
 
     /// The page set-up dialog, opened on the printer's paper and orientation
-    /// and on its own margins, which live in the dialog and never reach
-    /// printing. Returns false when cancelled.
-    bool runPageSetupDialog(QWidget *parent);
+    /// and on the document's margins. OK sets the margins chosen for the
+    /// document (printed, saved with it, and the run's margins for a new
+    /// document) and marks it modified. Returns false when cancelled.
+    bool runPageSetupDialog(QWidget *parent, QTextDocument &document);
+
+    /// A new document's page: the run's margins (those last chosen in the
+    /// page set-up dialog, 25 mm at first).
+    void setUpNewDocument(QTextDocument &document) const;
 
     /// The page set-up dialog's margins and page size, in hundredths of a
-    /// millimetre (2500 on each side of 21000 × 29700 at first).
+    /// millimetre (2500 on each side of 21000 × 29700 at first): the run's.
     QMarginsF pageSetupMargins() const { return m_setupMargins; }
     QSizeF pageSetupPageSize() const { return m_setupPageSize; }
 

@@ -1,6 +1,7 @@
 // Printing and page set-up: layout checked on a PDF printer, jobs sent for
 // real through a CUPS queue (cups-pdf) made the default by the test fixture.
 #include "CommandList.h"
+#include "DocumentPages.h"
 #include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RichEdit.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -90,6 +92,71 @@ QString waitForNewPdf(const QStringList &before)
     return {};
 }
 
+// The words of a PDF, page by page: each a box, in points from the page's
+// top left.
+struct WordBox {
+    int page;
+    QRectF box;
+    QString text;
+};
+QList<WordBox> wordBoxes(const QString &pdf)
+{
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)<"));
+    QList<WordBox> words;
+    int page = 0;
+    for (auto it = item.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) {
+            ++page;
+            continue;
+        }
+        words.append({page,
+                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5)});
+    }
+    return words;
+}
+
+// The pages of a PDF as grey pictures, at 50 dots to the inch.
+QList<QImage> pageImages(const QString &pdf, const QString &prefix)
+{
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), QStringLiteral("-q"), pdf, prefix});
+    const QFileInfo where(prefix);
+    QList<QImage> pages;
+    for (const QString &name :
+         QDir(where.absolutePath()).entryList({where.fileName() + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name)) {
+        pages.append(QImage(where.absolutePath() + u'/' + name));
+        QFile::remove(where.absolutePath() + u'/' + name);
+    }
+    return pages;
+}
+
+// The share of one page's ink that the other has no ink near (within a dot).
+double unmatchedInk(const QImage &page, const QImage &other)
+{
+    constexpr int Ink = 160;
+    const auto inked = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < Ink;
+    };
+    int ink = 0, unmatched = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (!inked(page, x, y))
+                continue;
+            ++ink;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(other, x + dx, y + dy);
+            unmatched += near ? 0 : 1;
+        }
+    return ink == 0 ? 0.0 : double(unmatched) / ink;
+}
+
 using testing::onNextModal;
 
 QString lines(int count)
@@ -106,6 +173,35 @@ class TestPrinting : public QObject {
 
     QTemporaryDir dir;
     QObject waits;
+
+    // Prints the window's document through the queue; the queue's PDF, or
+    // nothing when none came.
+    static QString printThroughTheQueue(Tscrivane &w, const QString &title)
+    {
+        const QStringList before = cupsPdfFolder().entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        w.printerSettings().print(*w.RichEdit1()->document(), title);
+        return waitForNewPdf(before);
+    }
+
+    // Two PDFs hold the same pages: as many, each the same size, with ink in
+    // the same places (at 50 dots to the inch, within a dot: the queue draws
+    // its letters a little bolder, so more of its ink is found beside ours).
+    void comparePages(const QString &printed, const QString &expected)
+    {
+        QCOMPARE(pdfPages(printed), pdfPages(expected));
+        QCOMPARE(pdfField(printed, QStringLiteral("Page size")).section(u' ', 0, 2),
+                 pdfField(expected, QStringLiteral("Page size")).section(u' ', 0, 2));
+        const QList<QImage> a = pageImages(printed, dir.filePath(QStringLiteral("printed")));
+        const QList<QImage> b = pageImages(expected, dir.filePath(QStringLiteral("expected")));
+        QCOMPARE(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QCOMPARE(a.at(i).size(), b.at(i).size());
+            const double missing = unmatchedInk(b.at(i), a.at(i)), extra = unmatchedInk(a.at(i), b.at(i));
+            QVERIFY2(missing < 0.03 && extra < 0.08,
+                     qPrintable(
+                         QStringLiteral("page %1: %2 of the ink missing, %3 more").arg(i + 1).arg(missing).arg(extra)));
+        }
+    }
 
     QString printToPdf(const QString &text, const char *name)
     {
@@ -270,7 +366,7 @@ private slots:
         QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FilePageSetup1"))));
         QCOMPARE(settings.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
-        // The next print is landscape, and the dialog's margins do not reach the paper.
+        // The next print is landscape.
         w.RichEdit1()->setPlainText(QStringLiteral("Paysage et texte"));
         const QStringList before = cupsPdfFolder().entryList({QStringLiteral("*.pdf")}, QDir::Files);
         settings.print(*w.RichEdit1()->document(), QStringLiteral("paysage"));
@@ -306,6 +402,118 @@ private slots:
         const QString pdf = waitForNewPdf(before);
         if (!pdf.isEmpty())
             QFile::remove(pdf);
+    }
+
+    // One page path: a document printed from the window through the queue
+    // is the PDF rtfconv lays out, page for page, word for word in place
+    // (compared as pictures: the queue's PDF redraws its letters in fonts of
+    // its own, whose text does not read back).
+    void windowPrintsTheDocumentsOwnPages_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char *name : {"headers-footers.rtf", "info-footnote-bookmark.rtf", "paragraph-spacing-tabs.rtf",
+                                 "table-layout.rtf", "picture-png-hex.rtf", "page-breaks.rtf", "list-nested.rtf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void windowPrintsTheDocumentsOwnPages()
+    {
+        if (qEnvironmentVariableIsSet("SCRIVANE_NO_PRINTER"))
+            QSKIP("no printer in this run");
+        QFETCH(QString, fixture);
+        const QString file = qEnvironmentVariable("SCRIVANE_FIXTURES") + u'/' + fixture;
+        Tscrivane w;
+        w.FormCreate();
+        QVERIFY(w.RichEdit1()->loadFile(file));
+        // The queue's paper set to the document's, as a user picks it.
+        useThePaperOf(w.printerSettings().printer(), *w.RichEdit1()->document());
+        const QString printed = printThroughTheQueue(w, fixture);
+        QVERIFY2(!printed.isEmpty(), "no job reached the queue");
+        const QString converted = dir.filePath(fixture + QStringLiteral(".pdf"));
+        QCOMPARE(QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/rtfconv"),
+                                   {QStringLiteral("--to"), QStringLiteral("pdf"), file, converted}),
+                 0);
+        comparePages(printed, converted);
+        if (!QTest::currentTestFailed())
+            QFile::remove(printed);
+    }
+
+    // Bullets set on a new document, nothing typed yet: one blank page (the
+    // copy printed was made by Qt's clone, which crashed on it).
+    void aBulletedEmptyDocumentPrints()
+    {
+        Tscrivane w;
+        w.FormCreate();
+        w.RichEdit1()->toggleBullets();
+        QVERIFY(w.RichEdit1()->textCursor().currentList() != nullptr);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("puce.pdf"));
+        printer.setOutputFileName(pdf);
+        printOnItsPages(printer, *w.RichEdit1()->document(), QStringLiteral("puce"));
+        QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    // A letter typed in the window prints on the run's 25 mm margins; the
+    // page set-up dialog's 40 mm reach the next print and the saved file.
+    void aTypedLetterPrintsOnTheMarginsSetUp()
+    {
+        if (qEnvironmentVariableIsSet("SCRIVANE_NO_PRINTER"))
+            QSKIP("no printer in this run");
+        Tscrivane w;
+        w.FormCreate();
+        // (The queue's PDF leaves its first letter out of its text.)
+        w.RichEdit1()->setPlainText(QStringLiteral("Madame,\nVeuillez trouver ci-joint ma lettre."));
+        // Where the text starts: its leftmost word, its first line (the
+        // queue's fonts give their words boxes taller than the letters, so
+        // the top is compared between prints).
+        const auto leftAndTop = [](const QString &pdf) {
+            QPointF corner(1e9, 1e9);
+            for (const WordBox &word : wordBoxes(pdf))
+                corner = QPointF(std::min(corner.x(), word.box.left()), std::min(corner.y(), word.box.top()));
+            return corner;
+        };
+        const QString first = printThroughTheQueue(w, QStringLiteral("lettre"));
+        QVERIFY(!first.isEmpty());
+        const QPointF at25 = leftAndTop(first);
+        const double mm25 = 25 / 25.4 * 72;
+        QVERIFY2(qAbs(at25.x() - mm25) < 1.5, qPrintable(QString::number(at25.x())));
+        QFile::remove(first);
+
+        onNextModal(&waits, [](QWidget *modal) {
+            for (const char *side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"}) {
+                auto *box = modal->findChild<QDoubleSpinBox *>(QLatin1String(side));
+                QVERIFY(box != nullptr);
+                QCOMPARE(qRound(box->value()), 25); // the document's, in millimetres
+                box->setValue(40);
+            }
+            static_cast<QDialog *>(modal)->accept();
+        });
+        QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FilePageSetup1"))));
+        QVERIFY(w.RichEdit1()->isModified());
+        const QString second = printThroughTheQueue(w, QStringLiteral("lettre 40"));
+        QVERIFY(!second.isEmpty());
+        const double mm40 = 40 / 25.4 * 72;
+        const QPointF at40 = leftAndTop(second);
+        QVERIFY2(qAbs(at40.x() - mm40) < 1.5, qPrintable(QString::number(at40.x())));
+        QVERIFY2(qAbs(at40.y() - at25.y() - (mm40 - mm25)) < 1, qPrintable(QString::number(at40.y() - at25.y())));
+        QFile::remove(second);
+
+        // Saved with the document, as word processors read it.
+        const QString saved = dir.filePath(QStringLiteral("lettre.rtf"));
+        w.RichEdit1()->saveFile(saved);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rtf = file.readAll();
+        for (const char *word : {"\\margl2268", "\\margr2268", "\\margt2268", "\\margb2268"})
+            QVERIFY2(rtf.contains(word), word);
+        // A new document has the run's margins: those last set up.
+        w.RichEdit1()->setModified(false);
+        QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FileNew1"))));
+        w.RichEdit1()->setPlainText(QStringLiteral("Une nouvelle\nlettre"));
+        const QString third = printThroughTheQueue(w, QStringLiteral("nouvelle"));
+        QVERIFY(!third.isEmpty());
+        QVERIFY2(qAbs(leftAndTop(third).x() - mm40) < 1.5, qPrintable(QString::number(leftAndTop(third).x())));
+        QFile::remove(third);
     }
 
     void noPrinterStopsBeforeTheDialogs()

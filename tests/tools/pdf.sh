@@ -140,6 +140,17 @@ for kept in '\pard\keepn\sl-300 Titre\par\pard\sl-300 Suite\par' \
   check "and the lines before it stay" grep -q "ligne 42" <(pdftotext -f 1 -l 1 "$work/keep.pdf" -)
 done
 
+# Pages that once crashed or took minutes: each laid out (a bound of 20 s
+# tells a hang from a slow machine; the cost per page is bench_rtf's).
+for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs; do
+  timeout 20 "$rtfconv" --to pdf "$fixtures/$name.rtf" "$work/$name.pdf" 2>/dev/null
+  check "$name laid out (exit $?)" test -s "$work/$name.pdf"
+done
+check "a page shorter than its margins still holds its text" grep -q x <(pdftotext "$work/page-shorter-than-its-margins.pdf" -)
+check "the letters nested sixteen deep all printed" \
+  test "$(pdftotext "$work/page-tables-nested-sixteen-deep.pdf" - | tr -cd x | wc -c)" = 2000
+check "4,000 indented paragraphs on their pages" test "$(pdftotext "$work/page-indented-paragraphs.pdf" - | grep -c x)" = 4000
+
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
 "$rtfconv" --to pdf "$work/photo.rtf" "$work/c.pdf" 2>/dev/null
 check "a picture is refused" test $? -ne 0 -a ! -e "$work/c.pdf"
