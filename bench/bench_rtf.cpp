@@ -7,6 +7,7 @@
 #include "rtf/Tokenizer.h"
 #include "rtf/Writer.h"
 
+#include "DocumentPages.h"
 #include "RecoveryKeeper.h"
 #include "RichEdit.h"
 
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -188,6 +191,51 @@ void PaintTableInEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A document of `pages` pages of paragraphs under widow control, as word
+// processors write them, each two or three lines long: plain, or items of a
+// bulleted list (indented, their first line hanging).
+QByteArray pagesRtf(int pages, bool listItems)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1"
+                     "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\f0\\fs22 ";
+    const QByteArray paragraph = listItems ? "\\pard\\widctlpar\\fi-360\\li720\\ls1 " : "\\pard\\widctlpar ";
+    const QByteArray words = "Le rapport de gestion pr\\'e9sente les comptes de l'exercice, les faits marquants "
+                             "de l'ann\\'e9e et les perspectives de la soci\\'e9t\\'e9 pour l'exercice suivant, "
+                             "ainsi que les risques identifi\\'e9s. ";
+    for (int i = 0; i < pages * 15; ++i)
+        rtf += paragraph + words + QByteArray::number(i) + "\\par\n";
+    return rtf + "}";
+}
+
+// Printing: a document laid out on its pages and painted into a PDF, as the
+// window prints it. Its cost per page stays the same from 10 pages to 1,000.
+void PrintPages(benchmark::State &state)
+{
+    QTextDocument doc;
+    {
+        EditorDocumentSink sink(doc, QFont(QStringLiteral("Arial"), 10));
+        rtf::readRtf(pagesRtf(int(state.range(0)), state.range(1) != 0), sink);
+    }
+    const QString pdf = files->filePath(QStringLiteral("pages.pdf"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        useThePaperOf(printer, doc);
+        printOnItsPages(printer, doc, QStringLiteral("pages"));
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int printed = pages.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+    state.counters["pages"] = printed;
+    state.counters["ms_per_page"] = benchmark::Counter(printed * 1e-3 * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // What a recovery copy holds the window's thread for: the snapshot of the
 // document (goal: under 50 ms for 1 MB of text). Saving holds it for
 // SaveFromEditor.
@@ -219,6 +267,11 @@ BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->
 BENCHMARK(Writer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorToDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintPages)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->ArgNames({"pages", "list"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(RecoverySnapshot)
     ->Arg(1000 * KB)
     ->Arg(10000 * KB)

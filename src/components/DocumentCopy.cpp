@@ -3,9 +3,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
 #include <QVariant>
+#include <algorithm>
 
 namespace scrivane {
 
@@ -19,11 +21,8 @@ QTextBlockFormat withoutItsList(QTextBlockFormat format)
     return format;
 }
 
-// Qt's clone of a document without characters sets its first paragraph's
-// format as it is, the index of its list with it, which the clone does not
-// have (and then reads objects it does not hold): such a document is copied
-// here, its one paragraph's list made anew.
-std::unique_ptr<QTextDocument> copyOfEmpty(const QTextDocument &document)
+// A document with the settings of another and none of its text.
+std::unique_ptr<QTextDocument> blankLike(const QTextDocument &document)
 {
     auto copy = std::make_unique<QTextDocument>();
     copy->setDefaultFont(document.defaultFont());
@@ -33,6 +32,16 @@ std::unique_ptr<QTextDocument> copyOfEmpty(const QTextDocument &document)
     copy->setIndentWidth(document.indentWidth());
     copy->setPageSize(document.pageSize());
     copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+    return copy;
+}
+
+// Qt's clone of a document without characters sets its first paragraph's
+// format as it is, the index of its list with it, which the clone does not
+// have (and then reads objects it does not hold): such a document is copied
+// here, its one paragraph's list made anew.
+std::unique_ptr<QTextDocument> copyOfEmpty(const QTextDocument &document)
+{
+    std::unique_ptr<QTextDocument> copy = blankLike(document);
     const QTextBlock first = document.firstBlock();
     QTextCursor cursor(copy.get());
     cursor.setBlockFormat(withoutItsList(first.blockFormat()));
@@ -42,29 +51,69 @@ std::unique_ptr<QTextDocument> copyOfEmpty(const QTextDocument &document)
     return copy;
 }
 
+// Qt drops the format of a copy's first paragraph when it holds no text
+// (its borders, its spacing, its list): it is put back.
+void keepFirstParagraphFormat(const QTextBlock &first, QTextDocument &copy)
+{
+    const QTextBlock copied = copy.firstBlock();
+    if (!first.isValid() || withoutItsList(copied.blockFormat()) == withoutItsList(first.blockFormat()))
+        return;
+    QTextCursor cursor(copied);
+    QTextBlockFormat format = withoutItsList(first.blockFormat());
+    // Its list kept, or the one it had made anew in the copy.
+    if (copied.textList() != nullptr)
+        format.setProperty(QTextFormat::ObjectIndex, copied.blockFormat().property(QTextFormat::ObjectIndex));
+    cursor.setBlockFormat(format);
+    if (copied.textList() == nullptr && first.textList() != nullptr)
+        cursor.createList(first.textList()->format());
+}
+
+void copyProperties(const QTextDocument &document, QTextDocument &copy)
+{
+    for (const QByteArray &name : document.dynamicPropertyNames())
+        copy.setProperty(name.constData(), document.property(name.constData()));
+    // A copy is laid out and changed to be printed, never undone.
+    copy.setUndoRedoEnabled(false);
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
 {
-    std::unique_ptr<QTextDocument> copy =
-        document.isEmpty() ? copyOfEmpty(document) : std::unique_ptr<QTextDocument>(document.clone());
-    const QTextBlock first = document.firstBlock();
-    const QTextBlock copied = copy->firstBlock();
-    if (first.isValid() && !document.isEmpty() &&
-        withoutItsList(copied.blockFormat()) != withoutItsList(first.blockFormat())) {
-        QTextCursor cursor(copied);
-        QTextBlockFormat format = withoutItsList(first.blockFormat());
-        // Its list kept, or the one it had made anew in the copy.
-        if (copied.textList() != nullptr)
-            format.setProperty(QTextFormat::ObjectIndex, copied.blockFormat().property(QTextFormat::ObjectIndex));
-        cursor.setBlockFormat(format);
-        if (copied.textList() == nullptr && first.textList() != nullptr)
-            cursor.createList(first.textList()->format());
+    if (document.isEmpty()) {
+        std::unique_ptr<QTextDocument> copy = copyOfEmpty(document);
+        copyProperties(document, *copy);
+        return copy;
     }
-    for (const QByteArray &name : document.dynamicPropertyNames())
-        copy->setProperty(name.constData(), document.property(name.constData()));
-    // A copy is laid out and changed to be printed, never undone.
-    copy->setUndoRedoEnabled(false);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    keepFirstParagraphFormat(document.firstBlock(), *copy);
+    copyProperties(document, *copy);
+    return copy;
+}
+
+std::unique_ptr<QTextDocument> copyOfPart(const QTextDocument &document, int from, int to)
+{
+    const int end = document.characterCount() - 1;
+    from = std::clamp(from, 0, end);
+    to = to < 0 ? end : std::clamp(to, from, end);
+    if (from == 0 && to == end)
+        return copyOf(document);
+    std::unique_ptr<QTextDocument> copy = blankLike(document);
+    QTextCursor part(const_cast<QTextDocument *>(&document));
+    part.setPosition(from);
+    part.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor(copy.get()).insertFragment(QTextDocumentFragment(part));
+    // A part that starts with a list item comes with an empty paragraph
+    // before it: the item takes its place, in its list.
+    if (copy->characterCount() == to - from + 2 && copy->firstBlock().length() == 1) {
+        const QTextBlock item = copy->firstBlock().next();
+        QTextCursor cursor(copy->firstBlock());
+        cursor.setBlockFormat(item.blockFormat());
+        cursor.setBlockCharFormat(item.charFormat());
+        cursor.deleteChar();
+    }
+    keepFirstParagraphFormat(document.findBlock(from), *copy);
+    copyProperties(document, *copy);
     return copy;
 }
 

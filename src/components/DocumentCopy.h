@@ -11,6 +11,11 @@ namespace scrivane {
 /// holds no text (its borders, its spacing), and the document's properties.
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document);
 
+/// A copy of the part of `document` from `from` to `to` (positions where
+/// paragraphs outside any table start; -1 for the end), made as `copyOf`
+/// makes one: position p of the part is position from + p of the document.
+std::unique_ptr<QTextDocument> copyOfPart(const QTextDocument &document, int from, int to);
+
 /// No margin or padding around the document's text, for a copy laid out in
 /// a page's text area (the page's margins are the printer's).
 void withoutMargins(QTextDocument &document);

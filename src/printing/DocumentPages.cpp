@@ -2,9 +2,9 @@
 
 #include "HeadersFooters.h"
 #include "Notes.h"
+#include "PagePainting.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
-#include "PrinterSettings.h"
 #include "TextObjects.h"
 
 #include <QMarginsF>
@@ -113,9 +113,9 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
     HeadersFooters furniture(document, page);
     margins =
         fittedMargins(margins + furniture.growMarginsToFit(paper.width() - margins.left() - margins.right()), paper);
-    const auto decorate = [&furniture](QPainter &painter, const QTextDocument &laidOut, const QRectF &area) {
-        drawParagraphDecorations(painter, laidOut, area);
-        furniture.draw(painter, area, qRound(area.top() / area.height()), laidOut.pageCount(), laidOut);
+    const auto decorate = [&furniture](QPainter &painter, const PageInView &view) {
+        drawParagraphDecorations(painter, view.laidOut, view.area);
+        furniture.draw(painter, view.area, view.page, view.pages, view.pageOf);
     };
     printCopy(printer, withNotesAtTheEnd(document), title, betweenPages, margins, decorate);
 }

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -57,7 +58,10 @@ bool inText(const QTextDocument &document, const QTextBlock &block)
 
 int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
 {
-    return int(std::floor((paragraphTop + line.y() + line.height() / 2) / pageHeight));
+    if (!(pageHeight > 0))
+        return 0;
+    const double page = std::floor((paragraphTop + line.y() + line.height() / 2) / pageHeight);
+    return std::isfinite(page) ? int(std::clamp(page, -1e9, 1e9)) : 0;
 }
 
 void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)

@@ -2,12 +2,9 @@
 
 #include <QMarginsF>
 #include <QSizeF>
-#include <functional>
 #include <memory>
 
-class QPainter;
 class QPrinter;
-class QRectF;
 class QTextDocument;
 class QWidget;
 
@@ -65,22 +62,5 @@ private:
     bool m_printing = false;
     QWidget *m_openDialog = nullptr;
 };
-
-/// Lays out a copy of `document` on the printer's paper inside `margins`
-/// (in points, from the paper's edges; none by default) and draws it page by
-/// page; an empty document gives one blank page. `betweenPages` runs after
-/// each page (the window stays responsive). Fails with "Impossible
-/// d'imprimer le document" when the job cannot be started or a page cannot
-/// be sent.
-/// `decorate` draws over each page what the text layout does not (in the
-/// document's coordinates, for the area of the page).
-using PageDecoration = std::function<void(QPainter &, const QTextDocument &, const QRectF &area)>;
-void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
-                   const PageDecoration &decorate = {});
-/// The same with a copy made to be printed (it is changed: laid out for the
-/// printer, its paragraphs moved to their pages).
-void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
-               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate);
 
 } // namespace scrivane

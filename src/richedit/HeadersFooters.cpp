@@ -189,16 +189,8 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
 }
 
 void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages,
-                          const QTextDocument &laidOut) const
+                          const std::function<int(int)> &pageOf) const
 {
-    // The page a position of the text is printed on.
-    const auto pageOf = [&laidOut](int position) {
-        const QTextBlock block = laidOut.findBlock(std::clamp(position, 0, laidOut.characterCount() - 1));
-        const double height = laidOut.pageSize().height();
-        if (!block.isValid() || height <= 0)
-            return 0;
-        return int(laidOut.documentLayout()->blockBoundingRect(block).top() / height);
-    };
     const rtf::PageFormat &format = m_parts->page;
     for (const Part part : {Header, Footer}) {
         const QTextDocument *source = m_parts->forPage(part, page, pageOf);

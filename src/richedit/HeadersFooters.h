@@ -35,10 +35,10 @@ public:
     QMarginsF growMarginsToFit(double textWidth);
 
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
-    /// `area`, the page's text in the dots of the painter's device; `laidOut`
-    /// is the document as printed, which says on which page each section
-    /// begins (a section's header is printed from there on).
-    void draw(QPainter &painter, const QRectF &area, int page, int pages, const QTextDocument &laidOut) const;
+    /// `area`, the page's text in the dots of the painter's device; `pageOf`
+    /// says on which page a position of the document printed is (a section's
+    /// header is printed from the page its section begins on).
+    void draw(QPainter &painter, const QRectF &area, int page, int pages, const std::function<int(int)> &pageOf) const;
 
 private:
     using PageOf = std::function<int(int)>;

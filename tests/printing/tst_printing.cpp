@@ -1,12 +1,19 @@
 // Printing and page set-up: layout checked on a PDF printer, jobs sent for
 // real through a CUPS queue (cups-pdf) made the default by the test fixture.
 #include "CommandList.h"
+#include "DocumentCopy.h"
 #include "DocumentPages.h"
+#include "EditorDocumentSink.h"
+#include "PageComposer.h"
+#include "PageKeeping.h"
+#include "PagePainting.h"
 #include "ParagraphDecorations.h"
 #include "PrinterSettings.h"
 #include "RichEdit.h"
+#include "TextObjects.h"
 #include "W2kMain.h"
 #include "WindowTest.h"
+#include "rtf/Reader.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +34,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <pwd.h>
 #include <unistd.h>
@@ -275,7 +283,10 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("listes.pdf"));
         printer.setOutputFileName(pdf);
         // With the decorations the window prints with, the list markers among them.
-        printDocument(printer, *editor.document(), QStringLiteral("listes"), {}, {}, drawParagraphDecorations);
+        printDocument(printer, *editor.document(), QStringLiteral("listes"), {}, {},
+                      [](QPainter &painter, const PageInView &view) {
+                          drawParagraphDecorations(painter, view.laidOut, view.area);
+                      });
         const QString box = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         auto left = [&box](const QString &word) {
             const QRegularExpression at(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>%1<").arg(word));
@@ -451,6 +462,74 @@ private slots:
         printer.setOutputFileName(pdf);
         printOnItsPages(printer, *w.RichEdit1()->document(), QStringLiteral("puce"));
         QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    // A document composed a piece at a time is laid out as when it is
+    // composed whole: every line on the same page at the same height, with
+    // headings kept with what follows, paragraphs under widow control, list
+    // items, spaces above and below, a table and page breaks among them.
+    void piecesLayOutAsTheWhole()
+    {
+        QByteArray rtf =
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel"
+            "\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360"
+            "\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\f0 ";
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            if (i % 9 == 0)
+                rtf += "\\pard\\keepn\\sb240\\sa120\\fs28 Titre " + n + "\\par";
+            rtf += i % 5 == 0 ? "\\pard\\widctlpar\\fi-360\\li720\\ls1\\fs20 " : "\\pard\\widctlpar\\sa80\\fs20 ";
+            rtf += "Paragraphe " + n +
+                   QByteArray(" de quelques mots qui vont sur deux lignes ou trois").repeated(1 + i % 3) + "\\par";
+            if (i % 97 == 0)
+                rtf += "\\pard\\trowd\\cellx3000\\cellx6000\\intbl A " + n + "\\cell B\\cell\\row\\pard";
+            if (i % 150 == 149)
+                rtf += "\\pard\\page";
+        }
+        rtf += "}";
+        QTextDocument source;
+        {
+            EditorDocumentSink sink(source, QFont(QStringLiteral("Arial"), 10));
+            QVERIFY(rtf::readRtf(rtf, sink) == rtf::ReadError::None);
+        }
+        constexpr double pageHeight = 600;
+        const auto prepare = [](QTextDocument &piece) {
+            withoutMargins(piece);
+            installTextObjects(piece);
+            piece.setPageSize(QSizeF(500, pageHeight));
+        };
+        // Each line: its page, its height on the page, its text.
+        const auto linesOf = [](const ComposedPages &composed) {
+            QStringList lines;
+            for (const ComposedPages::Piece &piece : composed.pieces)
+                for (QTextBlock block = piece.document->begin(); block.isValid(); block = block.next()) {
+                    const QTextLayout *layout = block.layout();
+                    for (int l = 0; layout != nullptr && l < layout->lineCount(); ++l) {
+                        const QTextLine line = layout->lineAt(l);
+                        const int page = pageOfLine(layout->position().y(), line, pageHeight);
+                        if (page >= piece.pages || block.length() <= 1 ||
+                            piece.document->frameAt(block.position()) != piece.document->rootFrame())
+                            continue;
+                        const double y = layout->position().y() + line.y() - page * pageHeight;
+                        lines << QStringLiteral("%1 %2 %3")
+                                     .arg(piece.firstPage + page)
+                                     .arg(qRound(y))
+                                     .arg(block.text().mid(line.textStart(), line.textLength()));
+                    }
+                }
+            return lines;
+        };
+        const std::unique_ptr<QTextDocument> copy = copyOf(source);
+        const ComposedPages whole = composePages(*copy, pageHeight, prepare, 1 << 28);
+        const ComposedPages pieces = composePages(*copy, pageHeight, prepare, 2000);
+        QCOMPARE(whole.pieces.size(), size_t(1));
+        QVERIFY2(pieces.pieces.size() > 10, qPrintable(QString::number(pieces.pieces.size())));
+        QVERIFY2(whole.pageCount() > 20, qPrintable(QString::number(whole.pageCount())));
+        QCOMPARE(pieces.pageCount(), whole.pageCount());
+        QCOMPARE(linesOf(pieces), linesOf(whole));
+        // And where a position of the copy is printed.
+        for (int position = 0; position < copy->characterCount(); position += 997)
+            QCOMPARE(pieces.pageOf(position), whole.pageOf(position));
     }
 
     // A letter typed in the window prints on the run's 25 mm margins; the

@@ -1,0 +1,185 @@
+#include "PageComposer.h"
+
+#include "DocumentCopy.h"
+#include "PageKeeping.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace scrivane {
+
+namespace {
+
+// Pages of a piece after the paragraph it ends at: laid out again at the
+// head of the next piece, so that what is kept on a page near the end saw
+// what follows it.
+constexpr int PagesAfterTheEnd = 2;
+
+// Where a paragraph outside any table starts, at or after `position`; -1
+// past the last.
+int textParagraphAtOrAfter(const QTextDocument &copy, int position)
+{
+    QTextBlock block = copy.findBlock(position);
+    if (block.isValid() && block.position() < position)
+        block = block.next();
+    while (block.isValid()) {
+        const QTextFrame *frame = copy.frameAt(block.position());
+        if (frame == copy.rootFrame())
+            return block.position();
+        // Past the table that holds it, whole.
+        while (frame->parentFrame() != copy.rootFrame())
+            frame = frame->parentFrame();
+        block = copy.findBlock(frame->lastPosition() + 1);
+    }
+    return -1;
+}
+
+struct Cut {
+    int position;  // in the piece
+    int page;      // the page it starts
+    double offset; // of its first line below that page's top
+};
+
+// The last paragraph outside any table, far enough from the piece's end,
+// whose first line starts a page that holds nothing before it: one whose
+// line is at the page's very top if there is one (the next piece starts with
+// it there), else one set lower (by what is left of a space above it).
+std::optional<Cut> lastCut(const QTextDocument &piece, double pageHeight, int pages)
+{
+    std::optional<Cut> atTop, lower;
+    int previousLastPage = -1; // of what came before, -1 after a table
+    for (auto it = piece.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+        if (layout == nullptr || layout->lineCount() == 0) {
+            previousLastPage = -1;
+            continue;
+        }
+        const double top = layout->position().y();
+        const int first = pageOfLine(top, layout->lineAt(0), pageHeight);
+        if (first > 0 && previousLastPage >= 0 && first > previousLastPage && first <= pages - 1 - PagesAfterTheEnd &&
+            block.position() > 0) {
+            const Cut cut{block.position(), first, top + layout->lineAt(0).y() - first * pageHeight};
+            (cut.offset < 0.25 ? atTop : lower) = cut;
+        }
+        previousLastPage = pageOfLine(top, layout->lineAt(layout->lineCount() - 1), pageHeight);
+    }
+    return atTop ? atTop : lower;
+}
+
+// The first line's offset below the first page's top (of its paragraph
+// `paragraph`).
+double firstLineOffset(const QTextDocument &piece, int paragraph = 0)
+{
+    const QTextBlock block = piece.findBlockByNumber(paragraph);
+    piece.documentLayout()->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    return layout != nullptr && layout->lineCount() > 0 ? layout->position().y() + layout->lineAt(0).y() : 0.0;
+}
+
+// Sets a piece's first line `offset` below the top of its first page, as the
+// piece before it laid it out: Qt sets a document's first paragraph at its
+// top whatever space it asks for above it, so a paragraph as high as what is
+// left goes before it (its height in the layout's units found by laying it
+// out, since the layout may scale it for its device).
+void setOffAtTheTop(QTextDocument &piece, double offset)
+{
+    QTextCursor cursor(&piece);
+    cursor.insertBlock(piece.firstBlock().blockFormat(), piece.firstBlock().charFormat());
+    cursor.movePosition(QTextCursor::Start);
+    const auto spaceOf = [&cursor](double height) {
+        QTextBlockFormat space;
+        space.setLineHeight(height, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(space);
+    };
+    spaceOf(0);
+    const double least = firstLineOffset(piece, 1);
+    if (least + 0.25 >= offset)
+        return;
+    spaceOf(offset - least);
+    const double scale = (firstLineOffset(piece, 1) - least) / (offset - least);
+    if (scale > 0 && std::abs(scale - 1) > 1e-6)
+        spaceOf((offset - least) / scale);
+}
+
+} // namespace
+
+int ComposedPages::pageCount() const
+{
+    return pieces.empty() ? 1 : std::max(1, pieces.back().firstPage + pieces.back().pages);
+}
+
+int ComposedPages::pageOf(int position) const
+{
+    const auto after = std::upper_bound(pieces.begin(), pieces.end(), position,
+                                        [](int at, const Piece &piece) { return at < piece.from; });
+    if (after == pieces.begin())
+        return 0;
+    const Piece &piece = *std::prev(after);
+    const QTextDocument &laidOut = *piece.document;
+    const QTextBlock block =
+        laidOut.findBlock(std::clamp(position - piece.from + piece.shift, 0, laidOut.characterCount() - 1));
+    const double height = laidOut.pageSize().height();
+    if (!block.isValid() || height <= 0)
+        return piece.firstPage;
+    // The page of its first line: a paragraph moved to the next page may
+    // start, space above it, at the foot of the page before.
+    const double top = laidOut.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout *layout = block.layout();
+    const int page =
+        layout != nullptr && layout->lineCount() > 0 ? pageOfLine(top, layout->lineAt(0), height) : int(top / height);
+    return piece.firstPage + std::clamp(page, 0, std::max(0, piece.pages - 1));
+}
+
+ComposedPages composePages(const QTextDocument &copy, double pageHeight,
+                           const std::function<void(QTextDocument &)> &prepare, int pieceCharacters)
+{
+    ComposedPages composed;
+    int from = 0, firstPage = 0;
+    double offset = 0; // of the piece's first line, as the piece before laid it out
+    int characters = pieceCharacters;
+    for (;;) {
+        const int to = textParagraphAtOrAfter(copy, from + characters);
+        std::unique_ptr<QTextDocument> piece = copyOfPart(copy, from, to);
+        int shift = 0;
+        if (from > 0) {
+            // It starts a page already: a break asked for before it would
+            // leave that page blank.
+            QTextBlockFormat format = piece->firstBlock().blockFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(piece->firstBlock()).setBlockFormat(format);
+        }
+        prepare(*piece);
+        if (from > 0 && firstLineOffset(*piece) + 0.25 < offset) {
+            shift = 1;
+            setOffAtTheTop(*piece, offset);
+        }
+        keepParagraphsOnTheirPages(*piece, pageHeight);
+        const int pages = std::max(1, piece->pageCount());
+        if (to < 0) {
+            composed.pieces.push_back({std::move(piece), from, shift, firstPage, pages});
+            return composed;
+        }
+        const std::optional<Cut> cut = lastCut(*piece, pageHeight, pages);
+        if (!cut) {
+            // No page here starts with a paragraph of its own (one table, one
+            // long paragraph): the piece takes in more.
+            characters = std::min(characters * 2, 1 << 29);
+            continue;
+        }
+        composed.pieces.push_back({std::move(piece), from, shift, firstPage, cut->page});
+        firstPage += cut->page;
+        from += cut->position - shift;
+        offset = cut->offset;
+        characters = pieceCharacters;
+    }
+}
+
+} // namespace scrivane

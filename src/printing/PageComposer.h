@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+
+namespace scrivane {
+
+/// A copy laid out on its pages a piece at a time: each piece a document of
+/// some thirty pages of its own, laid out and its paragraphs kept on their
+/// pages (`PageKeeping`), ending at a paragraph that starts a page, where the
+/// next piece starts. Moving a paragraph to the next page lays out again what
+/// follows it in its piece only, so a document costs the same per page
+/// however long it is, and Qt's positions, which hold some 2,500 pages at a
+/// printer's resolution, never run out.
+class ComposedPages {
+public:
+    struct Piece {
+        std::unique_ptr<QTextDocument> document; // laid out on its pages
+        int from = 0;                            // the copy's position that the piece's position `shift` is
+        int shift = 0;                           // characters the piece holds before the copy's text
+        int firstPage = 0;                       // the document's page that is the piece's first
+        int pages = 0;                           // its pages printed from it, from its first
+    };
+    std::vector<Piece> pieces;
+
+    int pageCount() const;
+    /// The page (from 0) a position of the copy is printed on.
+    int pageOf(int position) const;
+};
+
+/// Composes `copy` (not laid out) on pages `pageHeight` high: `prepare`
+/// readies each piece to be laid out (its objects, its device, its page size).
+/// A piece holds `pieceCharacters` at first.
+inline constexpr int PieceCharacters = 60000; // about thirty pages of text
+ComposedPages composePages(const QTextDocument &copy, double pageHeight,
+                           const std::function<void(QTextDocument &)> &prepare, int pieceCharacters = PieceCharacters);
+
+} // namespace scrivane

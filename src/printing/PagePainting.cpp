@@ -1,0 +1,291 @@
+#include "PagePainting.h"
+
+#include "DocumentCopy.h"
+#include "Exception.h"
+#include "PageComposer.h"
+#include "PageKeeping.h"
+#include "Strings.h"
+#include "TextObjects.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+
+namespace scrivane {
+
+namespace {
+// A ligature's glyph reaches a PDF as one character ("ﬀ" for "ff"), or as
+// none in a face whose character map does not name it: its text could not be
+// found or copied. Latin text is set without ligatures on paper, where its
+// face has all its characters; other scripts keep their shaping, and text
+// that needs another face keeps the fallback that shaping brings.
+//
+// Qt ligates only where letters are not spaced out, so a spacing of a
+// millionth over the face's own turns ligatures off and keeps the rest of the
+// shaping: kerning, without which a line of Latin text is up to 3 % wider than
+// in a word processor, and breaks elsewhere.
+void withoutLigatures(QTextDocument &document)
+{
+    constexpr double unligatedSpacing = 100.0001;
+    const auto isLatin = [](const QString &text, const QFont &font) {
+        const QFontMetricsF metrics(font);
+        return std::all_of(text.begin(), text.end(), [&metrics](QChar c) {
+            const QChar::Script script = c.script();
+            return (script == QChar::Script_Latin || script == QChar::Script_Common ||
+                    script == QChar::Script_Inherited) &&
+                   !c.isSurrogate() && metrics.inFont(c);
+        });
+    };
+    const auto spacedOut = [](const QTextCharFormat &format) {
+        return format.hasProperty(QTextFormat::FontLetterSpacing) &&
+               (format.fontLetterSpacingType() == QFont::AbsoluteSpacing ? format.fontLetterSpacing() != 0
+                                                                         : format.fontLetterSpacing() != 100);
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat current = fragment.charFormat();
+            if (current.isImageFormat() || current.objectType() != 0 || spacedOut(current) ||
+                !isLatin(fragment.text(), current.font()))
+                continue;
+            QTextCharFormat format;
+            format.setFontLetterSpacingType(QFont::PercentageSpacing);
+            format.setFontLetterSpacing(unligatedSpacing);
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format);
+        }
+}
+
+// Qt lays the first paragraph out at the top of the page whatever space it
+// asks for above it (its own, or the room of its top border), where a word
+// processor leaves that space. A paragraph of no height before it keeps it.
+void keepSpaceAboveTheFirstParagraph(QTextDocument &document)
+{
+    const QTextBlock first = document.firstBlock();
+    const QTextBlockFormat format = first.blockFormat();
+    // A table the document starts with stays at its top.
+    const QTextFrame *table = document.rootFrame()->childFrames().value(0);
+    if (format.topMargin() <= 0 || (table != nullptr && table->firstPosition() <= 1))
+        return;
+    QTextCursor cursor(&document);
+    cursor.insertBlock(format, first.charFormat());
+    QTextBlockFormat nothing;
+    nothing.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    nothing.setPageBreakPolicy(format.pageBreakPolicy());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setBlockFormat(nothing);
+}
+
+// How far from a page's end a line is the next page's: the clip of each page
+// leaves out the lines that start or end within it.
+constexpr double Edge = 0.1;
+
+struct LineOf {
+    QTextLayout *layout;
+    int index;
+};
+
+// Qt's layout holds positions in fixed point, of which it has 2^25 units
+// (2,540 letter pages at 1,200 dots to the inch); past them they wrap round,
+// and a paragraph whose lines span more than them is not drawn at all. A
+// piece of a printed copy (some thirty pages, see PageComposer) is laid out
+// within 10 million, at a lower resolution where it must (one table of
+// thousands of pages): its letters drawn in fewer dots, each where it belongs.
+constexpr double LayoutBudget = 1e7;
+constexpr int LeastResolution = 12;
+
+// Far above any page, where nothing reads a PDF's text; and far below, for
+// the lines of a page still to come (Qt draws a paragraph's lines from the
+// last above the area to the first below it: lines moved out of their order
+// would leave out those between). Beyond the budget, and a paragraph's lines
+// moved to both within Qt's positions.
+constexpr double OffThePage = -1.2e7;
+constexpr double BelowThePages = 1.2e7;
+
+// The height of a laid-out copy on its pages, counted in floating point from
+// each part's own height: a page break starts a page of its own.
+double heightOnPages(const QTextDocument &laidOut, double pageHeight)
+{
+    const QAbstractTextDocumentLayout *layout = laidOut.documentLayout();
+    double height = 0;
+    for (auto it = laidOut.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            height += layout->frameBoundingRect(frame).height();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        height += layout->blockBoundingRect(block).height();
+        if (block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto)
+            height += pageHeight;
+    }
+    return height;
+}
+
+// The printer's resolution, put back when a job ends, however it ends.
+struct ResolutionKept {
+    QPrinter &printer;
+    int dotsPerInch;
+    ~ResolutionKept() { printer.setResolution(dotsPerInch); }
+};
+
+// Lines Qt draws on a page that are another page's, hidden by the clip but
+// kept in a PDF's text, which then has them twice. Qt's layout draws a
+// paragraph's lines from the last one above the area it is asked to draw,
+// and, where a line of an exact height lower than its face's starts above
+// its paragraph, that line from the next page: on each page where a
+// paragraph goes on, its line from the page before was drawn again above
+// the page's text; on the page before such a paragraph moved over (after a
+// page break, or kept with what follows), its first line below the text.
+struct StrayLines {
+    std::vector<std::vector<LineOf>> leaving; // by page: lines of the pages before, moved off for good
+    std::vector<std::vector<LineOf>>
+        next; // by page: lines of the page after starting above it, moved off while it is drawn
+};
+
+StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages)
+{
+    StrayLines stray{std::vector<std::vector<LineOf>>(size_t(pages)), std::vector<std::vector<LineOf>>(size_t(pages))};
+    const QAbstractTextDocumentLayout *layout = laidOut.documentLayout();
+    for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
+        QTextLayout *lines = block.layout();
+        if (lines == nullptr || !block.isVisible() || lines->lineCount() < 1)
+            continue;
+        // The box's corner is the paragraph's position, where its lines' heights count from.
+        const double origin = layout->blockBoundingRect(block).top();
+        const auto pageOf = [&](int line) { return pageOfLine(origin, lines->lineAt(line), pageHeight); };
+        // Every line of the page after, not only one that starts above it:
+        // the decorations draw a list item's marker at its first line
+        // wherever the item's box reaches into the page being drawn.
+        for (int l = 0; l < lines->lineCount(); ++l)
+            if (const int page = pageOf(l); page > 0 && page <= pages)
+                stray.next.at(size_t(page - 1)).push_back({lines, l});
+        int first = 0; // the first line on the page of line `l`
+        for (int l = 1; l <= lines->lineCount(); ++l) {
+            const int page = l < lines->lineCount() ? pageOf(l) : -1;
+            if (page == pageOf(first))
+                continue;
+            if (page > pageOf(first) && page > 0 && page < pages)
+                for (int earlier = first; earlier < l; ++earlier)
+                    stray.leaving.at(size_t(page)).push_back({lines, earlier});
+            first = l;
+        }
+    }
+    return stray;
+}
+
+} // namespace
+
+void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
+                   const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
+{
+    printCopy(printer, copyOf(document), title, betweenPages, margins, decorate);
+}
+
+void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
+               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
+{
+    printer.setDocName(title);
+    // The margins from the paper's edges, as the document gives them, whatever
+    // the printer says it cannot print: the page is the same on every printer.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+    const ResolutionKept resolution{printer, printer.resolution()};
+    withoutMargins(*copy);
+    keepSpaceAboveTheFirstParagraph(*copy);
+    withoutLigatures(*copy);
+
+    ComposedPages composed;
+    QRectF page;
+    QPointF origin;   // of the text on the paper
+    QMarginsF inDots; // the margins in the printer's dots
+    for (;;) {
+        const double dotsX = printer.logicalDpiX() / 72.0, dotsY = printer.logicalDpiY() / 72.0;
+        inDots =
+            QMarginsF(margins.left() * dotsX, margins.top() * dotsY, margins.right() * dotsX, margins.bottom() * dotsY);
+        const QSizeF paper = printer.paperRect(QPrinter::DevicePixel).size();
+        QSizeF text = paper.shrunkBy(inDots);
+        origin = QPointF(inDots.left(), inDots.top());
+        if (text.width() < 1 || text.height() < 1) {
+            text = paper;
+            origin = QPointF();
+        }
+        page = QRectF(QPointF(0, 0), text);
+        composed = composePages(*copy, page.height(), [&printer, &page](QTextDocument &piece) {
+            withoutMargins(piece);
+            installTextObjects(piece);
+            // Laid out in the printer's dots, where letters have their exact size.
+            layOutFor(piece, &printer);
+            piece.setPageSize(page.size());
+        });
+        // A piece too long for Qt's positions at the printer's resolution (a
+        // table of thousands of pages) is laid out again at a lower one.
+        double tallest = 0;
+        for (const ComposedPages::Piece &piece : composed.pieces)
+            tallest = std::max(tallest, heightOnPages(*piece.document, page.height()));
+        if (tallest <= LayoutBudget || printer.resolution() <= LeastResolution)
+            break;
+        printer.setResolution(std::max(LeastResolution, int(printer.resolution() * LayoutBudget / tallest / 1.25)));
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception(Str::CannotPrint);
+    const int pages = composed.pageCount();
+    const auto pageOf = [&composed](int position) { return composed.pageOf(position); };
+    for (const ComposedPages::Piece &piece : composed.pieces) {
+        QTextDocument &laidOut = *piece.document;
+        const StrayLines stray = strayLines(laidOut, page.height(), std::max(1, laidOut.pageCount()));
+        for (int i = 0; i < piece.pages; ++i) {
+            if ((piece.firstPage > 0 || i > 0) && !printer.newPage())
+                throw Exception(Str::CannotPrint);
+            for (const LineOf &line : stray.leaving.at(size_t(i)))
+                line.layout->lineAt(line.index).setPosition(QPointF(0, OffThePage));
+            std::vector<QPointF> nextPlaces;
+            for (const LineOf &line : stray.next.at(size_t(i))) {
+                QTextLine moved = line.layout->lineAt(line.index);
+                nextPlaces.push_back(moved.position());
+                moved.setPosition(QPointF(0, BelowThePages));
+            }
+            painter.save();
+            painter.translate(origin.x(), origin.y() - i * page.height());
+            QAbstractTextDocumentLayout::PaintContext context;
+            // A line that ends where the page starts, or starts where it ends, is
+            // another page's: the layout leaves out only lines wholly outside its
+            // clip, and a PDF keeps the text of what a clip hides.
+            context.clip = QRectF(0, i * page.height() + Edge, page.width(), page.height() - 2 * Edge);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            // What stands out of the text's width into the margins (a table's
+            // borders, which Word puts left of the text) is printed there.
+            painter.setClipRect(context.clip.adjusted(-inDots.left(), 0, inDots.right(), 0));
+            // The decorations first: a page's header is then its text's first
+            // words for whatever reads the page in the order it was drawn.
+            if (decorate) {
+                painter.save();
+                decorate(painter, PageInView{laidOut, context.clip, piece.firstPage + i, pages, pageOf});
+                painter.restore();
+            }
+            laidOut.documentLayout()->draw(&painter, context);
+            painter.restore();
+            for (size_t l = 0; l < nextPlaces.size(); ++l) {
+                const LineOf &line = stray.next.at(size_t(i)).at(l);
+                line.layout->lineAt(line.index).setPosition(nextPlaces.at(l));
+            }
+            if (betweenPages)
+                betweenPages();
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw Exception(Str::CannotPrint);
+}
+
+} // namespace scrivane

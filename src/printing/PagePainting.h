@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QRectF>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QString;
+class QTextDocument;
+
+namespace scrivane {
+
+/// A page being printed, as the decorations of a page see it.
+struct PageInView {
+    const QTextDocument &laidOut; // the laid-out part of the copy that holds the page
+    QRectF area;                  // the page's text area in its coordinates, in the printer's dots
+    int page;                     // from 0
+    int pages;
+    std::function<int(int)> pageOf; // the page a position of the copy printed is on
+};
+/// Draws over a page what the text layout does not.
+using PageDecoration = std::function<void(QPainter &, const PageInView &)>;
+
+/// Lays out a copy of `document` on the printer's paper inside `margins`
+/// (in points, from the paper's edges; none by default) and draws it page by
+/// page, a piece at a time (`PageComposer`); an empty document gives one
+/// blank page. `betweenPages` runs after each page (the window stays
+/// responsive). Fails with "Impossible d'imprimer le document" when the job
+/// cannot be started or a page cannot be sent.
+void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
+                   const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
+                   const PageDecoration &decorate = {});
+/// The same with a copy made to be printed, not laid out yet.
+void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
+               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate);
+
+} // namespace scrivane
