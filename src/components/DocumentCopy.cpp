@@ -76,6 +76,27 @@ void copyProperties(const QTextDocument &document, QTextDocument &copy)
     copy.setUndoRedoEnabled(false);
 }
 
+// A list of the part goes on numbering from its items before the part: the
+// first item of each list the part holds says how many the list had before.
+void numberOnFromThePartBefore(const QTextDocument &document, int from, QTextDocument &copy)
+{
+    QList<const QTextList *> seen;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        if (list == nullptr || seen.contains(list))
+            continue;
+        seen.append(list);
+        const QTextBlock source = document.findBlock(from + block.position());
+        const QTextList *whole = source.textList();
+        const int before = whole != nullptr ? whole->itemNumber(source) : 0;
+        if (before > 0) {
+            QTextListFormat format = list->format();
+            format.setProperty(ListItemsBeforeProperty, before);
+            list->setFormat(format);
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
@@ -113,6 +134,7 @@ std::unique_ptr<QTextDocument> copyOfPart(const QTextDocument &document, int fro
         cursor.deleteChar();
     }
     keepFirstParagraphFormat(document.findBlock(from), *copy);
+    numberOnFromThePartBefore(document, from, *copy);
     copyProperties(document, *copy);
     return copy;
 }

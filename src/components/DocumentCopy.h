@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextFormat>
 #include <memory>
 
 class QTextDocument;
@@ -10,6 +11,10 @@ namespace scrivane {
 /// with what it loses put back. Qt drops the format of a first paragraph that
 /// holds no text (its borders, its spacing), and the document's properties.
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document);
+
+/// On a list's format in a copy of part of a document: how many items the
+/// list has before the part (whose numbers go on from there).
+inline constexpr int ListItemsBeforeProperty = QTextFormat::UserProperty + 48; // int
 
 /// A copy of the part of `document` from `from` to `to` (positions where
 /// paragraphs outside any table start; -1 for the end), made as `copyOf`

@@ -117,7 +117,8 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
         drawParagraphDecorations(painter, view.laidOut, view.area);
         furniture.draw(painter, view.area, view.page, view.pages, view.pageOf);
     };
-    printCopy(printer, withNotesAtTheEnd(document), title, betweenPages, margins, decorate);
+    printDocument(printer, document, title, betweenPages, margins, decorate,
+                  [&document](QTextDocument &last) { appendNotes(document, last); });
 }
 
 } // namespace scrivane

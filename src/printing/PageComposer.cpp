@@ -138,17 +138,16 @@ int ComposedPages::pageOf(int position) const
     return piece.firstPage + std::clamp(page, 0, std::max(0, piece.pages - 1));
 }
 
-ComposedPages composePages(const QTextDocument &copy, double pageHeight,
-                           const std::function<void(QTextDocument &)> &prepare, int pieceCharacters)
+ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
+                           int pieceCharacters)
 {
     ComposedPages composed;
     int from = 0, firstPage = 0;
     double offset = 0; // of the piece's first line, as the piece before laid it out
     int characters = pieceCharacters;
     for (;;) {
-        const int to = textParagraphAtOrAfter(copy, from + characters);
-        std::unique_ptr<QTextDocument> piece = copyOfPart(copy, from, to);
-        int shift = 0;
+        const int to = textParagraphAtOrAfter(document, from + characters);
+        std::unique_ptr<QTextDocument> piece = copyOfPart(document, from, to);
         if (from > 0) {
             // It starts a page already: a break asked for before it would
             // leave that page blank.
@@ -156,9 +155,9 @@ ComposedPages composePages(const QTextDocument &copy, double pageHeight,
             format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(piece->firstBlock()).setBlockFormat(format);
         }
-        prepare(*piece);
+        int shift = prepare(*piece, from == 0, to < 0);
         if (from > 0 && firstLineOffset(*piece) + 0.25 < offset) {
-            shift = 1;
+            shift += 1;
             setOffAtTheTop(*piece, offset);
         }
         keepParagraphsOnTheirPages(*piece, pageHeight);

@@ -27,15 +27,18 @@ public:
     std::vector<Piece> pieces;
 
     int pageCount() const;
-    /// The page (from 0) a position of the copy is printed on.
+    /// The page (from 0) a position of the document is printed on.
     int pageOf(int position) const;
 };
 
-/// Composes `copy` (not laid out) on pages `pageHeight` high: `prepare`
-/// readies each piece to be laid out (its objects, its device, its page size).
+/// Composes `document` (not changed) on pages `pageHeight` high, in copies
+/// of its parts: `prepare` readies each to be laid out (its objects, its
+/// device, its page size; `first` and `last` say which part it is) and says
+/// how many characters it put before the document's own.
 /// A piece holds `pieceCharacters` at first.
 inline constexpr int PieceCharacters = 60000; // about thirty pages of text
-ComposedPages composePages(const QTextDocument &copy, double pageHeight,
-                           const std::function<void(QTextDocument &)> &prepare, int pieceCharacters = PieceCharacters);
+using PiecePreparation = std::function<int(QTextDocument &piece, bool first, bool last)>;
+ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
+                           int pieceCharacters = PieceCharacters);
 
 } // namespace scrivane

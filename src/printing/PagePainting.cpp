@@ -68,15 +68,16 @@ void withoutLigatures(QTextDocument &document)
 
 // Qt lays the first paragraph out at the top of the page whatever space it
 // asks for above it (its own, or the room of its top border), where a word
-// processor leaves that space. A paragraph of no height before it keeps it.
-void keepSpaceAboveTheFirstParagraph(QTextDocument &document)
+// processor leaves that space. A paragraph of no height before it keeps it;
+// the characters put before the text.
+int keepSpaceAboveTheFirstParagraph(QTextDocument &document)
 {
     const QTextBlock first = document.firstBlock();
     const QTextBlockFormat format = first.blockFormat();
     // A table the document starts with stays at its top.
     const QTextFrame *table = document.rootFrame()->childFrames().value(0);
     if (format.topMargin() <= 0 || (table != nullptr && table->firstPosition() <= 1))
-        return;
+        return 0;
     QTextCursor cursor(&document);
     cursor.insertBlock(format, first.charFormat());
     QTextBlockFormat nothing;
@@ -84,6 +85,7 @@ void keepSpaceAboveTheFirstParagraph(QTextDocument &document)
     nothing.setPageBreakPolicy(format.pageBreakPolicy());
     cursor.movePosition(QTextCursor::Start);
     cursor.setBlockFormat(nothing);
+    return 1;
 }
 
 // How far from a page's end a line is the next page's: the clip of each page
@@ -186,13 +188,8 @@ StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages
 } // namespace
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
-                   const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
-{
-    printCopy(printer, copyOf(document), title, betweenPages, margins, decorate);
-}
-
-void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
-               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate)
+                   const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate,
+                   const std::function<void(QTextDocument &)> &addToTheEnd)
 {
     printer.setDocName(title);
     // The margins from the paper's edges, as the document gives them, whatever
@@ -200,9 +197,6 @@ void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QSt
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(), QPageLayout::Point);
     const ResolutionKept resolution{printer, printer.resolution()};
-    withoutMargins(*copy);
-    keepSpaceAboveTheFirstParagraph(*copy);
-    withoutLigatures(*copy);
 
     ComposedPages composed;
     QRectF page;
@@ -220,13 +214,19 @@ void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QSt
             origin = QPointF();
         }
         page = QRectF(QPointF(0, 0), text);
-        composed = composePages(*copy, page.height(), [&printer, &page](QTextDocument &piece) {
+        const auto prepare = [&](QTextDocument &piece, bool first, bool last) {
+            if (last && addToTheEnd)
+                addToTheEnd(piece);
+            const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
             withoutMargins(piece);
+            withoutLigatures(piece);
             installTextObjects(piece);
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
             piece.setPageSize(page.size());
-        });
+            return before;
+        };
+        composed = composePages(document, page.height(), prepare);
         // A piece too long for Qt's positions at the printer's resolution (a
         // table of thousands of pages) is laid out again at a lower one.
         double tallest = 0;

@@ -29,11 +29,10 @@ using PageDecoration = std::function<void(QPainter &, const PageInView &)>;
 /// blank page. `betweenPages` runs after each page (the window stays
 /// responsive). Fails with "Impossible d'imprimer le document" when the job
 /// cannot be started or a page cannot be sent.
+/// `addToTheEnd` adds to the copy of the document's last part what is
+/// printed after its text (its notes).
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
-                   const PageDecoration &decorate = {});
-/// The same with a copy made to be printed, not laid out yet.
-void printCopy(QPrinter &printer, std::unique_ptr<QTextDocument> copy, const QString &title,
-               const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate);
+                   const PageDecoration &decorate = {}, const std::function<void(QTextDocument &)> &addToTheEnd = {});
 
 } // namespace scrivane

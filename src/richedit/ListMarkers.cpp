@@ -1,5 +1,6 @@
 #include "ListMarkers.h"
 
+#include "DocumentCopy.h"
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
 
@@ -57,7 +58,9 @@ QString markerText(const QTextBlock &block)
         // Qt's lists have a full stop after their numbers unless told otherwise.
         const QString after =
             format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-        const int start = format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
+        // A part of a document printed apart numbers on from its items before.
+        const int start = (format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1) +
+                          format.intProperty(ListItemsBeforeProperty);
         return format.numberPrefix() + rtf::numberLabel(rtfListStyle(style), list->itemNumber(block) + start) + after;
     }
     default: return {};

@@ -78,6 +78,12 @@ QString noteText(const QByteArray &group)
 std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
 {
     std::unique_ptr<QTextDocument> copy = copyOf(document);
+    appendNotes(document, *copy);
+    return copy;
+}
+
+void appendNotes(const QTextDocument &document, QTextDocument &copy)
+{
     QList<Note> notes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -87,9 +93,9 @@ std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
                               format.font()});
         }
     if (notes.isEmpty())
-        return copy;
+        return;
 
-    QTextCursor cursor(copy.get());
+    QTextCursor cursor(&copy);
     cursor.movePosition(QTextCursor::End);
     // The rule across the text, a line's space above it.
     rtf::ParaFormat rule;
@@ -120,7 +126,6 @@ std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
         if (read)
             cursor.insertFragment(QTextDocumentFragment(&text));
     }
-    return copy;
 }
 
 } // namespace scrivane

@@ -18,5 +18,8 @@ QString noteText(const QByteArray &group);
 /// A copy of the document to print, with the text of its notes after its own
 /// text, under a rule, each after its number as the editor shows it.
 std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document);
+/// The notes of `document` put after the end of `copy`, its printed copy
+/// (or the copy's last part), as `withNotesAtTheEnd` puts them.
+void appendNotes(const QTextDocument &document, QTextDocument &copy);
 
 } // namespace scrivane

@@ -4,6 +4,7 @@
 #include "DocumentCopy.h"
 #include "DocumentPages.h"
 #include "EditorDocumentSink.h"
+#include "ListMarkers.h"
 #include "PageComposer.h"
 #include "PageKeeping.h"
 #include "PagePainting.h"
@@ -493,10 +494,11 @@ private slots:
             QVERIFY(rtf::readRtf(rtf, sink) == rtf::ReadError::None);
         }
         constexpr double pageHeight = 600;
-        const auto prepare = [](QTextDocument &piece) {
+        const auto prepare = [](QTextDocument &piece, bool, bool) {
             withoutMargins(piece);
             installTextObjects(piece);
             piece.setPageSize(QSizeF(500, pageHeight));
+            return 0;
         };
         // Each line: its page, its height on the page, its text.
         const auto linesOf = [](const ComposedPages &composed) {
@@ -511,24 +513,25 @@ private slots:
                             piece.document->frameAt(block.position()) != piece.document->rootFrame())
                             continue;
                         const double y = layout->position().y() + line.y() - page * pageHeight;
-                        lines << QStringLiteral("%1 %2 %3")
+                        // A numbered item's number goes on across the pieces.
+                        lines << QStringLiteral("%1 %2 %3%4")
                                      .arg(piece.firstPage + page)
                                      .arg(qRound(y))
+                                     .arg(l == 0 ? markerText(block) : QString())
                                      .arg(block.text().mid(line.textStart(), line.textLength()));
                     }
                 }
             return lines;
         };
-        const std::unique_ptr<QTextDocument> copy = copyOf(source);
-        const ComposedPages whole = composePages(*copy, pageHeight, prepare, 1 << 28);
-        const ComposedPages pieces = composePages(*copy, pageHeight, prepare, 2000);
+        const ComposedPages whole = composePages(source, pageHeight, prepare, 1 << 28);
+        const ComposedPages pieces = composePages(source, pageHeight, prepare, 2000);
         QCOMPARE(whole.pieces.size(), size_t(1));
         QVERIFY2(pieces.pieces.size() > 10, qPrintable(QString::number(pieces.pieces.size())));
         QVERIFY2(whole.pageCount() > 20, qPrintable(QString::number(whole.pageCount())));
         QCOMPARE(pieces.pageCount(), whole.pageCount());
         QCOMPARE(linesOf(pieces), linesOf(whole));
         // And where a position of the copy is printed.
-        for (int position = 0; position < copy->characterCount(); position += 997)
+        for (int position = 0; position < source.characterCount(); position += 997)
             QCOMPARE(pieces.pageOf(position), whole.pageOf(position));
     }
 
