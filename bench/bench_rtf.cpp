@@ -13,6 +13,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPrinter>
@@ -219,6 +220,8 @@ void PrintPages(benchmark::State &state)
         rtf::readRtf(pagesRtf(int(state.range(0)), state.range(1) != 0), sink);
     }
     const QString pdf = files->filePath(QStringLiteral("pages.pdf"));
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -226,14 +229,14 @@ void PrintPages(benchmark::State &state)
         useThePaperOf(printer, doc);
         printOnItsPages(printer, doc, QStringLiteral("pages"));
     }
+    const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished();
     static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
     const int printed = pages.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
     state.counters["pages"] = printed;
-    state.counters["ms_per_page"] = benchmark::Counter(printed * 1e-3 * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = printed > 0 ? elapsedMs / double(printed * state.iterations()) : 0.0;
 }
 
 // What a recovery copy holds the window's thread for: the snapshot of the

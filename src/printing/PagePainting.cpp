@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
 #include <vector>
 
@@ -114,23 +115,57 @@ constexpr int LeastResolution = 12;
 constexpr double OffThePage = -1.2e7;
 constexpr double BelowThePages = 1.2e7;
 
-// The height of a laid-out copy on its pages, counted in floating point from
-// each part's own height: a page break starts a page of its own.
-double heightOnPages(const QTextDocument &laidOut, double pageHeight)
+// How far down its pages a laid-out copy reaches, in its units: the lowest
+// edge of any of its paragraphs, those in tables too (a cell can hold a
+// paragraph of thousands of lines), counted in floating point.
+double reachOnPages(const QTextDocument &laidOut)
 {
     const QAbstractTextDocumentLayout *layout = laidOut.documentLayout();
+    double reach = 0;
+    for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next())
+        reach = std::max(reach, layout->blockBoundingRect(block).bottom());
+    return reach;
+}
+
+// The height a table's rows take at least: their cells' paragraphs, the
+// tallest cell of each row.
+double heightOfRows(const QTextTable &table, int rows)
+{
+    const QAbstractTextDocumentLayout *layout = table.document()->documentLayout();
     double height = 0;
-    for (auto it = laidOut.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *frame = it.currentFrame()) {
-            height += layout->frameBoundingRect(frame).height();
-            continue;
+    for (int row = 0; row < rows; ++row) {
+        double tallest = 0;
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            double cellHeight = 0;
+            for (QTextBlock block = cell.firstCursorPosition().block();
+                 block.isValid() && block.position() <= cell.lastCursorPosition().position(); block = block.next())
+                cellHeight += layout->blockBoundingRect(block).height();
+            tallest = std::max(tallest, cellHeight);
         }
-        const QTextBlock block = it.currentBlock();
-        height += layout->blockBoundingRect(block).height();
-        if (block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto)
-            height += pageHeight;
+        height += tallest;
     }
     return height;
+}
+
+// A table's header rows are printed again at the top of each page it goes
+// on; rows taller than half a page are printed once (Qt would give each
+// page nothing but them, page after page).
+void noHeaderRowsTallerThanHalfAPage(const QTextFrame &frame, double pageHeight)
+{
+    for (QTextFrame *child : frame.childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child); table != nullptr && table->format().headerRowCount() > 0) {
+            const int header = std::min(table->format().headerRowCount(), table->rows());
+            if (heightOfRows(*table, header) > pageHeight / 2) {
+                QTextTableFormat format = table->format();
+                format.setHeaderRowCount(0);
+                table->setFormat(format);
+            }
+        }
+        noHeaderRowsTallerThanHalfAPage(*child, pageHeight);
+    }
 }
 
 // The printer's resolution, put back when a job ends, however it ends.
@@ -224,6 +259,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
             piece.setPageSize(page.size());
+            noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };
         composed = composePages(document, page.height(), prepare);
@@ -231,10 +267,11 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         // table of thousands of pages) is laid out again at a lower one.
         double tallest = 0;
         for (const ComposedPages::Piece &piece : composed.pieces)
-            tallest = std::max(tallest, heightOnPages(*piece.document, page.height()));
+            tallest = std::max(tallest, reachOnPages(*piece.document));
         if (tallest <= LayoutBudget || printer.resolution() <= LeastResolution)
             break;
-        printer.setResolution(std::max(LeastResolution, int(printer.resolution() * LayoutBudget / tallest / 1.25)));
+        const int lower = int(printer.resolution() * LayoutBudget / tallest / 1.25);
+        printer.setResolution(std::max(LeastResolution, lower));
     }
 
     QPainter painter;

@@ -142,13 +142,16 @@ done
 
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
-for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs; do
+for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
+  page-table-header-taller-than-a-page; do
   timeout 20 "$rtfconv" --to pdf "$fixtures/$name.rtf" "$work/$name.pdf" 2>/dev/null
   check "$name laid out (exit $?)" test -s "$work/$name.pdf"
 done
 check "a page shorter than its margins still holds its text" grep -q x <(pdftotext "$work/page-shorter-than-its-margins.pdf" -)
 check "the letters nested sixteen deep all printed" \
   test "$(pdftotext "$work/page-tables-nested-sixteen-deep.pdf" - | tr -cd x | wc -c)" = 2000
+check "a header row taller than a page printed once, whole" \
+  test "$(pdftotext "$work/page-table-header-taller-than-a-page.pdf" - | tr -cd f | wc -c)" = 12000
 check "4,000 indented paragraphs on their pages" test "$(pdftotext "$work/page-indented-paragraphs.pdf" - | grep -c x)" = 4000
 
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$work/photo.rtf"
