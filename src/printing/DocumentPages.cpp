@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QSizeF>
 #include <QTextDocument>
 #include <algorithm>
 #include <climits>
@@ -80,7 +81,7 @@ QMarginsF documentMargins(const QTextDocument &document, const QMarginsF &run)
             fromTwips(page.marginRight, run.right()), fromTwips(page.marginBottom, run.bottom())};
 }
 
-bool setDocumentMargins(QTextDocument &document, const QMarginsF &hundredthsOfMm)
+bool setDocumentPage(QTextDocument &document, const QMarginsF &hundredthsOfMm, const QSizeF &paper)
 {
     rtf::PageFormat page = pageFormatOf(document);
     const rtf::PageFormat before = page;
@@ -88,6 +89,8 @@ bool setDocumentMargins(QTextDocument &document, const QMarginsF &hundredthsOfMm
     page.marginTop = toTwips(hundredthsOfMm.top());
     page.marginRight = toTwips(hundredthsOfMm.right());
     page.marginBottom = toTwips(hundredthsOfMm.bottom());
+    page.width = toTwips(paper.width());
+    page.height = toTwips(paper.height());
     setPageFormat(document, page);
     return !(page == before);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QMarginsF;
+class QSizeF;
 class QPrinter;
 class QString;
 class QTextDocument;
@@ -23,9 +24,9 @@ rtf::PageFormat sanePage(const rtf::PageFormat &page);
 /// dialog shows them; `run`'s (in the same unit) where they are what a
 /// conversion to twips made of them, so that 25 mm stays 25 mm.
 QMarginsF documentMargins(const QTextDocument &document, const QMarginsF &run);
-/// Sets them (from hundredths of a millimetre, rounded to twips); whether
-/// that changed them.
-bool setDocumentMargins(QTextDocument &document, const QMarginsF &hundredthsOfMm);
+/// Sets them and the paper (from hundredths of a millimetre, rounded to
+/// twips), as the page set-up dialog chose them; whether that changed them.
+bool setDocumentPage(QTextDocument &document, const QMarginsF &hundredthsOfMm, const QSizeF &paper);
 
 /// The document's own paper (its width and height, portrait or landscape as
 /// they are), for a printer that writes a file: a PDF is the document's page.

@@ -94,12 +94,15 @@ bool PrinterSettings::runPageSetupDialog(QWidget *parent, QTextDocument &documen
     m_setupPageSize = chosen.pageSize().size(QPageSize::Millimeter) * 100.0;
     if (chosen.orientation() == QPageLayout::Landscape)
         m_setupPageSize.transpose();
-    if (setDocumentMargins(document, m_setupMargins))
+    if (setDocumentPage(document, m_setupMargins, m_setupPageSize))
         document.setModified(true);
     return true;
 }
 
-void PrinterSettings::setUpNewDocument(QTextDocument &document) const { setDocumentMargins(document, m_setupMargins); }
+void PrinterSettings::setUpNewDocument(QTextDocument &document) const
+{
+    setDocumentPage(document, m_setupMargins, m_setupPageSize);
+}
 
 void PrinterSettings::print(const QTextDocument &document, const QString &title)
 {

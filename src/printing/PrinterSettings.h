@@ -35,11 +35,12 @@ public:
     /// The page set-up dialog, opened on the printer's paper and orientation
     /// and on the document's margins. OK sets the margins chosen for the
     /// document (printed, saved with it, and the run's margins for a new
-    /// document) and marks it modified. Returns false when cancelled.
+    /// document), and the paper it is saved with, and marks it modified.
+    /// Returns false when cancelled.
     bool runPageSetupDialog(QWidget *parent, QTextDocument &document);
 
-    /// A new document's page: the run's margins (those last chosen in the
-    /// page set-up dialog, 25 mm at first).
+    /// A new document's page: the run's margins and paper (those last chosen
+    /// in the page set-up dialog, 25 mm on A4 at first).
     void setUpNewDocument(QTextDocument &document) const;
 
     /// The page set-up dialog's margins and page size, in hundredths of a

@@ -426,16 +426,25 @@ private slots:
         for (const char *name : {"headers-footers.rtf", "info-footnote-bookmark.rtf", "paragraph-spacing-tabs.rtf",
                                  "table-layout.rtf", "picture-png-hex.rtf", "page-breaks.rtf", "list-nested.rtf"})
             QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow("a new document") << QString();
     }
     void windowPrintsTheDocumentsOwnPages()
     {
         if (qEnvironmentVariableIsSet("SCRIVANE_NO_PRINTER"))
             QSKIP("no printer in this run");
         QFETCH(QString, fixture);
-        const QString file = qEnvironmentVariable("SCRIVANE_FIXTURES") + u'/' + fixture;
         Tscrivane w;
         w.FormCreate();
-        QVERIFY(w.RichEdit1()->loadFile(file));
+        QString file = qEnvironmentVariable("SCRIVANE_FIXTURES") + u'/' + fixture;
+        if (fixture.isEmpty()) {
+            // Typed in the window and saved: its page is the run's.
+            fixture = QStringLiteral("nouveau.rtf");
+            file = dir.filePath(fixture);
+            w.RichEdit1()->setPlainText(QStringLiteral("Marie Dupont\n12 rue des Lilas\n\nMadame, ").repeated(30));
+            w.RichEdit1()->saveFile(file);
+        } else {
+            QVERIFY(w.RichEdit1()->loadFile(file));
+        }
         // The queue's paper set to the document's, as a user picks it.
         useThePaperOf(w.printerSettings().printer(), *w.RichEdit1()->document());
         const QString printed = printThroughTheQueue(w, fixture);
@@ -588,6 +597,14 @@ private slots:
         const QByteArray rtf = file.readAll();
         for (const char *word : {"\\margl2268", "\\margr2268", "\\margt2268", "\\margb2268"})
             QVERIFY2(rtf.contains(word), word);
+        // Reopened, it has them.
+        Tscrivane reopened;
+        reopened.FormCreate();
+        QVERIFY(reopened.RichEdit1()->loadFile(saved));
+        const QMarginsF margins = documentMargins(*reopened.RichEdit1()->document(), {});
+        QVERIFY2(qAbs(margins.left() - 4000) < 1 && qAbs(margins.top() - 4000) < 1 &&
+                     qAbs(margins.right() - 4000) < 1 && qAbs(margins.bottom() - 4000) < 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(margins.left()).arg(margins.top())));
         // A new document has the run's margins: those last set up.
         w.RichEdit1()->setModified(false);
         QVERIFY(w.ActionList1().execute(w.ActionList1().command(QStringLiteral("FileNew1"))));
