@@ -22,7 +22,7 @@ namespace scrivane {
 
 namespace {
 constexpr int SmallestPaper = 720;      // half an inch
-constexpr int LargestPaper = 288000;    // 200 inches: the most a PDF page holds
+constexpr int LargestPaper = 100000;    // 5,000 points: the most Qt gives a PDF page
 constexpr double LeastTextShare = 0.25; // of the paper's side left to the text
 
 // Two margins that leave the text at least its share of the side, shrunk in

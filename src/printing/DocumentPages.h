@@ -13,8 +13,8 @@ class QTextDocument;
 namespace scrivane {
 
 /// A page as a document gives it, made one that text can be laid out on:
-/// paper of at least half an inch and at most 200 inches a side (what a PDF
-/// holds), margins of no negative size (a negative top or bottom margin is
+/// paper of at least half an inch and at most 5,000 points a side (what Qt
+/// gives a PDF), margins of no negative size (a negative top or bottom margin is
 /// Word's "exactly this far", which lays out as its size) that leave at
 /// least a quarter of the paper's width and height for the text, and header
 /// and footer distances inside the paper. In twips, as the file gives them.

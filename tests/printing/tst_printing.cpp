@@ -37,6 +37,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <climits>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -456,6 +457,52 @@ private slots:
         comparePages(printed, converted);
         if (!QTest::currentTestFailed())
             QFile::remove(printed);
+    }
+
+    // Whatever a file gives, a page text can be laid out on: paper of 720 to
+    // 100,000 twips, margins of no negative size that leave the text a
+    // quarter of each side, header and footer distances on the paper.
+    void aPageMadeSane_data()
+    {
+        QTest::addColumn<rtf::PageFormat>("given");
+        const rtf::PageFormat letter;
+        const auto with = [&letter](auto change) {
+            rtf::PageFormat page = letter;
+            change(page);
+            return page;
+        };
+        QTest::newRow("as word processors set it") << letter;
+        QTest::newRow("shorter than its margins") << with([](rtf::PageFormat &p) { p.height = 15; });
+        QTest::newRow("no paper") << with([](rtf::PageFormat &p) { p.width = p.height = 0; });
+        QTest::newRow("negative paper") << with([](rtf::PageFormat &p) { p.width = p.height = -5000; });
+        QTest::newRow("larger than any PDF") << with([](rtf::PageFormat &p) { p.width = p.height = INT_MAX; });
+        QTest::newRow("margins wider than the paper")
+            << with([](rtf::PageFormat &p) { p.marginLeft = p.marginRight = 99999999; });
+        QTest::newRow("negative margins") << with([](rtf::PageFormat &p) {
+            p.marginTop = INT_MIN;
+            p.marginBottom = -1440;
+            p.marginLeft = -720;
+        });
+        QTest::newRow("distances off the paper") << with([](rtf::PageFormat &p) {
+            p.headerDistance = -500;
+            p.footerDistance = INT_MAX;
+        });
+    }
+    void aPageMadeSane()
+    {
+        QFETCH(rtf::PageFormat, given);
+        const rtf::PageFormat page = sanePage(given);
+        QVERIFY(page.width >= 720 && page.width <= 100000 && page.height >= 720 && page.height <= 100000);
+        for (const int margin : {page.marginLeft, page.marginRight, page.marginTop, page.marginBottom})
+            QVERIFY(margin >= 0);
+        QVERIFY(page.width - page.marginLeft - page.marginRight >= page.width / 4);
+        QVERIFY(page.height - page.marginTop - page.marginBottom >= page.height / 4);
+        QVERIFY(page.headerDistance >= 0 && page.headerDistance <= page.height);
+        QVERIFY(page.footerDistance >= 0 && page.footerDistance <= page.height);
+        if (given == rtf::PageFormat{})
+            QCOMPARE(page, given); // a page that is sane stays as it is
+        if (given.marginBottom == -1440)
+            QCOMPARE(page.marginBottom, 1440); // Word's "exactly", laid out at its size
     }
 
     // Bullets set on a new document, nothing typed yet: one blank page (the
