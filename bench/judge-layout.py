@@ -174,8 +174,9 @@ def split_leaders(text, box):
 
 def add_sizes(pdf, words):
     """Each word takes the size of the piece of text its centre lies in."""
+    # pdftohtml writes a face's name as the PDF holds it, which need not be UTF-8.
     xml = subprocess.run(["pdftohtml", "-xml", "-i", "-zoom", "1", "-stdout", "-q", pdf], capture_output=True,
-                         text=True).stdout
+                         text=True, errors="replace").stdout
     sizes, pieces, page = {}, {}, -1
     for row in xml.splitlines():
         m = PAGE_NUMBER.search(row)
