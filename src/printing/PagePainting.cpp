@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -238,14 +239,20 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     QPointF origin;   // of the text on the paper
     QMarginsF inDots; // the margins in the printer's dots
     for (;;) {
-        const double dotsX = printer.logicalDpiX() / 72.0, dotsY = printer.logicalDpiY() / 72.0;
-        inDots =
-            QMarginsF(margins.left() * dotsX, margins.top() * dotsY, margins.right() * dotsX, margins.bottom() * dotsY);
-        const QSizeF paper = printer.paperRect(QPrinter::DevicePixel).size();
-        QSizeF text = paper.shrunkBy(inDots);
-        origin = QPointF(inDots.left(), inDots.top());
+        // The text's area as Qt's page layout places it, in whole points and
+        // then whole dots (as printing has always laid pages out).
+        QPageLayout layout = printer.pageLayout();
+        layout.setUnits(QPageLayout::Point);
+        layout.setMode(QPageLayout::StandardMode);
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(margins);
+        const QRect paper = layout.fullRectPixels(printer.resolution());
+        const QRect area = layout.paintRectPixels(printer.resolution());
+        QSizeF text = area.size();
+        origin = area.topLeft();
+        inDots = QMarginsF(area.left(), area.top(), paper.right() - area.right(), paper.bottom() - area.bottom());
         if (text.width() < 1 || text.height() < 1) {
-            text = paper;
+            text = paper.size();
             origin = QPointF();
         }
         page = QRectF(QPointF(0, 0), text);
