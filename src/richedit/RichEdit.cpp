@@ -85,6 +85,13 @@ void RichEdit::clearDocument()
     // Clearing may reset the flag without a word: say it.
     const bool wasModified = isModified();
     clear();
+    // Every format goes with the text: the caret's too (italic set before
+    // New would go on in the new document), back to the editor's own.
+    QTextCursor start(document());
+    start.setBlockFormat(QTextBlockFormat());
+    start.setBlockCharFormat(QTextCharFormat());
+    setTextCursor(start);
+    setCurrentCharFormat(QTextCharFormat());
     document()->setProperty(DocumentGroupsProperty, QVariant()); // the old document's properties go too
     document()->setProperty(DocumentGroupPositionsProperty, QVariant());
     setPageFormat(*document(), {});
@@ -430,6 +437,23 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
 {
     if (!event->text().isEmpty() && event->text().at(0).isPrint() && textLength() >= m_textLimit &&
         !textCursor().hasSelection()) {
+        event->accept();
+        return;
+    }
+    // Enter starts a paragraph in the format of the one it splits. Qt's own
+    // Enter in an empty paragraph of some format (aligned, indented) takes
+    // the format away instead of starting one: a blank line under a
+    // right-aligned sender block took three presses.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        if (cursor.hasSelection())
+            cursor.removeSelectedText();
+        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
         event->accept();
         return;
     }

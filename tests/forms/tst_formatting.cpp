@@ -64,6 +64,75 @@ private slots:
     }
     void cleanup() { w.reset(); }
 
+    // Enter under an aligned line starts a paragraph aligned alike, each
+    // time: a blank line, then the next; Ctrl+Z takes them back one by one.
+    void enterKeepsTheParagraphsFormat_data()
+    {
+        QTest::addColumn<QString>("alignment");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("right") << QStringLiteral("RichEditAlignRight1") << int(Qt::AlignRight);
+        QTest::newRow("centred") << QStringLiteral("RichEditAlignCenter1") << int(Qt::AlignHCenter);
+        QTest::newRow("left, set") << QStringLiteral("RichEditAlignLeft1") << int(Qt::AlignLeft);
+    }
+    void enterKeepsTheParagraphsFormat()
+    {
+        QFETCH(QString, alignment);
+        QFETCH(int, expected);
+        QVERIFY(w->ActionList1().execute(command("FileNew1")));
+        focusEditor();
+        QVERIFY(w->ActionList1().execute(w->ActionList1().command(alignment)));
+        QTest::keyClicks(editor(), QStringLiteral("Marie Dupont"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(editor(), Qt::Key_Return);
+            w->idleWork().run();
+        }
+        QTest::keyClicks(editor(), QStringLiteral("Paris"));
+        const auto paragraphs = [this] {
+            QStringList shown;
+            for (QTextBlock b = editor()->document()->begin(); b.isValid(); b = b.next())
+                shown << b.text();
+            return shown;
+        };
+        QCOMPARE(paragraphs(), QStringList({"Marie Dupont", "", "Paris"}));
+        for (QTextBlock b = editor()->document()->begin(); b.isValid(); b = b.next())
+            QCOMPARE(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), expected);
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); // the typing
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); // the second Enter
+        QCOMPARE(paragraphs(), QStringList({"Marie Dupont", ""}));
+    }
+
+    // New clears every format with the text: the caret's, the paragraph's,
+    // also where no text was typed in them.
+    void aNewDocumentStartsInTheEditorsFormat()
+    {
+        editor()->clearDocument();
+        focusEditor();
+        // As a user sets them: the keys of bold and italic, the command of alignment.
+        QTest::keyClick(editor(), Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClick(editor(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(w->ActionList1().execute(command("RichEditAlignRight1")));
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        editor()->mergeCurrentCharFormat(red);
+        editor()->setModified(false);
+        QVERIFY(editor()->currentCharFormat().font().italic());
+        QTest::keyClick(editor(), Qt::Key_N, Qt::ControlModifier);
+        w->idleWork().run();
+        QTest::keyClicks(editor(), QStringLiteral("Lettre"));
+        const QTextCursor at(editor()->document()->findBlock(0));
+        QTextCursor typed(editor()->document());
+        typed.setPosition(3);
+        const QTextCharFormat format = typed.charFormat();
+        QVERIFY(!format.font().italic());
+        QCOMPARE(format.font().weight(), QFont::Normal);
+        QVERIFY(format.foreground().style() == Qt::NoBrush || format.foreground().color() == Qt::black);
+        QCOMPARE(format.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(qRound(format.font().pointSizeF()), 10);
+        QVERIFY((at.blockFormat().alignment() & Qt::AlignRight) == 0);
+        w->idleWork().run();
+        QVERIFY(!command("RichEditBold1")->isChecked() && !command("RichEditItalic1")->isChecked());
+    }
+
     void sizeBoxCompletes()
     {
         sizeBox()->setFocus();
