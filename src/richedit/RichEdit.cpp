@@ -187,7 +187,21 @@ void RichEdit::paintEvent(QPaintEvent *event)
         under.translate(offset);
         drawTableGuides(under, *doc, QRectF(event->rect()).translated(-offset));
     }
-    QTextEdit::paintEvent(event);
+    if (hasFocus() || !textCursor().hasSelection()) {
+        QTextEdit::paintEvent(event);
+    } else {
+        // The selection is hidden while another control has the focus: its
+        // text drawn as if unselected, in its own colours (Qt would draw it
+        // in the palette's colour of selected text, whatever its own).
+        QPainter text(viewport());
+        text.translate(offset);
+        const QRectF area = QRectF(event->rect()).translated(-offset);
+        text.setClipRect(area);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.clip = area;
+        layout->draw(&text, context);
+    }
     QPainter painter(viewport());
     painter.save();
     painter.translate(offset);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,6 +132,27 @@ private slots:
         QVERIFY((at.blockFormat().alignment() & Qt::AlignRight) == 0);
         w->idleWork().run();
         QVERIFY(!command("RichEditBold1")->isChecked() && !command("RichEditItalic1")->isChecked());
+    }
+
+    // A colour picked for the selection shows on it while the colour box has
+    // the focus: the hidden selection is drawn in the text's own colours.
+    void aHiddenSelectionShowsItsColours()
+    {
+        colorBox()->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return colorBox()->hasFocus(); }));
+        QVERIFY(editor()->textCursor().hasSelection());
+        colorBox()->setCurrentIndex(colorBox()->findText(QStringLiteral("Rouge")));
+        emit colorBox()->activated(colorBox()->currentIndex());
+        QCOMPARE(editor()->textCursor().charFormat().foreground().color(), QColor(Qt::red));
+        const QImage shown = editor()->viewport()->grab().toImage();
+        int red = 0, black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                black += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+            }
+        QVERIFY2(red > 20 && black < red / 4, qPrintable(QStringLiteral("%1 red, %2 black").arg(red).arg(black)));
     }
 
     void sizeBoxCompletes()
