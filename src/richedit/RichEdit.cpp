@@ -454,6 +454,14 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Tab moves the focus, as in the window's other controls; Ctrl+Tab types
+    // a tab, as edit controls that do not take Tab have it.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        if (textLength() < m_textLimit || textCursor().hasSelection())
+            insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
     // Enter starts a paragraph in the format of the one it splits. Qt's own
     // Enter in an empty paragraph of some format (aligned, indented) takes
     // the format away instead of starting one: a blank line under a

@@ -134,6 +134,19 @@ private slots:
         QVERIFY(!command("RichEditBold1")->isChecked() && !command("RichEditItalic1")->isChecked());
     }
 
+    // Tab leaves the editor; Ctrl+Tab types a tab, in the caret's format.
+    void controlTabTypesATab()
+    {
+        focusEditor();
+        editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClicks(editor(), QStringLiteral("fin"));
+        QCOMPARE(editor()->document()->toPlainText(), QStringLiteral("Bonjour le monde\tfin"));
+        QVERIFY(editor()->hasFocus());
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QVERIFY(!editor()->hasFocus());
+    }
+
     // A colour picked for the selection shows on it while the colour box has
     // the focus: the hidden selection is drawn in the text's own colours.
     void aHiddenSelectionShowsItsColours()
