@@ -60,7 +60,7 @@ SearchDialog::SearchDialog(bool withReplace, QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_findNext);
     connect(m_findNext, &QPushButton::clicked, this, &SearchDialog::findNextRequested);
     if (withReplace) {
-        auto *replace = new QPushButton(QStringLiteral("&Remplacer"), this);
+        auto *replace = new QPushButton(QStringLiteral("R&emplacer"), this);
         replace->setObjectName(QStringLiteral("replace"));
         auto *replaceAll = new QPushButton(QStringLiteral("Remplacer &tout"), this);
         replaceAll->setObjectName(QStringLiteral("replaceAll"));

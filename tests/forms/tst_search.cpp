@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +82,37 @@ private slots:
         boxPoll.stop();
         boxPoll.disconnect();
         w.reset();
+    }
+
+    // Each access key of a dialog belongs to one control: Alt+R was both
+    // « Rechercher » and « Remplacer ».
+    void eachAccessKeyOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("find") << QStringLiteral("SearchFind1");
+        QTest::newRow("replace") << QStringLiteral("SearchReplace1");
+    }
+    void eachAccessKeyOnce()
+    {
+        QFETCH(QString, command);
+        SearchDialog *dialog = open(command.toLatin1().constData());
+        QVERIFY(dialog != nullptr);
+        QStringList keys;
+        const auto keyOf = [&keys](const QString &text) {
+            const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (at >= 0)
+                keys << text.mid(at + 1, 1).toLower();
+        };
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            keyOf(button->text());
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            keyOf(label->text());
+        QStringList repeated;
+        for (const QString &key : keys)
+            if (keys.count(key) > 1 && !repeated.contains(key))
+                repeated << key;
+        QVERIFY2(repeated.isEmpty(), qPrintable(keys.join(u' ')));
+        dialog->close();
     }
 
     void findDialogSelectsAndKeepsTheFocus()
