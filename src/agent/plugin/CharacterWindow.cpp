@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QWindow>
 
 namespace scrivane::agent {
 
@@ -39,6 +40,7 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(std::max(character.size.width(), BalloonWidth), character.size.height() + BalloonHeight);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::keepBelowModalBoxes);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CharacterWindow::nextStep);
     m_pageTimer.setSingleShot(true);
@@ -185,6 +187,22 @@ void CharacterWindow::nextPage()
     showPage(page, shown.end);
     if (page + 1 < m_pages.pages().size())
         m_pageTimer.start(pageMs(shown));
+}
+
+void CharacterWindow::keepBelowModalBoxes()
+{
+    QWindow *window = windowHandle();
+    if (window == nullptr)
+        return;
+    const bool modalOpen = QGuiApplication::modalWindow() != nullptr;
+    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) != modalOpen)
+        return;
+    // The flag changed on the native window, which stays shown where it is.
+    window->setFlag(Qt::WindowStaysOnTopHint, !modalOpen);
+    if (modalOpen)
+        window->lower();
+    else
+        window->raise();
 }
 
 void CharacterWindow::placeBesideWork()

@@ -48,6 +48,10 @@ public:
 
     /// Places the window at the bottom right of the screen, beside the work.
     void placeBesideWork();
+    /// Above every window but a modal box: while one is open the character
+    /// goes below, so that nothing of the box is hidden, and comes back above
+    /// when it closes.
+    void keepBelowModalBoxes();
 
     /// The menu a right click opens.
     QMenu *menu() const { return m_menu; }
