@@ -581,7 +581,24 @@ void RichEdit::insertFromMimeData(const QMimeData *source)
         EditorDocumentSink sink(piece, font());
         if (rtf::readRtf(rtf, sink) == rtf::ReadError::None) {
             copyPictures(piece, piece, *document());
-            textCursor().insertFragment(QTextDocumentFragment(&piece));
+            QTextCursor cursor = textCursor();
+            const int start = cursor.selectionStart();
+            cursor.beginEditBlock();
+            cursor.insertFragment(QTextDocumentFragment(&piece));
+            // A paragraph pasted whole (the piece goes on past it, not into a
+            // table) brings its format to the paragraph it ends, as in word
+            // processors: Qt leaves it in the format of the one pasted into.
+            const QTextBlock second = piece.firstBlock().next();
+            if (second.isValid() && piece.frameAt(second.position()) == piece.rootFrame()) {
+                QTextCursor first(document()->findBlock(start));
+                QTextBlockFormat format = piece.firstBlock().blockFormat();
+                format.clearProperty(QTextFormat::ObjectIndex);
+                if (const QTextBlockFormat own = first.blockFormat(); own.hasProperty(QTextFormat::ObjectIndex))
+                    format.setProperty(QTextFormat::ObjectIndex, own.property(QTextFormat::ObjectIndex));
+                first.setBlockFormat(format);
+            }
+            cursor.endEditBlock();
+            setTextCursor(cursor);
             ensureCursorVisible();
             return;
         }

@@ -737,6 +737,35 @@ private slots:
         QCOMPARE(to.toPlainText(), from.toPlainText());
     }
 
+    // A whole paragraph pasted brings its format to the paragraph it ends, as
+    // in word processors: a centred line stays centred, indented stays indented.
+    void aPastedParagraphKeepsItsFormat()
+    {
+        ClipboardEditor editor;
+        editor.setPlainText(QStringLiteral("Bonjour\n\nfin"));
+        QTextCursor at(editor.document()->findBlockByNumber(1));
+        editor.setTextCursor(at);
+        QMimeData pasted;
+        pasted.setText(QStringLiteral("Centré"));
+        pasted.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\pard\\qc\\li720 Centr\\'e9\\par}");
+        editor.insertFromMimeData(&pasted);
+        const QTextBlock centred = editor.document()->findBlockByNumber(1);
+        QCOMPARE(centred.text(), QStringLiteral("Centré"));
+        QCOMPARE(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(centred.blockFormat().leftMargin() > 0);
+        QCOMPARE(editor.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHCenter, 0);
+        QCOMPARE(editor.document()->findBlockByNumber(3).text(), QStringLiteral("fin"));
+
+        // A word pasted into a paragraph leaves it as it was.
+        editor.setTextCursor(QTextCursor(centred));
+        QMimeData word;
+        word.setData(QStringLiteral("text/rtf"), "{\\rtf1\\qr mot}");
+        editor.insertFromMimeData(&word);
+        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QStringLiteral("motCentré"));
+        QCOMPARE(editor.document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+    }
+
     // A copy offers RTF under the names word processors ask for, beside Qt's
     // own forms; what a word processor offers as RTF is pasted as RTF, with
     // its pictures, before its plain text.
