@@ -5,8 +5,8 @@ set -uo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-export HOME=$work XDG_STATE_HOME=$work/state SCRIVANE_SPEECH_ENGINE=none QT_QPA_PLATFORM=xcb DISPLAY=:94
-Xvfb :94 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+export HOME=$work XDG_STATE_HOME=$work/state SCRIVANE_SPEECH_ENGINE=none QT_QPA_PLATFORM=xcb DISPLAY=:98
+Xvfb :98 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill ${pid:-} ${wm:-} $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
