@@ -1,6 +1,7 @@
 // The RTF reader and writer on generated documents of French text with
 // formatting: 100 KB, 1 MB and 10 MB of text. Goals: reader into a null sink
-// ≥ 300 MB/s; save ≥ 100 MB/s.
+// ≥ 300 MB/s; save ≥ 100 MB/s. And printing (PrintPages): the same cost per
+// page from 10 pages to 1,000.
 #include "RtfConversion.h"
 #include "rtf/Reader.h"
 #include "rtf/Sink.h"
