@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -223,13 +222,8 @@ void PrintPages(benchmark::State &state)
     const QString pdf = files->filePath(QStringLiteral("pages.pdf"));
     QElapsedTimer timer;
     timer.start();
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        useThePaperOf(printer, doc);
-        printOnItsPages(printer, doc, QStringLiteral("pages"));
-    }
+    for (auto _ : state)
+        printToPdf(doc, pdf, QStringLiteral("pages"));
     const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (rtf::readRtf(input, sink) != rtf::ReadError::None)
             return 0;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    useThePaperOf(printer, document);
     try {
-        printOnItsPages(printer, document, QStringLiteral("fuzz"));
+        printToPdf(document, pdfPath, QStringLiteral("fuzz"));
     } catch (const Exception &) {
         // A job that cannot be written is reported to the user, not a fault.
     }

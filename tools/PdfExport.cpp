@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QTextDocument>
 #include <cstdio>
 #include <memory>
@@ -91,12 +90,8 @@ int writePdf(int &argc, char **argv, const QString &input, const QString &output
     if (!document)
         return 1;
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(output);
-    useThePaperOf(printer, *document);
     try {
-        printOnItsPages(printer, *document, QFileInfo(input).completeBaseName());
+        printToPdf(*document, output, QFileInfo(input).completeBaseName());
     } catch (const Exception &e) {
         std::fprintf(stderr, "rtfconv: %s\n", qPrintable(e.message()));
         return 1;

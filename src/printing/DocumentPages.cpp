@@ -124,4 +124,13 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
                   [&document](QTextDocument &last) { appendNotes(document, last); });
 }
 
+void printToPdf(const QTextDocument &document, const QString &path, const QString &title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    useThePaperOf(printer, document);
+    printOnItsPages(printer, document, title);
+}
+
 } // namespace scrivane

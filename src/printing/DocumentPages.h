@@ -42,4 +42,7 @@ void useThePaperOf(QPrinter &printer, const QTextDocument &document);
 void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QString &title,
                      const std::function<void()> &betweenPages = {});
 
+/// The same into a PDF file, on the document's own paper.
+void printToPdf(const QTextDocument &document, const QString &path, const QString &title);
+
 } // namespace scrivane

@@ -513,11 +513,8 @@ private slots:
         w.FormCreate();
         w.RichEdit1()->toggleBullets();
         QVERIFY(w.RichEdit1()->textCursor().currentList() != nullptr);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = dir.filePath(QStringLiteral("puce.pdf"));
-        printer.setOutputFileName(pdf);
-        printOnItsPages(printer, *w.RichEdit1()->document(), QStringLiteral("puce"));
+        scrivane::printToPdf(*w.RichEdit1()->document(), pdf, QStringLiteral("puce"));
         QCOMPARE(pdfPages(pdf), 1);
     }
 
