@@ -59,11 +59,8 @@ void keepFirstParagraphFormat(const QTextBlock &first, QTextDocument &copy)
     if (!first.isValid() || withoutItsList(copied.blockFormat()) == withoutItsList(first.blockFormat()))
         return;
     QTextCursor cursor(copied);
-    QTextBlockFormat format = withoutItsList(first.blockFormat());
     // Its list kept, or the one it had made anew in the copy.
-    if (copied.textList() != nullptr)
-        format.setProperty(QTextFormat::ObjectIndex, copied.blockFormat().property(QTextFormat::ObjectIndex));
-    cursor.setBlockFormat(format);
+    cursor.setBlockFormat(formatForBlock(first.blockFormat(), copied));
     if (copied.textList() == nullptr && first.textList() != nullptr)
         cursor.createList(first.textList()->format());
 }
@@ -98,6 +95,28 @@ void numberOnFromThePartBefore(const QTextDocument &document, int from, QTextDoc
 }
 
 } // namespace
+
+QTextBlockFormat formatForBlock(QTextBlockFormat foreign, const QTextBlock &target)
+{
+    foreign.clearProperty(QTextFormat::ObjectIndex);
+    if (const QTextBlockFormat own = target.blockFormat(); own.hasProperty(QTextFormat::ObjectIndex))
+        foreign.setProperty(QTextFormat::ObjectIndex, own.property(QTextFormat::ObjectIndex));
+    return foreign;
+}
+
+QTextCursor paragraphOfNoHeightAtTheTop(QTextDocument &document)
+{
+    const QTextBlock first = document.firstBlock();
+    const QTextBlockFormat format = first.blockFormat();
+    QTextCursor cursor(&document);
+    cursor.insertBlock(format, first.charFormat());
+    QTextBlockFormat nothing;
+    nothing.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    nothing.setPageBreakPolicy(format.pageBreakPolicy());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setBlockFormat(nothing);
+    return cursor;
+}
 
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QTextCursor>
 #include <QTextFormat>
 #include <memory>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace scrivane {
@@ -20,6 +22,16 @@ inline constexpr int ListItemsBeforeProperty = QTextFormat::UserProperty + 48; /
 /// paragraphs outside any table start; -1 for the end), made as `copyOf`
 /// makes one: position p of the part is position from + p of the document.
 std::unique_ptr<QTextDocument> copyOfPart(const QTextDocument &document, int from, int to);
+
+/// A paragraph's format from another document (`foreign`) as `target`
+/// takes it: the list the format names by an index into its own document's
+/// objects is left out, and `target` stays in the list it is in.
+QTextBlockFormat formatForBlock(QTextBlockFormat foreign, const QTextBlock &target);
+
+/// A paragraph of no height put before the first one of `document`, in its
+/// page break (Qt sets a document's first paragraph at its top whatever
+/// space it asks for above it: one before it keeps that space); a cursor in it.
+QTextCursor paragraphOfNoHeightAtTheTop(QTextDocument &document);
 
 /// No margin or padding around the document's text, for a copy laid out in
 /// a page's text area (the page's margins are the printer's).

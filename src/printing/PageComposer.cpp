@@ -24,19 +24,19 @@ constexpr int PagesAfterTheEnd = 2;
 
 // Where a paragraph outside any table starts, at or after `position`; -1
 // past the last.
-int textParagraphAtOrAfter(const QTextDocument &copy, int position)
+int textParagraphAtOrAfter(const QTextDocument &document, int position)
 {
-    QTextBlock block = copy.findBlock(position);
+    QTextBlock block = document.findBlock(position);
     if (block.isValid() && block.position() < position)
         block = block.next();
     while (block.isValid()) {
-        const QTextFrame *frame = copy.frameAt(block.position());
-        if (frame == copy.rootFrame())
+        const QTextFrame *frame = document.frameAt(block.position());
+        if (frame == document.rootFrame())
             return block.position();
         // Past the table that holds it, whole.
-        while (frame->parentFrame() != copy.rootFrame())
+        while (frame->parentFrame() != document.rootFrame())
             frame = frame->parentFrame();
-        block = copy.findBlock(frame->lastPosition() + 1);
+        block = document.findBlock(frame->lastPosition() + 1);
     }
     return -1;
 }
@@ -85,15 +85,13 @@ double firstLineOffset(const QTextDocument &piece, int paragraph = 0)
 }
 
 // Sets a piece's first line `offset` below the top of its first page, as the
-// piece before it laid it out: Qt sets a document's first paragraph at its
-// top whatever space it asks for above it, so a paragraph as high as what is
-// left goes before it (its height in the layout's units found by laying it
-// out, since the layout may scale it for its device).
+// piece before it laid it out: a paragraph as high as what its own space
+// above leaves goes before it (its height in the layout's units found by
+// laying it out, since the layout may scale it for its device).
 void setOffAtTheTop(QTextDocument &piece, double offset)
 {
-    QTextCursor cursor(&piece);
-    cursor.insertBlock(piece.firstBlock().blockFormat(), piece.firstBlock().charFormat());
-    cursor.movePosition(QTextCursor::Start);
+    QTextCursor cursor = paragraphOfNoHeightAtTheTop(piece);
+    // No break of its own: the piece starts a page already.
     const auto spaceOf = [&cursor](double height) {
         QTextBlockFormat space;
         space.setLineHeight(height, QTextBlockFormat::FixedHeight);

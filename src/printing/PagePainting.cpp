@@ -68,10 +68,9 @@ void withoutLigatures(QTextDocument &document)
         }
 }
 
-// Qt lays the first paragraph out at the top of the page whatever space it
-// asks for above it (its own, or the room of its top border), where a word
-// processor leaves that space. A paragraph of no height before it keeps it;
-// the characters put before the text.
+// A word processor leaves the space a first paragraph asks for above it (its
+// own, or the room of its top border), which Qt does not; the characters put
+// before the text to keep it.
 int keepSpaceAboveTheFirstParagraph(QTextDocument &document)
 {
     const QTextBlock first = document.firstBlock();
@@ -80,13 +79,7 @@ int keepSpaceAboveTheFirstParagraph(QTextDocument &document)
     const QTextFrame *table = document.rootFrame()->childFrames().value(0);
     if (format.topMargin() <= 0 || (table != nullptr && table->firstPosition() <= 1))
         return 0;
-    QTextCursor cursor(&document);
-    cursor.insertBlock(format, first.charFormat());
-    QTextBlockFormat nothing;
-    nothing.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    nothing.setPageBreakPolicy(format.pageBreakPolicy());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.setBlockFormat(nothing);
+    paragraphOfNoHeightAtTheTop(document);
     return 1;
 }
 

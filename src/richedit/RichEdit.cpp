@@ -2,6 +2,7 @@
 
 #include "BackgroundWork.h"
 #include "BlocksInSight.h"
+#include "DocumentCopy.h"
 #include "DocumentFaces.h"
 #include "EditorDocumentFormats.h"
 #include "Exception.h"
@@ -590,12 +591,8 @@ void RichEdit::insertFromMimeData(const QMimeData *source)
             // processors: Qt leaves it in the format of the one pasted into.
             const QTextBlock second = piece.firstBlock().next();
             if (second.isValid() && piece.frameAt(second.position()) == piece.rootFrame()) {
-                QTextCursor first(document()->findBlock(start));
-                QTextBlockFormat format = piece.firstBlock().blockFormat();
-                format.clearProperty(QTextFormat::ObjectIndex);
-                if (const QTextBlockFormat own = first.blockFormat(); own.hasProperty(QTextFormat::ObjectIndex))
-                    format.setProperty(QTextFormat::ObjectIndex, own.property(QTextFormat::ObjectIndex));
-                first.setBlockFormat(format);
+                const QTextBlock first = document()->findBlock(start);
+                QTextCursor(first).setBlockFormat(formatForBlock(piece.firstBlock().blockFormat(), first));
             }
             cursor.endEditBlock();
             setTextCursor(cursor);
