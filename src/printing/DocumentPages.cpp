@@ -25,31 +25,31 @@ constexpr int SmallestPaper = 720;      // half an inch
 constexpr int LargestPaper = 100000;    // 5,000 points: the most Qt gives a PDF page
 constexpr double LeastTextShare = 0.25; // of the paper's side left to the text
 
-// Two margins that leave the text at least its share of the side, shrunk in
-// proportion where they do not.
+// A side's two margins, shrunk in proportion where together they take more
+// than `room`.
+std::pair<double, double> fitted(double room, double before, double after)
+{
+    const double total = before + after;
+    if (total <= room)
+        return {before, after};
+    return {before * room / total, after * room / total};
+}
+
+// Two margins in twips that leave the text at least its share of the side.
 void fitMargins(int side, int &before, int &after)
 {
-    before = std::clamp(before, 0, LargestPaper);
-    after = std::clamp(after, 0, LargestPaper);
-    const int room = int(side * (1 - LeastTextShare));
-    const long total = long(before) + after;
-    if (total <= room)
-        return;
-    before = int(long(before) * room / total);
-    after = int(long(after) * room / total);
+    const auto [first, second] = fitted(int(side * (1 - LeastTextShare)), std::clamp(before, 0, LargestPaper),
+                                        std::clamp(after, 0, LargestPaper));
+    before = int(first);
+    after = int(second);
 }
 
 // Margins (in points) that leave the text its share of the paper the printer
 // has, which may not be the document's.
 QMarginsF fittedMargins(const QMarginsF &margins, const QSizeF &paper)
 {
-    const auto fit = [](double side, double before, double after) {
-        const double room = side * (1 - LeastTextShare);
-        const double factor = before + after > room ? room / (before + after) : 1.0;
-        return std::pair{before * factor, after * factor};
-    };
-    const auto [left, right] = fit(paper.width(), margins.left(), margins.right());
-    const auto [top, bottom] = fit(paper.height(), margins.top(), margins.bottom());
+    const auto [left, right] = fitted(paper.width() * (1 - LeastTextShare), margins.left(), margins.right());
+    const auto [top, bottom] = fitted(paper.height() * (1 - LeastTextShare), margins.top(), margins.bottom());
     return {left, top, right, bottom};
 }
 } // namespace
