@@ -3,12 +3,10 @@
 // paragraphs, pictures), without crashing and within the time bound libFuzzer
 // is given for one input.
 #include "DocumentPages.h"
-#include "EditorDocumentSink.h"
+#include "EditorInput.h"
 #include "Exception.h"
-#include "rtf/Reader.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +18,7 @@ QString pdfPath;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    scrivane::fuzzing::startOffscreenApplication(argc, argv);
     pdfPath = QDir::temp().filePath(QStringLiteral("fuzz_page_path-%1.pdf").arg(getpid()));
     return 0;
 }
@@ -29,13 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace scrivane;
-    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QTextDocument document;
-    {
-        EditorDocumentSink sink(document, QFont(QStringLiteral("Arial"), 10));
-        if (rtf::readRtf(input, sink) != rtf::ReadError::None)
-            return 0;
-    }
+    if (!fuzzing::readIntoEditorDocument(data, size, document))
+        return 0;
     try {
         printToPdf(document, pdfPath, QStringLiteral("fuzz"));
     } catch (const Exception &) {
