@@ -204,6 +204,48 @@ private slots:
         QVERIFY2(marks.last().first - marks.first().first > 3000, qPrintable(times.join(QLatin1Char(' '))));
         QCOMPARE(window.accessibleDescription(), QStringLiteral("Lit : « %1 »").arg(LongLine));
     }
+
+    // Speech Dispatcher with no sound server (the test script starts one
+    // so): the voice begins, says its first word and then nothing more, or
+    // does not begin at all. The reading still goes on: the silent line
+    // ends within seconds, the user is told once, and the rest is shown
+    // without the voice, the balloon paging through it, also in a later
+    // reading (the stuck server is asked nothing more: that would block).
+    void aVoiceWithNoSoundEndsItsLines()
+    {
+        if (qEnvironmentVariableIsEmpty("SCRIVANE_NO_SOUND"))
+            QSKIP("needs a speech service with no sound server: tests/e2e/speech-words.sh --no-sound runs this");
+        SpeechService speech;
+        QList<bool> wordsFollow;
+        connect(speech.worker(), &SpeechWorker::utteranceStarted, this,
+                [&](const QString &, bool words) { wordsFollow << words; });
+        QSignalSpy finished(speech.worker(), &SpeechWorker::utteranceFinished);
+        QSignalSpy emptied(speech.worker(), &SpeechWorker::queueEmpty);
+        QSignalSpy told(speech.worker(), &SpeechWorker::unavailable);
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList lines{QStringLiteral("Bonjour, je lis le texte."), QStringLiteral("Deuxième ligne du texte."),
+                                QStringLiteral("Et une troisième.")};
+        for (const QString &line : lines)
+            speech.enqueue(line);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20000);
+        QTRY_VERIFY(!emptied.isEmpty());
+        qInfo() << "three lines read in" << clock.elapsed() << "ms";
+        QVERIFY2(clock.elapsed() < 4000 + 2 * expectedSpeakingMs(lines.at(1)) + 3000, "a silent voice held the reading");
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(wordsFollow.size(), 3);
+        QVERIFY(!wordsFollow.at(1) && !wordsFollow.at(2)); // shown without the voice, paged through
+        wordsFollow.clear();
+        speech.enqueue(lines.at(0));
+        speech.enqueue(lines.at(1));
+        QTest::qWait(200);
+        speech.stopReading();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 2000);
+        speech.enqueue(lines.at(2));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 2 * expectedSpeakingMs(lines.at(2)));
+        QCOMPARE(wordsFollow, (QList<bool>{false, false}));
+        QCOMPARE(told.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestBalloon)

@@ -11,6 +11,9 @@ namespace {
 // How long a text may take before the watchdog moves on, and how long it is
 // shown when nothing can speak it.
 int watchdogMs(const QString &text) { return 4000 + 150 * static_cast<int>(text.size()); }
+// A voice begins within this once asked, and says the next word within it
+// once it said one (a word and the pause after a sentence take well under).
+constexpr int VoiceSilentMs = 4000;
 } // namespace
 
 int expectedSpeakingMs(const QString &text) { return 800 + 60 * static_cast<int>(text.size()); }
@@ -22,6 +25,9 @@ void SpeechWorker::start()
     m_watchdog = new QTimer(this);
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &SpeechWorker::finishCurrent);
+    m_voiceSilent = new QTimer(this);
+    m_voiceSilent->setSingleShot(true);
+    connect(m_voiceSilent, &QTimer::timeout, this, &SpeechWorker::voiceFailed);
 
     const QString forced = qEnvironmentVariable("SCRIVANE_SPEECH_ENGINE");
     if (forced.isEmpty() || forced == QLatin1String("speechd")) {
@@ -33,9 +39,17 @@ void SpeechWorker::start()
                     [this](quint64 message, const QString &mark) {
                         bool number = false;
                         const int word = mark.toInt(&number);
-                        if (m_speaking && message == m_message && number && word >= 0 && word < m_words.size())
+                        if (m_speaking && message == m_message && number && word >= 0 && word < m_words.size()) {
+                            m_voiceSilent->start(VoiceSilentMs);
                             emit wordReached(m_words.at(word).start, m_words.at(word).end);
+                        }
                     });
+            // Begun, the voice may say no word at all: the watchdog then
+            // bounds the text, as with a voice that never says where it is.
+            connect(m_dispatcher.get(), &SpeechDispatcher::begun, this, [this](quint64 message) {
+                if (m_speaking && message == m_message)
+                    m_voiceSilent->stop();
+            });
             const auto ended = [this](quint64 message) {
                 if (m_speaking && message == m_message)
                     finishCurrent();
@@ -95,12 +109,14 @@ void SpeechWorker::next()
     }
     const QString text = m_queue.dequeue();
     m_speaking = true;
-    if (m_dispatcher != nullptr && !text.trimmed().isEmpty()) {
+    if (m_dispatcher != nullptr && !m_voiceFailed && !text.trimmed().isEmpty()) {
         const MarkedLine marked = markWords(text);
         m_words = marked.words;
         m_message = m_dispatcher->say(marked.ssml);
         emit utteranceStarted(text, m_message != 0);
         m_watchdog->start(m_message != 0 ? watchdogMs(text) : expectedSpeakingMs(text));
+        if (m_message != 0)
+            m_voiceSilent->start(VoiceSilentMs);
         return;
     }
     emit utteranceStarted(text, false);
@@ -109,11 +125,29 @@ void SpeechWorker::next()
         m_watchdog->start(watchdogMs(text));
         return;
     }
-    if (!m_engineUsable && !m_toldUnavailable) {
-        m_toldUnavailable = true;
-        emit unavailable(m_unavailableReason);
-    }
+    if (!m_engineUsable)
+        tellUnavailable(m_unavailableReason);
     m_watchdog->start(expectedSpeakingMs(text));
+}
+
+void SpeechWorker::tellUnavailable(const QString &reason)
+{
+    if (m_toldUnavailable)
+        return;
+    m_toldUnavailable = true;
+    emit unavailable(reason);
+}
+
+void SpeechWorker::voiceFailed()
+{
+    if (!m_speaking || m_dispatcher == nullptr)
+        return;
+    // Speech Dispatcher waits on a voice that cannot play: asking it
+    // anything more, even to cancel, can block for good. The voice is not
+    // used again in this run.
+    m_voiceFailed = true;
+    tellUnavailable(QStringLiteral("la voix ne produit aucun son (pas de serveur de son ?)"));
+    finishCurrent();
 }
 
 void SpeechWorker::finishCurrent()
@@ -121,6 +155,7 @@ void SpeechWorker::finishCurrent()
     if (!m_speaking)
         return;
     m_watchdog->stop();
+    m_voiceSilent->stop();
     m_speaking = false;
     emit utteranceFinished();
     // Let the engine settle before the next text.
@@ -135,9 +170,11 @@ void SpeechWorker::stopReading()
     m_speaking = false; // the engine's own end of the text is then no news
     if (m_watchdog != nullptr)
         m_watchdog->stop();
+    if (m_voiceSilent != nullptr)
+        m_voiceSilent->stop();
     if (m_engine != nullptr)
         m_engine->stop();
-    if (m_dispatcher != nullptr)
+    if (m_dispatcher != nullptr && !m_voiceFailed)
         m_dispatcher->cancel();
     emit utteranceFinished();
     emit queueEmpty();
@@ -148,10 +185,14 @@ void SpeechWorker::stop()
     m_queue.clear();
     if (m_watchdog != nullptr)
         m_watchdog->stop();
+    if (m_voiceSilent != nullptr)
+        m_voiceSilent->stop();
     if (m_engine != nullptr)
         m_engine->stop();
     delete m_engine;
     m_engine = nullptr;
+    if (m_voiceFailed)
+        (void)m_dispatcher.release(); // closing would wait on the stuck server; the run ends
     if (m_dispatcher != nullptr)
         m_dispatcher->cancel();
     m_dispatcher.reset();

@@ -20,10 +20,12 @@ int expectedSpeakingMs(const QString &text);
 /// the speech engine blocks for seconds when it is created, and the program
 /// must not wait for it. Through Speech Dispatcher it says when the voice
 /// reaches each word; through Qt's engines (where Speech Dispatcher is not
-/// there) it speaks whole texts without saying where it is. When the engine never says that an utterance ended
-/// (no audio output), a watchdog moves on after a time in proportion to the
-/// text. Without an engine each text is still "shown" for a readable time,
-/// and unavailable() says why, once.
+/// there) it speaks whole texts without saying where it is. When the engine
+/// never says that an utterance ended, a watchdog moves on after a time in
+/// proportion to the text. A voice that does not begin, or stops saying
+/// where it is before the end (Speech Dispatcher with no sound server), has
+/// failed: its text ends there and from then on texts are shown without it. Without an engine each text is still "shown" for a readable time, and
+/// unavailable() says why, once.
 class SpeechWorker : public QObject {
     Q_OBJECT
 
@@ -51,6 +53,8 @@ private:
     void next();
     void finishCurrent();
     void startQtEngine(const QString &forced);
+    void voiceFailed();
+    void tellUnavailable(const QString &reason);
     std::unique_ptr<class SpeechDispatcher> m_dispatcher;
     quint64 m_message = 0; // the dispatcher's number of the text being spoken
     QList<MarkedLine::Word> m_words;
@@ -61,6 +65,8 @@ private:
     QString m_unavailableReason;
     QQueue<QString> m_queue;
     QTimer *m_watchdog = nullptr;
+    QTimer *m_voiceSilent = nullptr; // no beginning, or no next word, in time
+    bool m_voiceFailed = false;      // for the rest of the run
 };
 
 /// Owns the speech thread and its worker.
