@@ -29,6 +29,9 @@ public:
     virtual Result play(const QString &animation) = 0;
     /// Queues a text to speak (an empty text is a request of its own).
     virtual Result speak(const QString &text, const QString &url) = 0;
+    /// Gives the character's window the keyboard focus (its menu and Escape
+    /// are then at hand); it gives the focus back when it is done.
+    virtual Result takeKeyboardFocus() = 0;
 };
 
 class Control {

@@ -36,6 +36,7 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -86,6 +87,17 @@ Tscrivane::Tscrivane(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     connect(ui->ComboBox2, &CompletingComboBox::changed, this, reporting(&Tscrivane::ComboBox2Change));
     connect(ui->ColorBox1, &ColorBox::changed, this, reporting(&Tscrivane::ColorBox1Change));
     connect(ui->Button1, &QPushButton::clicked, this, reporting(&Tscrivane::Button1Click));
+    // F6 takes the keyboard to the character's window, where its menu and
+    // Escape (stop the reading) are at hand, and F6 there comes back: the
+    // key that moves between the parts of a program's window.
+    auto *toCharacter = new QShortcut(this);
+    toCharacter->setKeys({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
+    connect(toCharacter, &QShortcut::activated, this, [this] {
+        reportErrors([] {
+            if (ReaderCharacter)
+                TAgent::check(ReaderCharacter->takeKeyboardFocus());
+        });
+    });
 
     m_mail = std::make_unique<mapi::MailSender>();
     // The printer settings are taken from the default printer now, when the

@@ -60,3 +60,18 @@ focus_window() {
   sleep 0.3
   echo "$win"
 }
+
+# start_display N [openbox]: starts Xvfb on display :N (and openbox on it),
+# exports DISPLAY and waits until the server answers. Their ids are in xvfb
+# and wm; the caller's EXIT trap stops them.
+start_display() {
+  export DISPLAY=:$1 QT_QPA_PLATFORM=xcb
+  Xvfb ":$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  wm=
+  if [[ ${2:-} == openbox ]]; then
+    openbox >/dev/null 2>&1 & wm=$!
+    sleep 0.5
+  fi
+}

@@ -104,6 +104,14 @@ public:
         return {true, {}, nextRequest++};
     }
 
+    Result takeKeyboardFocus() override
+    {
+        if (!m_window)
+            return Result::failure(QStringLiteral("Le personnage n'est plus disponible."));
+        m_window->takeKeyboardFocus();
+        return {true, {}, nextRequest++};
+    }
+
 private:
     QString m_name;
     QPointer<CharacterWindow> m_window;

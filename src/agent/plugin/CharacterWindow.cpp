@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,7 @@ constexpr int BalloonHeight = 90;
 // How long the voice may take to say where it is before the balloon pages
 // through the line on its own.
 constexpr int WordsAwaitedMs = 2000;
+constexpr int FocusFrameWidth = 2;
 } // namespace
 
 CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
@@ -41,6 +43,7 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(std::max(character.size.width(), BalloonWidth), character.size.height() + BalloonHeight);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::keepBelowModalBoxes);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::focusWindowChanged);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CharacterWindow::nextStep);
     m_pageTimer.setSingleShot(true);
@@ -103,6 +106,11 @@ void CharacterWindow::updateShape()
     if (m_step >= 0 && m_step < animation.steps.size()) {
         const QPixmap picture = frame(animation.steps.at(m_step).frame);
         shape = QRegion(picture.mask()).translated((width() - picture.width()) / 2, BalloonHeight);
+    }
+    if (hasFocus()) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(FocusFrameWidth + 1);
+        shape += QRegion(stroker.createStroke(focusFramePath()).toFillPolygon().toPolygon(), Qt::WindingFill);
     }
     if (!m_balloon.isEmpty()) {
         // The balloon with its outline's width, and nothing of the gap
@@ -205,6 +213,99 @@ void CharacterWindow::keepBelowModalBoxes()
         window->raise();
 }
 
+void CharacterWindow::acceptFocus(bool accept)
+{
+    // A click to drag the character must not take the focus from the text
+    // being typed: the window accepts it only while given it.
+    setFocusPolicy(accept ? Qt::StrongFocus : Qt::NoFocus);
+    if (QWindow *window = windowHandle())
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+    else
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+}
+
+void CharacterWindow::takeKeyboardFocus()
+{
+    QWindow *current = QGuiApplication::focusWindow();
+    if (current != nullptr && current != windowHandle())
+        m_focusWasIn = current;
+    acceptFocus(true);
+    if (isHidden())
+        show();
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CharacterWindow::giveBackKeyboardFocus()
+{
+    acceptFocus(false);
+    if (m_focusWasIn != nullptr)
+        m_focusWasIn->requestActivate();
+}
+
+void CharacterWindow::focusWindowChanged(QWindow *window)
+{
+    // Gone elsewhere (a click, the window manager), but not into the menu:
+    // the character stops accepting the focus, as before it was given it.
+    if (focusPolicy() == Qt::NoFocus || window == nullptr || window == windowHandle())
+        return;
+    if (m_menu->isVisible() && window == m_menu->windowHandle())
+        return;
+    acceptFocus(false);
+}
+
+void CharacterWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        // The menu opens over the character, its first entry chosen, as a
+        // context menu opened from the keyboard does.
+        m_menu->popup(mapToGlobal(pictureBox().center()));
+        if (!m_menu->actions().isEmpty())
+            m_menu->setActiveAction(m_menu->actions().first());
+        return;
+    }
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        if (!m_balloon.isEmpty())
+            emit stopRequested();
+        else
+            giveBackKeyboardFocus();
+        return;
+    }
+    if (key == Qt::Key_F6 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        giveBackKeyboardFocus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CharacterWindow::focusInEvent(QFocusEvent *)
+{
+    updateShape();
+    update();
+}
+
+void CharacterWindow::focusOutEvent(QFocusEvent *)
+{
+    updateShape();
+    update();
+}
+
+QPainterPath CharacterWindow::focusFramePath() const
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(pictureBox()).adjusted(2, 2, -2, -2), 8, 8);
+    return frame;
+}
+
+QRect CharacterWindow::pictureBox() const
+{
+    return {(width() - m_character.size.width()) / 2, BalloonHeight, m_character.size.width(),
+            m_character.size.height()};
+}
+
 void CharacterWindow::placeBesideWork()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -221,6 +322,12 @@ void CharacterWindow::paintEvent(QPaintEvent *)
     if (m_step >= 0 && m_step < animation.steps.size()) {
         const QPixmap picture = frame(animation.steps.at(m_step).frame);
         painter.drawPixmap((width() - picture.width()) / 2, BalloonHeight, picture);
+    }
+    if (hasFocus()) {
+        // Where the keyboard is: a dotted frame around the character.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), FocusFrameWidth, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(focusFramePath());
     }
     if (m_balloon.isEmpty())
         return;

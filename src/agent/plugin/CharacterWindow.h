@@ -7,19 +7,24 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class QMenu;
+class QWindow;
 
 namespace scrivane::agent {
 
 /// The character's own window: frameless, with a transparent background,
 /// beside the main window and above it. It plays animations, shows a word
-/// balloon with the text being spoken, can be dragged, and never takes the
-/// keyboard focus. A right click opens its menu: stop reading, and come back
-/// to its starting place. Assistive tools read it by name, and its
-/// description says what it is reading.
+/// balloon with the text being spoken, and can be dragged. A right click
+/// opens its menu: stop reading, and come back to its starting place. It
+/// takes the keyboard focus only when given it (F6 from the main window):
+/// then the Menu key and Shift+F10 open its menu, Escape stops the reading
+/// (or, when it reads nothing, gives the focus back), F6 gives it back.
+/// Assistive tools read it by name, and its description says what it is
+/// reading.
 class CharacterWindow : public QWidget {
     Q_OBJECT
 
@@ -56,6 +61,11 @@ public:
     /// The menu a right click opens.
     QMenu *menu() const { return m_menu; }
 
+    /// Takes the keyboard focus from the window that has it, which gets it
+    /// back when the character gives it up.
+    void takeKeyboardFocus();
+    void giveBackKeyboardFocus();
+
 signals:
     /// "Arrêter la lecture" was chosen.
     void stopRequested();
@@ -65,9 +75,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void nextStep();
+    void acceptFocus(bool accept);
+    void focusWindowChanged(QWindow *window);
+    QRect pictureBox() const;
+    QPainterPath focusFramePath() const;
     void updateShape();
     QRectF balloonBox() const;
     QRectF balloonTextBox() const;
@@ -94,6 +111,7 @@ private:
     QElapsedTimer m_lineClock;
     QPoint m_dragOffset;
     QMenu *m_menu;
+    QPointer<QWindow> m_focusWasIn; // where the keyboard focus goes back
 };
 
 } // namespace scrivane::agent
