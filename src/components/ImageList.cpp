@@ -1,5 +1,7 @@
 #include "ImageList.h"
 
+#include "InkedIconEngine.h"
+
 #include <QFile>
 
 namespace scrivane {
@@ -14,7 +16,7 @@ QIcon imageListIcon(ImageListId list, int index)
         QStringLiteral(":/images/list%1/%2.svg").arg(static_cast<int>(list)).arg(index, 2, 10, QLatin1Char('0'));
     if (!QFile::exists(path))
         return {};
-    return QIcon(path);
+    return QIcon(new InkedIconEngine(path));
 }
 
 } // namespace scrivane

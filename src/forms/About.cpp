@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 
 namespace scrivane {
 
@@ -13,6 +14,12 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 {
     ui->setupUi(this);
     applyDesignedFonts(this);
+    // The box's labels have designed colours, most of them black: on a dark
+    // desktop it keeps a light face of its own, where they stay readable.
+    if (palette().color(QPalette::Window).lightness() < 128) {
+        setPalette(style()->standardPalette());
+        setAutoFillBackground(true);
+    }
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(566, 590);
