@@ -1,5 +1,8 @@
 #include "FormHelpers.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
 #include <QLabel>
 
 namespace scrivane {
@@ -17,6 +20,15 @@ void placeAsDesigned(QWidget *window)
     const QVariant position = window->property("designedPosition");
     if (position.isValid())
         window->move(position.toPoint());
+}
+
+void closeCompletionsWith(QDialog *dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+            if (completer->popup() != nullptr)
+                completer->popup()->hide();
+    });
 }
 
 } // namespace scrivane

@@ -248,6 +248,7 @@ QFileDialog *Tscrivane::openDialog()
         // Patterns match names in any case, "*.TXT" matching "notes.txt".
         m_openDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
         m_openDialog->setNameFilters({QStringLiteral("Fichier texte (*.TXT)"), QStringLiteral("Fichier Rtf (*.RTF)")});
+        closeCompletionsWith(m_openDialog);
     }
     return m_openDialog;
 }
@@ -265,6 +266,7 @@ QFileDialog *Tscrivane::saveDialog()
         m_saveDialog->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
         m_saveDialog->setNameFilters({QStringLiteral("Format Texte (*.TXT)"), QStringLiteral("Format RTF (*.RTF)"),
                                       QStringLiteral("Format Microsoft Word (*.DOC)")});
+        closeCompletionsWith(m_saveDialog);
     }
     return m_saveDialog;
 }
