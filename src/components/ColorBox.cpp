@@ -1,5 +1,7 @@
 #include "ColorBox.h"
 
+#include "DropDownList.h"
+
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,6 +36,12 @@ ColorBox::ColorBox(QWidget *parent) : QComboBox(parent), m_clock([] { return QDa
     }
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, &ColorBox::changed);
+}
+
+void ColorBox::showPopup()
+{
+    prepareDropDownList(this);
+    QComboBox::showPopup();
 }
 
 QColor ColorBox::selectedColor() const { return currentData().value<QColor>(); }

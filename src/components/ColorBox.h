@@ -31,6 +31,7 @@ signals:
     void changed();
 
 protected:
+    void showPopup() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,9 +1,17 @@
 #include "CompletingComboBox.h"
 
+#include "DropDownList.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace scrivane {
+
+void CompletingComboBox::showPopup()
+{
+    prepareDropDownList(this);
+    QComboBox::showPopup();
+}
 
 CompletingComboBox::CompletingComboBox(QWidget *parent) : QComboBox(parent)
 {

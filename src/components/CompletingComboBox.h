@@ -25,6 +25,7 @@ signals:
     void changed();
 
 protected:
+    void showPopup() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -5,12 +5,14 @@
 
 #include "CompletingComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +38,37 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
+    // The format tool bar's lists open with every item whole: 16 pixels high
+    // at least, in the box's font, no name cut short ("Bleu marine"), the
+    // short lists (sizes, colours) without a scroll bar.
+    void theDropDownListsShowTheirItemsWhole()
+    {
+        Tscrivane w;
+        w.FormCreate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char *name : {"ComboBox1", "ColorBox1", "ComboBox2"}) {
+            auto *box = find<QComboBox>(w, name);
+            box->showPopup();
+            QAbstractItemView *list = box->view();
+            QTRY_VERIFY(list->isVisible());
+            const QFontMetrics metrics(list->font());
+            QCOMPARE(list->font(), box->font());
+            for (int row = 0; row < std::min(box->count(), 40); ++row) {
+                const QModelIndex item = box->model()->index(row, 0);
+                list->scrollTo(item);
+                const QRect shown = list->visualRect(item);
+                QVERIFY2(shown.height() >= 16, qPrintable(QStringLiteral("%1 %2").arg(name).arg(row)));
+                const int needed = metrics.horizontalAdvance(box->itemText(row)) +
+                                   (box->itemIcon(row).isNull() ? 0 : box->iconSize().width());
+                QVERIFY2(needed <= list->viewport()->width(), qPrintable(box->itemText(row)));
+            }
+            if (box->count() <= 24)
+                QVERIFY2(!list->verticalScrollBar()->isVisible(), name);
+            box->hidePopup();
+        }
+    }
+
     void formCreateResetsTheDocument()
     {
         Tscrivane w;
