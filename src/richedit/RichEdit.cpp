@@ -37,6 +37,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QThread>
 #include <QToolTip>
 #include <QUrl>
@@ -600,7 +601,30 @@ void RichEdit::insertFromMimeData(const QMimeData *source)
             return;
         }
     }
+    if (!source->hasHtml()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // An HTML table that gives its columns no widths is laid out as narrow
+    // as its text, where saving gives it the page's width: it gets the
+    // widths it will be saved with, in the same step of undo as the paste.
+    const int start = textCursor().selectionStart();
     QTextEdit::insertFromMimeData(source);
+    const int end = textCursor().position();
+    // The paste has built its tables' frames by now (Qt does at the end of a
+    // step); the widths join its step.
+    QTextCursor step(document());
+    step.joinPreviousEditBlock();
+    QList<QTextFrame *> frames = document()->rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeFirst();
+        if (frame->lastPosition() < start || frame->firstPosition() > end)
+            continue;
+        if (auto *table = qobject_cast<QTextTable *>(frame); table != nullptr && table->firstPosition() >= start)
+            fixColumnWidthsAsSaved(*table);
+        frames << frame->childFrames();
+    }
+    step.endEditBlock();
 }
 
 } // namespace scrivane

@@ -143,9 +143,8 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     return p;
 }
 
-// The edges of the columns in twips from the margin: the table's left, then
-// each column's right edge; fixed widths as they are, the rest sharing what
-// a page leaves them.
+} // namespace
+
 std::vector<int> columnEdges(const QTextTable &table)
 {
     const int columns = table.columns();
@@ -172,6 +171,31 @@ std::vector<int> columnEdges(const QTextTable &table)
     }
     return edges;
 }
+
+void fixColumnWidthsAsSaved(QTextTable &table)
+{
+    QTextTableFormat format = table.format();
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    const std::vector<int> edges = columnEdges(table);
+    QList<QTextLength> fixed;
+    bool changed = false;
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextLength own = c < constraints.size() ? constraints.at(c) : QTextLength();
+        if (own.type() == QTextLength::FixedLength) {
+            fixed << own;
+            continue;
+        }
+        fixed << QTextLength(QTextLength::FixedLength, (edges.at(size_t(c) + 1) - edges.at(size_t(c))) / TwipsPerPixel);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    format.setColumnWidthConstraints(fixed);
+    format.clearProperty(QTextFormat::FrameWidth); // the columns make its width
+    table.setFormat(format);
+}
+
+namespace {
 
 // A row of the editor's table as RTF writes it: its cells in order, each
 // with its right edge; a cell spanning rows is the first of cells merged

@@ -766,6 +766,37 @@ private slots:
                  Qt::AlignHCenter);
     }
 
+    // An HTML table pasted with no widths of its own is as wide on screen as
+    // in the file saved (the page's width, shared), not as narrow as its
+    // words; one undo takes the whole paste back.
+    void aPastedHtmlTableIsAsWideAsSaved()
+    {
+        ClipboardEditor editor;
+        editor.resize(1100, 600);
+        editor.setPlainText(QStringLiteral("avant"));
+        editor.moveCursor(QTextCursor::End);
+        QMimeData pasted;
+        pasted.setHtml(QStringLiteral("<table border=1><tr><td>un</td><td>deux</td><td>trois</td></tr>"
+                                      "<tr><td>a</td><td>b</td><td>c</td></tr></table>"));
+        editor.insertFromMimeData(&pasted);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextTable *table = nullptr;
+        for (QTextFrame *frame : editor.document()->rootFrame()->childFrames())
+            table = table != nullptr ? table : qobject_cast<QTextTable *>(frame);
+        QVERIFY(table != nullptr);
+        const std::vector<int> saved = columnEdges(*table);
+        const double savedWidth = (saved.back() - saved.front()) / 15.0;
+        QVERIFY(savedWidth > 500); // the page's width
+        QTextCursor first = table->cellAt(0, 0).firstCursorPosition(), last = table->cellAt(0, 2).firstCursorPosition();
+        const double shownWidth = editor.cursorRect(last).left() - editor.cursorRect(first).left();
+        const double savedToThird = (saved.at(2) - saved.at(0)) / 15.0;
+        QVERIFY2(std::abs(shownWidth - savedToThird) < 12,
+                 qPrintable(QStringLiteral("on screen %1 px, saved %2 px").arg(shownWidth).arg(savedToThird)));
+        editor.document()->undo();
+        QCOMPARE(editor.toPlainText(), QStringLiteral("avant"));
+    }
+
     // A copy offers RTF under the names word processors ask for, beside Qt's
     // own forms; what a word processor offers as RTF is pasted as RTF, with
     // its pictures, before its plain text.
