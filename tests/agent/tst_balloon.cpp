@@ -4,6 +4,7 @@
 #include "BalloonPages.h"
 #include "CharacterFile.h"
 #include "CharacterWindow.h"
+#include "Robby.h"
 #include "SpeechMarkup.h"
 #include "SpeechService.h"
 
@@ -32,16 +33,6 @@ QString longerLine(int characters)
 QStringList wordsOf(const QString &text)
 {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-CharacterData robby()
-{
-    QFile file(QStringLiteral(ROBBY_FILE));
-    file.open(QIODevice::ReadOnly);
-    CharacterData data;
-    QString error;
-    readCharacterFile(file.readAll(), &data, &error);
-    return data;
 }
 
 // The balloon's text box as the window draws it: its pages must fit in it.

@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,9 @@ constexpr int BalloonHeight = 90;
 // through the line on its own.
 constexpr int WordsAwaitedMs = 2000;
 constexpr int FocusFrameWidth = 2;
+// From the screen's edges; and the room kept around the caret.
+constexpr int CornerGap = 24;
+constexpr int CaretRoom = 16;
 } // namespace
 
 CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
@@ -44,6 +48,8 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     setFixedSize(std::max(character.size.width(), BalloonWidth), character.size.height() + BalloonHeight);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::keepBelowModalBoxes);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::focusWindowChanged);
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this,
+            &CharacterWindow::keepOutOfTheCaretsWay);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CharacterWindow::nextStep);
     m_pageTimer.setSingleShot(true);
@@ -310,7 +316,37 @@ void CharacterWindow::placeBesideWork()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.right() - width() - 24, area.bottom() - height() - 24);
+        move(area.right() - width() - CornerGap, area.bottom() - height() - CornerGap);
+    }
+}
+
+void CharacterWindow::keepOutOfTheCaretsWay()
+{
+    QWindow *typing = QGuiApplication::focusWindow();
+    if (!isVisible() || typing == nullptr || typing == windowHandle())
+        return;
+    const QRectF caret = QGuiApplication::inputMethod()->cursorRectangle();
+    if (!caret.isValid())
+        return;
+    // The line being typed, across the window typed into, with some room
+    // above and below: a right-aligned signature grows to the left of the
+    // caret, under whatever stands there.
+    const QRect onScreen(typing->mapToGlobal(caret.topLeft().toPoint()), caret.size().toSize());
+    const QRect window = typing->frameGeometry();
+    const QRect near(window.left(), onScreen.top() - CaretRoom, window.width(), onScreen.height() + 2 * CaretRoom);
+    if (!frameGeometry().intersects(near))
+        return;
+    QScreen *screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int left = area.left() + CornerGap, right = area.right() - width() - CornerGap;
+    const int top = area.top() + CornerGap, bottom = area.bottom() - height() - CornerGap;
+    for (const QPoint corner : {QPoint(right, bottom), QPoint(left, bottom), QPoint(right, top), QPoint(left, top)}) {
+        if (!QRect(corner, frameGeometry().size()).intersects(near)) {
+            move(corner);
+            return;
+        }
     }
 }
 

@@ -53,6 +53,10 @@ public:
 
     /// Places the window at the bottom right of the screen, beside the work.
     void placeBesideWork();
+    /// Where the line being typed comes under the character (the last lines
+    /// of a page, a signature at the bottom right, all the more on a screen
+    /// scaled up), he steps to another corner of the screen.
+    void keepOutOfTheCaretsWay();
     /// Above every window but a modal box: while one is open the character
     /// goes below, so that nothing of the box is hidden, and comes back above
     /// when it closes.
