@@ -182,6 +182,9 @@ void Tscrivane::FileNew1Execute()
     ui->RichEdit1->clearDocument();
     m_printerSettings->setUpNewDocument(*ui->RichEdit1->document());
     ui->RichEdit1->setModified(false);
+    // A new document is there to be typed into, as after start-up: from a
+    // format box, typing would go on picking a colour or a face.
+    ui->RichEdit1->setFocus();
 }
 
 void Tscrivane::FileOpen1Execute()

@@ -134,6 +134,27 @@ private slots:
         QVERIFY(!command("RichEditBold1")->isChecked() && !command("RichEditItalic1")->isChecked());
     }
 
+    // A colour picked, the focus stays in the colour box; Ctrl+N there gives
+    // a new document to type into: what is typed goes into the text, not into
+    // the box, where letters would pick a colour for the new document.
+    void aNewDocumentTakesTheKeyboard()
+    {
+        auto *colours = w->findChild<QComboBox *>(QStringLiteral("ColorBox1"));
+        colours->setFocus();
+        QTest::keyClick(colours, Qt::Key_R); // « Rouge »
+        QCOMPARE(colours->currentText(), QStringLiteral("Rouge"));
+        editor()->setModified(false);
+        QTest::keyClick(colours, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(editor()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bonjour"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("Bonjour"));
+        QCOMPARE(colours->currentText(), QStringLiteral("Rouge"));
+        QTextCursor typed(editor()->document());
+        typed.setPosition(3);
+        QVERIFY(typed.charFormat().foreground().style() == Qt::NoBrush ||
+                typed.charFormat().foreground().color() == Qt::black);
+    }
+
     // Tab leaves the editor; Ctrl+Tab types a tab, in the caret's format.
     void controlTabTypesATab()
     {
