@@ -47,7 +47,8 @@ void prepareDropDownList(QComboBox *box, int itemHeight)
     option.font = box->font();
     option.decorationSize = box->iconSize();
     for (int row = 0; row < box->count(); ++row)
-        widest = std::max(widest, view->itemDelegate()->sizeHint(option, box->model()->index(row, box->modelColumn())).width());
+        widest = std::max(widest,
+                          view->itemDelegate()->sizeHint(option, box->model()->index(row, box->modelColumn())).width());
     if (box->count() > box->maxVisibleItems())
         widest += view->verticalScrollBar()->sizeHint().width();
     view->setMinimumWidth(widest + 2 * view->frameWidth() + 4);

@@ -222,7 +222,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20000);
         QTRY_VERIFY(!emptied.isEmpty());
         qInfo() << "three lines read in" << clock.elapsed() << "ms";
-        QVERIFY2(clock.elapsed() < 4000 + 2 * expectedSpeakingMs(lines.at(1)) + 3000, "a silent voice held the reading");
+        QVERIFY2(clock.elapsed() < 4000 + 2 * expectedSpeakingMs(lines.at(1)) + 3000,
+                 "a silent voice held the reading");
         QCOMPARE(told.size(), 1);
         QCOMPARE(wordsFollow.size(), 3);
         QVERIFY(!wordsFollow.at(1) && !wordsFollow.at(2)); // shown without the voice, paged through

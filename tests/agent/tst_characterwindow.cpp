@@ -15,14 +15,21 @@ namespace {
 // A control whose caret is where the test puts it.
 class TypingSpot : public QWidget {
 public:
-    TypingSpot() { setAttribute(Qt::WA_InputMethodEnabled); setFocusPolicy(Qt::StrongFocus); }
+    TypingSpot()
+    {
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setFocusPolicy(Qt::StrongFocus);
+    }
     void putCaretAt(const QPoint &global)
     {
         m_caret = QRect(mapFromGlobal(global), QSize(1, 16));
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
     // The line of the caret across the window.
-    QRect lineOnScreen() const { return QRect(mapToGlobal(QPoint(0, m_caret.top())), QSize(width(), m_caret.height())); }
+    QRect lineOnScreen() const
+    {
+        return QRect(mapToGlobal(QPoint(0, m_caret.top())), QSize(width(), m_caret.height()));
+    }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
     {
         if (query == Qt::ImCursorRectangle)

@@ -90,7 +90,8 @@ private slots:
             for (QAction *entry : menu->actions()) {
                 if (entry->icon().isNull())
                     continue;
-                const int seen = standOut(entry->icon().pixmap(16, 16).toImage(), menu->palette().color(QPalette::Window));
+                const int seen =
+                    standOut(entry->icon().pixmap(16, 16).toImage(), menu->palette().color(QPalette::Window));
                 if (seen < 90)
                     faint << QStringLiteral("%1 (%2)").arg(entry->text()).arg(seen);
             }

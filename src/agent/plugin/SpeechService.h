@@ -24,8 +24,9 @@ int expectedSpeakingMs(const QString &text);
 /// never says that an utterance ended, a watchdog moves on after a time in
 /// proportion to the text. A voice that does not begin, or stops saying
 /// where it is before the end (Speech Dispatcher with no sound server), has
-/// failed: its text ends there and from then on texts are shown without it. Without an engine each text is still "shown" for a readable time, and
-/// unavailable() says why, once.
+/// failed: its text ends there and from then on texts are shown without
+/// it. Without an engine each text is still "shown" for a readable time,
+/// and unavailable() says why, once.
 class SpeechWorker : public QObject {
     Q_OBJECT
 
