@@ -9,14 +9,17 @@
 #include "rtf/Writer.h"
 
 #include "DocumentPages.h"
+#include "IdleWork.h"
 #include "RecoveryKeeper.h"
 #include "RichEdit.h"
+#include "W2kMain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -192,6 +195,67 @@ void PaintTableInEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The benchmark file of about `rtfBytes` bytes of RTF (its text is some
+// three eighths of it).
+QString fileOfRtfBytes(qint64 rtfBytes)
+{
+    const qint64 text = rtfBytes * 10 / 27;
+    input(text);
+    return files->filePath(QStringLiteral("doc-%1.rtf").arg(text));
+}
+
+// The main window as start-up leaves it, its editor's viewport 1274 × 900,
+// holding the file laid out to its end.
+std::unique_ptr<Tscrivane> windowHolding(const QString &path)
+{
+    auto window = std::make_unique<Tscrivane>();
+    window->FormCreate();
+    window->resize(1280, 1000);
+    window->show();
+    RichEdit *editor = window->RichEdit1();
+    QCoreApplication::processEvents();
+    window->resize(window->size() + (QSize(1274, 900) - editor->viewport()->size()));
+    editor->loadFile(path);
+    benchmark::DoNotOptimize(editor->document()->documentLayout()->documentSize());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    return window;
+}
+
+// One full repaint of the window's text at the top of a document of that
+// many bytes of RTF: what a paint costs is what it shows, whatever lies
+// below (10 MB within 1.5 times 100 KB).
+void PaintLargeDocument(benchmark::State &state)
+{
+    const auto window = windowHolding(fileOfRtfBytes(state.range(0)));
+    QWidget *viewport = window->RichEdit1()->viewport();
+    for (auto _ : state)
+        viewport->repaint();
+    state.SetItemsProcessed(state.iterations());
+}
+
+// One character typed at the end of such a document, to its line repainted
+// and the idle refresh of the commands done, as the window does it.
+void KeystrokeAtEnd(benchmark::State &state)
+{
+    const auto window = windowHolding(fileOfRtfBytes(state.range(0)));
+    RichEdit *editor = window->RichEdit1();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    editor->ensureCursorVisible();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(editor, &press);
+        QCoreApplication::sendEvent(editor, &release);
+        QCoreApplication::processEvents(); // the repaint
+        window->idleWork().run();          // as the loop does before it sleeps
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // A document of `pages` pages of paragraphs under widow control, as word
 // processors write them, each two or three lines long: plain, or items of a
 // bulleted list (indented, their first line hanging).
@@ -265,6 +329,8 @@ BENCHMARK(BuildEditorDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->
 BENCHMARK(Writer)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorToDocument)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFromEditor)->Arg(100 * KB)->Arg(1000 * KB)->Arg(10000 * KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintLargeDocument)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeAtEnd)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintPages)
     ->ArgsProduct({{10, 100, 1000}, {0, 1}})
     ->ArgNames({"pages", "list"})

@@ -35,26 +35,30 @@ int startOfRows(const QTextDocument &document, int position)
 QTextBlock firstBlockInSight(const QTextDocument &document, const QRectF &area)
 {
     QAbstractTextDocumentLayout *layout = document.documentLayout();
-    // A point left of a table, or in its borders, hits before the table, and
-    // one right of a narrow table after it: the latest start among points
-    // across the width, found in a table's row or in a paragraph not below
-    // the area's top, is the one in sight.
-    constexpr int Samples = 8;
-    int best = -1;
-    for (int i = 0; i < Samples; ++i) {
-        const QPointF at(area.left() + area.width() * (i + 0.5) / Samples, area.top());
-        const int hit = layout->hitTest(at, Qt::FuzzyHit);
-        if (hit < 0)
-            continue;
-        const int start = startOfRows(document, hit);
-        if (start <= best)
-            continue;
-        const bool inRow = qobject_cast<QTextTable *>(document.frameAt(hit)) != nullptr;
-        const QTextBlock block = document.findBlock(start);
-        if (block.isValid() && (inRow || layout->blockBoundingRect(block).top() <= area.top()))
-            best = start;
+    // The paragraphs follow each other down the page, but for those of a
+    // table's row, side by side: whether a paragraph ends above the area is
+    // false from some paragraph on, except within the row across the area's
+    // top, whose start is then taken. A paragraph not laid out yet (the
+    // layout goes on in the background) does not end above. So a binary
+    // search over the paragraphs' numbers finds it, in steps of the
+    // document's own search by number, never walking the document.
+    const auto endsAbove = [&](int number) {
+        const QTextBlock block = document.findBlockByNumber(number);
+        const QTextLayout *lines = block.layout();
+        return lines != nullptr && lines->lineCount() > 0 && layout->blockBoundingRect(block).bottom() <= area.top();
+    };
+    int low = 0, high = document.blockCount() - 1; // the answer is in [low, high]
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (endsAbove(middle))
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return best >= 0 ? document.findBlock(best) : document.begin();
+    const QTextBlock found = document.findBlockByNumber(low);
+    if (!found.isValid())
+        return document.begin();
+    return document.findBlock(startOfRows(document, found.position()));
 }
 
 } // namespace scrivane

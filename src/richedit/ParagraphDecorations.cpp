@@ -159,9 +159,14 @@ bool hasBorders(const std::optional<rtf::ParagraphFrame> &frame)
 
 void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, const QRectF &area)
 {
+    drawParagraphDecorations(painter, document, area, firstBlockInSight(document, area));
+}
+
+void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, const QRectF &area,
+                              const QTextBlock &start)
+{
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     painter.save();
-    const QTextBlock start = firstBlockInSight(document, area);
     const double scale = layoutScale(document);
     for (QTextBlock block = start; block.isValid(); block = block.next()) {
         const bool laidOut = block.layout() != nullptr;

@@ -2,6 +2,7 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextDocument;
 
 namespace scrivane {
@@ -13,5 +14,8 @@ namespace scrivane {
 /// `area`. The painter draws in the document's coordinates: the screen,
 /// printing and the PDF call it after the layout has drawn the text.
 void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, const QRectF &area);
+/// The same from the first paragraph in sight, found once for a whole paint.
+void drawParagraphDecorations(QPainter &painter, const QTextDocument &document, const QRectF &area,
+                              const QTextBlock &firstInSight);
 
 } // namespace scrivane

@@ -183,11 +183,14 @@ void RichEdit::paintEvent(QPaintEvent *event)
     QTextDocument *doc = document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QRectF area = QRectF(event->rect()).translated(-offset);
+    // Found once: the guides, the decorations and the page breaks start there.
+    const QTextBlock firstInSight = firstBlockInSight(*doc, area);
     {
         // Under the text and the cells' own lines: a guide never dots a line.
         QPainter under(viewport());
         under.translate(offset);
-        drawTableGuides(under, *doc, QRectF(event->rect()).translated(-offset));
+        drawTableGuides(under, *doc, area, firstInSight);
     }
     if (hasFocus() || !textCursor().hasSelection()) {
         QTextEdit::paintEvent(event);
@@ -197,7 +200,6 @@ void RichEdit::paintEvent(QPaintEvent *event)
         // in the palette's colour of selected text, whatever its own).
         QPainter text(viewport());
         text.translate(offset);
-        const QRectF area = QRectF(event->rect()).translated(-offset);
         text.setClipRect(area);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = palette();
@@ -205,18 +207,15 @@ void RichEdit::paintEvent(QPaintEvent *event)
         layout->draw(&text, context);
     }
     QPainter painter(viewport());
-    painter.save();
     painter.translate(offset);
-    drawParagraphDecorations(painter, *doc, QRectF(event->rect()).translated(-offset));
-    painter.restore();
+    drawParagraphDecorations(painter, *doc, area, firstInSight);
     painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
-    const QRectF shown = QRectF(viewport()->rect()).translated(-offset);
-    for (QTextBlock block = firstBlockInSight(*doc, shown); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block).translated(offset);
-        if (box.top() > viewport()->height())
+    for (QTextBlock block = firstInSight; block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > area.bottom())
             break;
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            painter.drawLine(QPointF(0, box.top()), QPointF(viewport()->width(), box.top()));
+            painter.drawLine(QPointF(-offset.x(), box.top()), QPointF(-offset.x() + viewport()->width(), box.top()));
     }
 }
 

@@ -126,12 +126,21 @@ void drawGuides(QPainter &painter, const QAbstractTextDocumentLayout &layout, QT
 void drawFrame(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTextFrame &frame, const QRectF &area,
                const QTextBlock &firstInSight)
 {
-    for (QTextFrame *child : frame.childFrames()) {
-        if (!layout.frameBoundingRect(child).intersects(area))
+    // The frames follow each other down the page: those above the area are
+    // skipped by a binary search, and the walk ends below it.
+    const QList<QTextFrame *> children = frame.childFrames();
+    auto child = std::partition_point(children.cbegin(), children.cend(), [&](QTextFrame *each) {
+        return layout.frameBoundingRect(each).bottom() < area.top();
+    });
+    for (; child != children.cend(); ++child) {
+        const QRectF box = layout.frameBoundingRect(*child);
+        if (box.top() > area.bottom())
+            break;
+        if (!box.intersects(area))
             continue; // nor anything inside it
-        if (auto *table = qobject_cast<QTextTable *>(child))
+        if (auto *table = qobject_cast<QTextTable *>(*child))
             drawGuides(painter, layout, *table, area, firstInSight);
-        drawFrame(painter, layout, *child, area, firstInSight);
+        drawFrame(painter, layout, **child, area, firstInSight);
     }
 }
 
@@ -139,10 +148,16 @@ void drawFrame(QPainter &painter, const QAbstractTextDocumentLayout &layout, QTe
 
 void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRectF &area)
 {
+    drawTableGuides(painter, document, area, firstBlockInSight(document, area));
+}
+
+void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRectF &area,
+                     const QTextBlock &firstInSight)
+{
     painter.save();
     QPen pen(QColor(190, 190, 190), 0, Qt::DotLine); // one device pixel wide at any scale
     painter.setPen(pen);
-    drawFrame(painter, *document.documentLayout(), *document.rootFrame(), area, firstBlockInSight(document, area));
+    drawFrame(painter, *document.documentLayout(), *document.rootFrame(), area, firstInSight);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextDocument;
 
 namespace scrivane {
@@ -11,5 +12,8 @@ namespace scrivane {
 /// the cells of a table laid out without lines, as word processors show
 /// them. Nothing prints them.
 void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRectF &area);
+/// The same from the first paragraph in sight, found once for a whole paint.
+void drawTableGuides(QPainter &painter, const QTextDocument &document, const QRectF &area,
+                     const QTextBlock &firstInSight);
 
 } // namespace scrivane
