@@ -11,7 +11,8 @@ namespace scrivane {
 /// there, the first paragraph of the table's row (or of the cell merged down
 /// into it). Paragraphs after it follow each other down the page, so a walk
 /// from it ends below the area: drawing a screenful costs what it shows, not
-/// what lies above it.
-QTextBlock firstBlockInSight(const QTextDocument &document, const QRectF &area);
+/// what lies above it. `near`, the number of a paragraph near the one
+/// sought (the last paint's), makes the search shorter.
+QTextBlock firstBlockInSight(const QTextDocument &document, const QRectF &area, int near = -1);
 
 } // namespace scrivane

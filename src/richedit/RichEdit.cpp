@@ -185,7 +185,8 @@ void RichEdit::paintEvent(QPaintEvent *event)
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRectF area = QRectF(event->rect()).translated(-offset);
     // Found once: the guides, the decorations and the page breaks start there.
-    const QTextBlock firstInSight = firstBlockInSight(*doc, area);
+    const QTextBlock firstInSight = firstBlockInSight(*doc, area, m_firstInSightLastPaint);
+    m_firstInSightLastPaint = firstInSight.blockNumber();
     {
         // Under the text and the cells' own lines: a guide never dots a line.
         QPainter under(viewport());

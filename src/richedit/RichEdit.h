@@ -103,6 +103,7 @@ private:
     QTextCharFormat firstCharacterFormat() const;
     void forEachTouchedBlock(const std::function<void(const QTextBlock &)> &change);
     qint64 m_textLimit = MaxTextLimit;
+    int m_firstInSightLastPaint = -1; // where the next paint's search starts
 };
 
 } // namespace scrivane

@@ -27,6 +27,7 @@ constexpr int FocusFrameWidth = 2;
 // From the screen's edges; and the room kept around the caret.
 constexpr int CornerGap = 24;
 constexpr int CaretRoom = 16;
+constexpr int CaretLookMs = 150;
 } // namespace
 
 CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(character), m_menu(new QMenu(this))
@@ -48,8 +49,13 @@ CharacterWindow::CharacterWindow(const CharacterData &character) : m_character(c
     setFixedSize(std::max(character.size.width(), BalloonWidth), character.size.height() + BalloonHeight);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::keepBelowModalBoxes);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CharacterWindow::focusWindowChanged);
-    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this,
-            &CharacterWindow::keepOutOfTheCaretsWay);
+    // Looked at once typing pauses: asking where the caret is costs the
+    // editor a layout query, which every keystroke would pay.
+    m_caretLook.setSingleShot(true);
+    m_caretLook.setInterval(CaretLookMs);
+    connect(&m_caretLook, &QTimer::timeout, this, &CharacterWindow::keepOutOfTheCaretsWay);
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, &m_caretLook,
+            qOverload<>(&QTimer::start));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CharacterWindow::nextStep);
     m_pageTimer.setSingleShot(true);

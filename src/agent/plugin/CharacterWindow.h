@@ -112,6 +112,7 @@ private:
     int m_lineMs = 0;    // the time the line takes, paging through it
     QTimer m_pageTimer;  // the next page, paging through the line
     QTimer m_wordsTimer; // no word from the voice: page through instead
+    QTimer m_caretLook;  // where the caret is, once typing pauses
     QElapsedTimer m_lineClock;
     QPoint m_dragOffset;
     QMenu *m_menu;
