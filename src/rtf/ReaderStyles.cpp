@@ -1,0 +1,49 @@
+// The reader's style sheet: each style's words, replayed where a text names it.
+#include "ReaderMachine.h"
+
+namespace scrivane::rtf::reading {
+
+namespace {
+
+// The words a style may set: character formatting, alignment and indents.
+bool isStyleFormatting(Keyword k)
+{
+    return k == Keyword::Font || (k > Keyword::Plain && k < Keyword::ParagraphDefault) ||
+           (k > Keyword::ParagraphDefault && k <= Keyword::ParagraphShading);
+}
+
+} // namespace
+
+void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
+{
+    if (state().destination == Destination::StyleSheet)
+        return; // an entry without a group of its own ("\s1 Titre;"): not read
+    switch (k) {
+    case Keyword::ParagraphStyle: m_styleNumber = w.parameter; return;
+    case Keyword::StyleReference:
+        m_styleNumber = w.parameter;
+        m_styleKept = token.bytes == "cs"; // table and section styles are not for text
+        m_styleCharacter = true;
+        return;
+    case Keyword::BasedOn:
+        // Writers put \sbasedon anywhere in the entry: the base's words go first.
+        if (const auto base = m_styles.constFind(styleKey(w.parameter, m_styleCharacter)); base != m_styles.cend())
+            m_readingStyle.insert(m_readingStyle.begin(), base->begin(), base->end());
+        return;
+    default:
+        if (isStyleFormatting(k) && m_readingStyle.size() < 256)
+            m_readingStyle.push_back(w);
+        return;
+    }
+}
+
+void Reader::applyStyle(int number, bool character)
+{
+    const auto style = m_styles.constFind(styleKey(number, character));
+    if (style == m_styles.cend())
+        return;
+    for (const FormatWord &w : *style)
+        replayFormatWord(w);
+}
+
+} // namespace scrivane::rtf::reading
