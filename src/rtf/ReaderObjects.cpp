@@ -37,8 +37,15 @@ void Reader::endPicture()
         Picture picture;
         picture.data = std::move(data);
         picture.type = m_pictureType;
-        picture.widthTwips = scaledTwips(m_pictureWidthGoal, m_pictureScaleX);
-        picture.heightTwips = scaledTwips(m_pictureHeightGoal, m_pictureScaleY);
+        // Without a goal, a scale applies to the size the picture was made at
+        // (its pixels at 96 an inch); without either, it is drawn at that size.
+        const bool scaled = m_pictureScaleX != 100 || m_pictureScaleY != 100;
+        const auto goalOr = [scaled](int goal, int pixels) {
+            return goal > 0 || !scaled || pixels <= 0 ? goal
+                                                      : int(std::min<qint64>(qint64(pixels) * 15, MaxPictureTwips));
+        };
+        picture.widthTwips = scaledTwips(goalOr(m_pictureWidthGoal, m_keptPicture.bitmapWidth), m_pictureScaleX);
+        picture.heightTwips = scaledTwips(goalOr(m_pictureHeightGoal, m_keptPicture.bitmapHeight), m_pictureScaleY);
         beginParagraph();
         m_sink.picture(picture, formatForText());
     } else if (!data.isEmpty() && !m_pictureWords.isEmpty()) {

@@ -222,6 +222,38 @@ private slots:
         QVERIFY(found->data.startsWith(magic));
     }
 
+    // A picture's size: its goal scaled; without a goal, its pixels (at 96
+    // an inch) scaled; without either, none given (drawn as it was made).
+    void pictureSizes_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("goal, scaled") << QByteArray("\\picw40\\pich20\\picwgoal600\\pichgoal300\\picscalex50\\picscaley50") << 300 << 150;
+        QTest::newRow("no goal, scaled") << QByteArray("\\picw40\\pich20\\picscalex50\\picscaley50") << 300 << 150;
+        QTest::newRow("no goal, scaled one way") << QByteArray("\\picw40\\pich20\\picscalex50") << 300 << 300;
+        QTest::newRow("no goal, no scale") << QByteArray("\\picw40\\pich20") << 0 << 0;
+        QTest::newRow("no size at all, scaled") << QByteArray("\\picscalex50\\picscaley50") << 0 << 0;
+    }
+    void pictureSizes()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QByteArray rtf = fileBytes(fixturePath(QStringLiteral("picture-scale-without-goal.rtf")));
+        rtf.replace("\\picw40\\pich20\\picscalex50\\picscaley50", words);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        const Picture *found = nullptr;
+        for (const Paragraph &p : result.document.paragraphs)
+            for (const Run &run : p.runs)
+                if (run.picture)
+                    found = &*run.picture;
+        QVERIFY(found != nullptr);
+        QCOMPARE(found->widthTwips, width);
+        QCOMPARE(found->heightTwips, height);
+    }
+
     // A header's page number fields read as the characters printing fills in,
     // in their result's format; read plainly, they are their result.
     void pageFields_data()
