@@ -144,6 +144,37 @@ double heightOfRows(const QTextTable &table, int rows)
     return height;
 }
 
+// A right, centred or decimal stop at or past the right margin ends its text
+// at the margin, as word processors place it: Qt would put it on a line of
+// its own. Stops are in pixels from the line's start, which Qt scales to the
+// printer's dots; the margins are in dots already.
+void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
+{
+    const double scale = layoutScale(document);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        if (tabs.isEmpty() || document.frameAt(block.position()) != document.rootFrame())
+            continue;
+        const double room =
+            (lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent())) / scale;
+        bool changed = false;
+        for (QTextOption::Tab &tab : tabs)
+            if (tab.type != QTextOption::LeftTab && tab.position > room && room > 0) {
+                tab.position = room;
+                changed = true;
+            }
+        if (!changed)
+            continue;
+        format.setTabPositions(tabs);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
 // A table's header rows are printed again at the top of each page it goes
 // on; rows taller than half a page are printed once (Qt would give each
 // page nothing but them, page after page).
@@ -259,6 +290,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
             piece.setPageSize(page.size());
+            endStopsAtTheMargin(piece, page.width());
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };

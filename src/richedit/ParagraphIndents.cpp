@@ -1,6 +1,7 @@
 #include "ParagraphIndents.h"
 
 #include "EditorDocumentFormats.h"
+#include "ParagraphSpacing.h"
 
 #include <QTextCursor>
 #include <QTextList>
@@ -39,6 +40,7 @@ void setIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool 
         format.setProperty(PaperTextIndentProperty, first);
     else
         format.clearProperty(PaperTextIndentProperty);
+    placeTabStops(format);
 }
 
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style, int level)

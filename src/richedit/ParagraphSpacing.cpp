@@ -73,15 +73,9 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
         format.setBottomMargin(bottom);
     setLineHeight(format, p.lineSpacing, p.lineMultiple);
 
-    QList<QTextOption::Tab> tabs;
     QList<int> kept;
-    for (const rtf::TabStop &stop : p.tabs) {
-        if (stop.kind != rtf::TabKind::Bar) // a bar moves no text
-            tabs << editorTab(stop);
+    for (const rtf::TabStop &stop : p.tabs)
         kept << stop.position << static_cast<int>(stop.kind) << static_cast<int>(stop.leader);
-    }
-    if (!tabs.isEmpty())
-        format.setTabPositions(tabs);
 
     // Only what differs from a plain paragraph is kept, so that plain
     // paragraphs keep formats equal to Qt's own.
@@ -95,8 +89,10 @@ void setSpacing(QTextBlockFormat &format, const rtf::ParaFormat &p)
                       (p.lineMultiple ? LineMultiple : 0) | (p.contextualSpacing ? Contextual : 0);
     if (flags != 0)
         format.setProperty(SpacingFlags, flags);
-    if (!kept.isEmpty())
+    if (!kept.isEmpty()) {
         format.setProperty(TabStopsProperty, QVariant::fromValue(kept));
+        placeTabStops(format);
+    }
 
     if (p.frame) {
         // Each side's style, width, colour (-1 for the automatic one) and
@@ -119,6 +115,26 @@ void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture)
         format.setLineHeight(format.lineHeight(), QTextBlockFormat::MinimumHeight);
     else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() < 100)
         format.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+}
+
+void placeTabStops(QTextBlockFormat &format)
+{
+    if (!format.hasProperty(TabStopsProperty))
+        return;
+    // Qt measures a paragraph's stops from where its first line starts, RTF
+    // from the margin whatever the indents: a right stop of a table of
+    // contents' indented entry would go past the margin by its indent.
+    const double firstLineStart = format.leftMargin() + format.textIndent();
+    QList<QTextOption::Tab> tabs;
+    for (const rtf::TabStop &stop : tabStopsOf(format)) {
+        if (stop.kind == rtf::TabKind::Bar) // a bar moves no text
+            continue;
+        QTextOption::Tab tab = editorTab(stop);
+        tab.position -= firstLineStart;
+        if (tab.position > 0)
+            tabs << tab;
+    }
+    format.setTabPositions(tabs);
 }
 
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format)

@@ -32,6 +32,10 @@ double firstLineHeight(const QTextBlockFormat &format, const QFont &font);
 /// than a line, grows to hold the tallest picture of the paragraph (pixels).
 /// Only the layout changes; the kept spacing is written back as it came.
 void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture);
+/// Lays the kept tab stops out where they stand from the margin, for the
+/// paragraph's indents as they are now (setSpacing() and a change of indents
+/// call it).
+void placeTabStops(QTextBlockFormat &format);
 /// The paragraph's tab stops as setSpacing() kept them.
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format);
 /// The paragraph's borders and shading as setSpacing() kept them.

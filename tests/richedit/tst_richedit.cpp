@@ -872,6 +872,28 @@ private slots:
                  (QStringList{QStringLiteral("\\sl276"), QStringLiteral("\\sl300"), QStringLiteral("\\sl200")}));
     }
 
+    // On screen too, stops stand from the margin whatever the paragraph's
+    // indent: an indented entry's number ends where the others' do.
+    void tabStopsStandFromTheMargin()
+    {
+        RichEdit editor;
+        editor.resize(1200, 400);
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("tab-stops-from-the-margin.rtf"))));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const auto endOf = [&](int number) {
+            const QTextBlock block = editor.document()->findBlockByNumber(number);
+            QTextCursor end(block);
+            end.movePosition(QTextCursor::EndOfBlock);
+            return editor.cursorRect(end).center();
+        };
+        const QTextBlock plain = editor.document()->findBlockByNumber(0), indented = plain.next();
+        QVERIFY(indented.blockFormat().leftMargin() > 0);
+        QCOMPARE(indented.layout()->lineCount(), 1);
+        QVERIFY2(std::abs(endOf(0).x() - endOf(1).x()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(endOf(0).x()).arg(endOf(1).x())));
+    }
+
     // Spaces between paragraphs, line spacing and tab stops are laid out as
     // the file says, and saved as they came.
     void spacingAndTabStopsAreLaidOutAndKept()

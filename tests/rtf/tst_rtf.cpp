@@ -229,7 +229,9 @@ private slots:
         QTest::addColumn<QByteArray>("words");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("goal, scaled") << QByteArray("\\picw40\\pich20\\picwgoal600\\pichgoal300\\picscalex50\\picscaley50") << 300 << 150;
+        QTest::newRow("goal, scaled") << QByteArray(
+                                             "\\picw40\\pich20\\picwgoal600\\pichgoal300\\picscalex50\\picscaley50")
+                                      << 300 << 150;
         QTest::newRow("no goal, scaled") << QByteArray("\\picw40\\pich20\\picscalex50\\picscaley50") << 300 << 150;
         QTest::newRow("no goal, scaled one way") << QByteArray("\\picw40\\pich20\\picscalex50") << 300 << 300;
         QTest::newRow("no goal, no scale") << QByteArray("\\picw40\\pich20") << 0 << 0;

@@ -21,6 +21,19 @@ check "every font embedded" test -z "$(pdffonts "$work/a.pdf" | awk 'NR > 2 && $
 x=$(pdftotext -bbox "$work/a.pdf" - | grep -m1 '>Titre<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 check "the file's left margin (56.7 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 56 && x < 58) }'
 
+# Stops stand from the margin (90 pt) whatever the indent, and a right stop
+# past the right margin (at 522 pt) ends its text there, on its own line.
+"$rtfconv" --to pdf "$fixtures/tab-stops-from-the-margin.rtf" "$work/t.pdf" 2>/dev/null
+box() { pdftotext -bbox "$work/t.pdf" - | grep -m1 ">$1<" | sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)".*/\1 \2 \3/'; }
+read -r _ y2 x2 <<<"$(box 2)"; read -r _ yl _ <<<"$(box Level1)"
+check "an indented paragraph's right stop at 8000 twips (2 ends at $x2)" awk -v x="$x2" 'BEGIN { exit !(x > 488 && x < 491) }'
+check "its number on its line" test "${y2%.*}" = "${yl%.*}"
+read -r _ y3 x3 <<<"$(box 3)"; read -r _ yp _ <<<"$(box Past)"
+check "a right stop past the margin ends the text at the margin (3 ends at $x3)" awk -v x="$x3" 'BEGIN { exit !(x > 520 && x < 523) }'
+check "its number on its line" test "${y3%.*}" = "${yp%.*}"
+read -r x4 _ _ <<<"$(box 4)"
+check "an indented paragraph's left stop at 3000 twips (4 starts at $x4)" awk -v x="$x4" 'BEGIN { exit !(x > 239 && x < 241) }'
+
 "$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
