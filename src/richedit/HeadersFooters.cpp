@@ -127,16 +127,18 @@ struct HeadersFooters::Parts {
         return found;
     }
 
-    // A section with a first page's header or footer has a title page (its
-    // writers write them for no other): that page has its own, or none.
+    // A section with a title page (\titlepg) gives that page its own header
+    // and footer, or none; without it, first pages' parts are not shown
+    // (writers write them, empty, for sections that may get one).
     const QTextDocument *forPage(Part part, int page, const PageOf &pageOf) const
     {
-        for (const Part either : {Header, Footer})
-            for (const Section &first : sections.at(either).at(FirstPage))
-                if (pageOf(first.position) == page) {
-                    const Section *own = latest(part, FirstPage, page, pageOf);
-                    return own != nullptr && pageOf(own->position) == page ? own->document.get() : nullptr;
-                }
+        if (this->page.titlePage)
+            for (const Part either : {Header, Footer})
+                for (const Section &first : sections.at(either).at(FirstPage))
+                    if (pageOf(first.position) == page) {
+                        const Section *own = latest(part, FirstPage, page, pageOf);
+                        return own != nullptr && pageOf(own->position) == page ? own->document.get() : nullptr;
+                    }
         if (page % 2 == 1)
             if (const Section *left = latest(part, LeftPages, page, pageOf))
                 return left->document.get();
@@ -169,14 +171,17 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
 {
     std::array<double, 2> tallest{}; // twips, per part
     for (const Part part : {Header, Footer})
-        for (const auto &pages : m_parts->sections.at(part))
-            for (const Parts::Section &section : pages) {
+        for (const Pages pages : {AllPages, FirstPage, LeftPages}) {
+            if (pages == FirstPage && !m_parts->page.titlePage)
+                continue; // never shown
+            for (const Parts::Section &section : m_parts->sections.at(part).at(pages)) {
                 const std::unique_ptr<QTextDocument> shown = copyOf(*section.document);
                 withoutMargins(*shown);
                 installTextObjects(*shown);
                 shown->setTextWidth(textWidth * TwipsPerPoint / TwipsPerPixel);
                 tallest.at(part) = std::max(tallest.at(part), shown->size().height() * TwipsPerPixel);
             }
+        }
     const rtf::PageFormat &format = m_parts->page;
     // Only a part there is reaches into the text; a margin given as negative
     // is kept whatever the parts hold.

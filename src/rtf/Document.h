@@ -246,6 +246,7 @@ struct PageFormat {
     int headerDistance = 720;
     int footerDistance = 720;
     int defaultTab = 720;
+    bool titlePage = false; // \titlepg: the first page has its own header and footer
     bool operator==(const PageFormat &) const = default;
 };
 

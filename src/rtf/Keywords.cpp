@@ -201,6 +201,7 @@ constexpr KeywordTable buildTable()
             {"pgwsxn", P::Width},         {"pghsxn", P::Height},          {"marglsxn", P::MarginLeft},
             {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
             {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
+            {"titlepg", P::TitlePage},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));

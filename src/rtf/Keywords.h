@@ -192,7 +192,8 @@ enum class PageWord : char16_t {
     MarginBottom,
     DefaultTab,
     HeaderDistance,
-    FooterDistance
+    FooterDistance,
+    TitlePage
 };
 
 struct KeywordInfo {

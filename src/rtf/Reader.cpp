@@ -321,8 +321,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::PageWord:
         // The document's page, or its first section's: later sections' are not shown.
-        if (!m_pageSettled)
-            setPageWord(static_cast<PageWord>(info.character), p);
+        if (!m_pageSettled) {
+            const auto which = static_cast<PageWord>(info.character);
+            setPageWord(which, which == PageWord::TitlePage ? int(!token.hasParameter || p != 0) : p);
+        }
         return;
     case Keyword::Special: appendCharacter(info.character); return;
     case Keyword::PageNumber:

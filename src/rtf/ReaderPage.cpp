@@ -22,6 +22,7 @@ void Reader::setPageWord(PageWord which, int value)
     case PageWord::MarginBottom: m_page.marginBottom = clamped; break;
     case PageWord::HeaderDistance: m_page.headerDistance = clamped; break;
     case PageWord::FooterDistance: m_page.footerDistance = clamped; break;
+    case PageWord::TitlePage: m_page.titlePage = value != 0; break;
     case PageWord::DefaultTab:
         if (clamped > 0)
             m_page.defaultTab = clamped;

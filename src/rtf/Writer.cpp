@@ -766,6 +766,8 @@ QByteArray RtfWriter::finish()
         word(out, "\\headery", m_page.headerDistance);
         word(out, "\\footery", m_page.footerDistance);
     }
+    if (m_page.titlePage)
+        out += "\\titlepg";
     if (!(m_page == defaults))
         out += "\r\n";
     for (const QByteArray &group : std::as_const(m_documentGroups)) {

@@ -828,6 +828,11 @@ private slots:
         Document plain;
         plain.paragraphs << Paragraph{};
         QVERIFY(!writeRtf(plain).contains("\\deftab"));
+        // A title page (the first page's own header and footer) read and written back.
+        const ReadResult titled = readRtf("{\\rtf1\\titlepg{\\headerf\\pard Titre\\par}Texte\\par}");
+        QVERIFY(titled.document.page.titlePage);
+        QVERIFY(readRtf(writeRtf(titled.document)).document.page.titlePage);
+        QVERIFY(!readRtf("{\\rtf1\\titlepg0 Texte\\par}").document.page.titlePage);
 
         // What keeps a paragraph on a page with others, a style's included; kept on save.
         const ReadResult kept = readRtf("{\\rtf1{\\stylesheet{\\s1\\keepn Titre;}}\\pard\\s1 a\\par"

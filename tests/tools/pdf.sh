@@ -61,6 +61,11 @@ y=$(pdftotext -f 1 -l 1 -bbox "$work/h.pdf" - | grep -m1 '>Un<' | sed 's/.*yMin=
 check "the first paragraph's space before (text at $y)" awk -v y="$y" 'BEGIN { exit !(y > 107 && y < 110) }'
 check "ligatures read back as their letters" grep -q "efficace et difficile" <<<"$first"
 
+# A first page's footer is the first page's only where the section has a
+# title page (\titlepg): without one, the first page has the running footer.
+"$rtfconv" --to pdf "$fixtures/first-page-footer-without-title-page.rtf" "$work/f.pdf" 2>/dev/null
+check "without a title page, page 1 has the running footer" grep -q "Pied courant" <(pdftotext "$work/f.pdf" -)
+
 # Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
 # 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 AVAVAVAVAV office\\par}' >"$work/k.rtf"
