@@ -146,11 +146,10 @@ double heightOfRows(const QTextTable &table, int rows)
 
 // A right, centred or decimal stop at or past the right margin ends its text
 // at the margin, as word processors place it: Qt would put it on a line of
-// its own. Stops are in pixels from the line's start, which Qt scales to the
-// printer's dots; the margins are in dots already.
+// its own. Before the layout for the printer: stops and margins in pixels,
+// stops from the line's start.
 void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
 {
-    const double scale = layoutScale(document);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -158,8 +157,7 @@ void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
         QList<QTextOption::Tab> tabs = format.tabPositions();
         if (tabs.isEmpty() || document.frameAt(block.position()) != document.rootFrame())
             continue;
-        const double room =
-            (lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent())) / scale;
+        const double room = lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent());
         bool changed = false;
         for (QTextOption::Tab &tab : tabs)
             if (tab.type != QTextOption::LeftTab && tab.position > room && room > 0) {
@@ -287,10 +285,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             withoutMargins(piece);
             withoutLigatures(piece);
             installTextObjects(piece);
+            endStopsAtTheMargin(piece, page.width() * 96.0 / printer.logicalDpiX());
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
             piece.setPageSize(page.size());
-            endStopsAtTheMargin(piece, page.width());
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };
