@@ -252,6 +252,12 @@ void KeystrokeAtEnd(benchmark::State &state)
         QCoreApplication::sendEvent(editor, &release);
         QCoreApplication::processEvents(); // the repaint
         window->idleWork().run();          // as the loop does before it sleeps
+        // The line as it was, so that each keystroke meets the same document.
+        state.PauseTiming();
+        QTextCursor typed = editor->textCursor();
+        typed.deletePreviousChar();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
 }
