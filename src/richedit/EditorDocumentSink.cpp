@@ -610,7 +610,19 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
         const int count =
             typography::lineCount(block.text(), first.font(), block.textFormats(),
                                   width - paragraph.leftMargin() - paragraph.rightMargin(), paragraph.textIndent());
-        lines += paragraph.topMargin() + paragraph.bottomMargin() + count * firstLineHeight(paragraph, first.font());
+        const double lineHeight = firstLineHeight(paragraph, first.font());
+        // A picture makes its line as tall as itself.
+        double tallest = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                tallest = std::max(tallest, format.toImageFormat().height());
+            else if (format.objectType() == KeptGroupObject &&
+                     format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture))
+                tallest = std::max(tallest, keptPictureSize(format).height());
+        }
+        lines +=
+            paragraph.topMargin() + paragraph.bottomMargin() + count * lineHeight + std::max(0.0, tallest - lineHeight);
     }
     const double room = std::abs(row.height) / TwipsPerPixel - lines;
     if (room <= 0)

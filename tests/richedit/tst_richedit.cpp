@@ -624,6 +624,24 @@ private slots:
         QVERIFY2(box(3, 0).top() - box(2, 0).bottom() < 3, "no room below a lone cell's wrapped lines");
     }
 
+    // A picture counts with its height: a row at least 2552 twips high
+    // whose picture cell holds a line break and a picture of 1604 is 2552
+    // high, not 2552 added to the picture (the row split across pages).
+    void aRowsLeastHeightCountsItsPictures()
+    {
+        RichEdit editor;
+        editor.resize(900, 600);
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("table-row-least-height-picture.rtf"))));
+        QTextDocument *doc = editor.document();
+        const QTextTable *table = tablesOf(*doc).value(0);
+        QVERIFY(table != nullptr);
+        const QTextBlock after = doc->findBlock(table->lastPosition() + 1);
+        const QTextBlock before = doc->findBlock(table->firstPosition() - 1);
+        const double rowHeight = doc->documentLayout()->blockBoundingRect(after).top() -
+                                 doc->documentLayout()->blockBoundingRect(before).bottom();
+        QVERIFY2(std::abs(rowHeight - 2552 / 15.0) < 10, qPrintable(QString::number(rowHeight)));
+    }
+
     // A list item first in a cell keeps the cell's span, shading and lines:
     // the mark before a cell's first paragraph holds the cell's format.
     void aListItemFirstInACellKeepsItsCell()
