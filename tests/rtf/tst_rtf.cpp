@@ -83,6 +83,17 @@ ParaFormat rightAligned()
 // The same result, read held whole and read from a device.
 bool same(const ReadResult &a, const ReadResult &b) { return a.error == b.error && a.document == b.document; }
 
+// The document's last picture drawn in its text, or none.
+const Picture *lastPicture(const Document &document)
+{
+    const Picture *found = nullptr;
+    for (const Paragraph &p : document.paragraphs)
+        for (const Run &run : p.runs)
+            if (run.picture)
+                found = &*run.picture;
+    return found;
+}
+
 } // namespace
 
 class TestRtf : public QObject {
@@ -212,11 +223,7 @@ private slots:
         QFETCH(QByteArray, magic);
         const ReadResult result = readRtf(fileBytes(fixturePath(file)));
         QVERIFY(result.ok());
-        const Picture *found = nullptr;
-        for (const Paragraph &p : result.document.paragraphs)
-            for (const Run &run : p.runs)
-                if (run.picture)
-                    found = &*run.picture;
+        const Picture *found = lastPicture(result.document);
         QVERIFY(found != nullptr);
         QCOMPARE(found->type, type);
         QVERIFY(found->data.startsWith(magic));
@@ -246,11 +253,7 @@ private slots:
         rtf.replace("\\picw40\\pich20\\picscalex50\\picscaley50", words);
         const ReadResult result = readRtf(rtf);
         QVERIFY(result.ok());
-        const Picture *found = nullptr;
-        for (const Paragraph &p : result.document.paragraphs)
-            for (const Run &run : p.runs)
-                if (run.picture)
-                    found = &*run.picture;
+        const Picture *found = lastPicture(result.document);
         QVERIFY(found != nullptr);
         QCOMPARE(found->widthTwips, width);
         QCOMPARE(found->heightTwips, height);
