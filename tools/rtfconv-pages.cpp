@@ -1,24 +1,16 @@
 // rtfconv-pages --to pdf|saved-rtf INPUT OUTPUT: what rtfconv hands on for
 // the page work: the file laid out and painted into a PDF as printing does,
 // or opened into the editor and written as saving from the window writes.
+#include "ConversionArguments.h"
 #include "PdfExport.h"
 #include "typography/OutlineFaces.h"
 
-#include <QStringList>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     scrivane::typography::leaveOutType1Faces(); // laid out as the program lays it out
-    QString to;
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--to") && i + 1 < argc)
-            to = QString::fromLocal8Bit(argv[++i]);
-        else
-            args << arg;
-    }
+    const auto [to, args] = readConversionArguments(argc, argv, QString());
     if (args.size() != 2 || (to != QLatin1String("pdf") && to != QLatin1String("saved-rtf"))) {
         std::fputs("usage: rtfconv-pages --to pdf|saved-rtf INPUT OUTPUT\n", stderr);
         return 2;

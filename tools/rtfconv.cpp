@@ -4,6 +4,7 @@
 // Text and RTF need Qt Core only and start as a small tool does; the page
 // work (PDF, the editor's save) is rtfconv-pages, beside this program, run
 // in its stead.
+#include "ConversionArguments.h"
 #include "rtf/FileReading.h"
 #include "rtf/PlainText.h"
 #include "rtf/Sink.h"
@@ -78,15 +79,7 @@ int runPagesProgram(char *argv[])
 
 int main(int argc, char *argv[])
 {
-    QString to = QStringLiteral("text");
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--to") && i + 1 < argc)
-            to = QString::fromLocal8Bit(argv[++i]);
-        else
-            args << arg;
-    }
+    const auto [to, args] = readConversionArguments(argc, argv, QStringLiteral("text"));
     const bool pdf = to == QLatin1String("pdf"), saved = to == QLatin1String("saved-rtf");
     if (args.isEmpty() || args.size() > 2 ||
         (to != QLatin1String("text") && to != QLatin1String("rtf") && !pdf && !saved) ||
