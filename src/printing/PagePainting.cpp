@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "PageComposer.h"
 #include "PageKeeping.h"
+#include "ParagraphSpacing.h"
 #include "Strings.h"
 #include "TextObjects.h"
 
@@ -142,35 +143,6 @@ double heightOfRows(const QTextTable &table, int rows)
         height += tallest;
     }
     return height;
-}
-
-// A right, centred or decimal stop at or past the right margin ends its text
-// at the margin, as word processors place it: Qt would put it on a line of
-// its own. Before the layout for the printer: stops and margins in pixels,
-// stops from the line's start.
-void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
-{
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        QList<QTextOption::Tab> tabs = format.tabPositions();
-        if (tabs.isEmpty() || document.frameAt(block.position()) != document.rootFrame())
-            continue;
-        const double room = lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent());
-        bool changed = false;
-        for (QTextOption::Tab &tab : tabs)
-            if (tab.type != QTextOption::LeftTab && tab.position > room && room > 0) {
-                tab.position = room;
-                changed = true;
-            }
-        if (!changed)
-            continue;
-        format.setTabPositions(tabs);
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-    }
-    cursor.endEditBlock();
 }
 
 // A table's header rows are printed again at the top of each page it goes

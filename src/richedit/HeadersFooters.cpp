@@ -178,7 +178,9 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
                 const std::unique_ptr<QTextDocument> shown = copyOf(*section.document);
                 withoutMargins(*shown);
                 installTextObjects(*shown);
-                shown->setTextWidth(textWidth * TwipsPerPoint / TwipsPerPixel);
+                const double width = textWidth * TwipsPerPoint / TwipsPerPixel;
+                endStopsAtTheMargin(*shown, width);
+                shown->setTextWidth(width);
                 tallest.at(part) = std::max(tallest.at(part), shown->size().height() * TwipsPerPixel);
             }
         }
@@ -211,6 +213,7 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int p
             }
         }
         installTextObjects(*shown);
+        endStopsAtTheMargin(*shown, area.width() * 96.0 / painter.device()->logicalDpiX());
         // Laid out for the device the page is, as the page's text was.
         layOutFor(*shown, painter.device());
         const double twips = layoutScale(*shown) / TwipsPerPixel;

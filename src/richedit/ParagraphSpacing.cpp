@@ -3,8 +3,12 @@
 #include "EditorDocumentFormats.h"
 #include "typography/LineHeight.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace scrivane {
@@ -135,6 +139,31 @@ void placeTabStops(QTextBlockFormat &format)
             tabs << tab;
     }
     format.setTabPositions(tabs);
+}
+
+void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        if (tabs.isEmpty() || document.frameAt(block.position()) != document.rootFrame())
+            continue;
+        const double room = lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent());
+        bool changed = false;
+        for (QTextOption::Tab &tab : tabs)
+            if (tab.type != QTextOption::LeftTab && tab.position > room && room > 0) {
+                tab.position = room;
+                changed = true;
+            }
+        if (!changed)
+            continue;
+        format.setTabPositions(tabs);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
 }
 
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format)

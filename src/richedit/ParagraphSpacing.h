@@ -36,6 +36,11 @@ void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture);
 /// paragraph's indents as they are now (setSpacing() and a change of indents
 /// call it).
 void placeTabStops(QTextBlockFormat &format);
+/// A right, centred or decimal stop at or past the right margin ends its text
+/// at the margin, as word processors place it: Qt would put the text on a
+/// line of its own. For a page's paragraphs outside tables, `lineWidth` in
+/// pixels, before the layout for a printer (stops count from the line's start).
+void endStopsAtTheMargin(QTextDocument &document, double lineWidth);
 /// The paragraph's tab stops as setSpacing() kept them.
 QList<rtf::TabStop> tabStopsOf(const QTextBlockFormat &format);
 /// The paragraph's borders and shading as setSpacing() kept them.

@@ -66,6 +66,13 @@ check "ligatures read back as their letters" grep -q "efficace et difficile" <<<
 "$rtfconv" --to pdf "$fixtures/first-page-footer-without-title-page.rtf" "$work/f.pdf" 2>/dev/null
 check "without a title page, page 1 has the running footer" grep -q "Pied courant" <(pdftotext "$work/f.pdf" -)
 
+# A footer's right stop on the right margin (8504 twips, 425.2 pt, of a text
+# 425 points wide once in whole points) ends its text there, on its line:
+# "10" went to a line of its own.
+"$rtfconv" --to pdf "$fixtures/footer-right-stop-on-the-margin.rtf" "$work/r.pdf" 2>/dev/null
+footer=$(pdftotext -f 1 -l 1 -layout "$work/r.pdf" - | grep "www.example.org")
+check "the footer's page count on its line" grep -q "Page 1 of 10" <<<"$footer"
+
 # Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
 # 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 AVAVAVAVAV office\\par}' >"$work/k.rtf"
