@@ -120,8 +120,13 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
         drawParagraphDecorations(painter, view.laidOut, view.area);
         furniture.draw(painter, view.area, view.page, view.pages, view.pageOf);
     };
-    printDocument(printer, document, title, betweenPages, margins, decorate,
-                  [&document](QTextDocument &last) { appendNotes(document, last); });
+    // Footnotes at the foot of their page, as Word puts them, unless the
+    // document puts its notes at its end; endnotes after the text.
+    const NotesAfterTheText after = page.notesAtTheEnd ? NotesAfterTheText::All : NotesAfterTheText::EndnotesOnly;
+    const auto atTheFoot = [&page](const QTextFormat &mark) { return !page.notesAtTheEnd && !isEndnote(mark); };
+    printDocument(
+        printer, document, title, betweenPages, margins, decorate,
+        [&document, after](QTextDocument &last) { appendNotes(document, last, after); }, atTheFoot);
 }
 
 void printToPdf(const QTextDocument &document, const QString &path, const QString &title)

@@ -51,7 +51,7 @@ struct Cut {
 // whose first line starts a page that holds nothing before it: one whose
 // line is at the page's very top if there is one (the next piece starts with
 // it there), else one set lower (by what is left of a space above it).
-std::optional<Cut> lastCut(const QTextDocument &piece, double pageHeight, int pages)
+std::optional<Cut> lastCut(const QTextDocument &piece, double pageHeight, int pages, const std::vector<int> &splits)
 {
     std::optional<Cut> atTop, lower;
     int previousLastPage = -1; // of what came before, -1 after a table
@@ -64,8 +64,10 @@ std::optional<Cut> lastCut(const QTextDocument &piece, double pageHeight, int pa
         }
         const double top = layout->position().y();
         const int first = pageOfLine(top, layout->lineAt(0), pageHeight);
+        // The rest of a paragraph split for the notes is no paragraph of the document.
+        const bool split = std::binary_search(splits.begin(), splits.end(), block.position() - 1);
         if (first > 0 && previousLastPage >= 0 && first > previousLastPage && first <= pages - 1 - PagesAfterTheEnd &&
-            block.position() > 0) {
+            block.position() > 0 && !split) {
             const Cut cut{block.position(), first, top + layout->lineAt(0).y() - first * pageHeight};
             (cut.offset < 0.25 ? atTop : lower) = cut;
         }
@@ -109,6 +111,15 @@ void setOffAtTheTop(QTextDocument &piece, double offset)
 
 } // namespace
 
+int ComposedPages::Piece::positionOf(int copyPosition) const
+{
+    int position = copyPosition - from + shift;
+    for (const int split : splits)
+        if (split <= position)
+            ++position;
+    return position;
+}
+
 int ComposedPages::pageCount() const
 {
     return pieces.empty() ? 1 : std::max(1, pieces.back().firstPage + pieces.back().pages);
@@ -122,8 +133,7 @@ int ComposedPages::pageOf(int position) const
         return 0;
     const Piece &piece = *std::prev(after);
     const QTextDocument &laidOut = *piece.document;
-    const QTextBlock block =
-        laidOut.findBlock(std::clamp(position - piece.from + piece.shift, 0, laidOut.characterCount() - 1));
+    const QTextBlock block = laidOut.findBlock(std::clamp(piece.positionOf(position), 0, laidOut.characterCount() - 1));
     const double height = laidOut.pageSize().height();
     if (!block.isValid() || height <= 0)
         return piece.firstPage;
@@ -137,7 +147,7 @@ int ComposedPages::pageOf(int position) const
 }
 
 ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
-                           int pieceCharacters)
+                           int pieceCharacters, const FootnoteRoom::LayOutNote &layOutNote, double separator)
 {
     ComposedPages composed;
     int from = 0, firstPage = 0;
@@ -158,22 +168,31 @@ ComposedPages composePages(const QTextDocument &document, double pageHeight, con
             shift += 1;
             setOffAtTheTop(*piece, offset);
         }
-        keepParagraphsOnTheirPages(*piece, pageHeight);
+        std::optional<FootnoteRoom> footnotes;
+        if (layOutNote)
+            footnotes.emplace(layOutNote, separator);
+        keepParagraphsOnTheirPages(*piece, pageHeight, footnotes ? &*footnotes : nullptr);
         const int pages = std::max(1, piece->pageCount());
+        std::vector<int> splits = footnotes ? footnotes->splits() : std::vector<int>();
+        auto notes = footnotes ? footnotes->notesByPage() : std::vector<std::vector<std::shared_ptr<QTextDocument>>>();
         if (to < 0) {
-            composed.pieces.push_back({std::move(piece), from, shift, firstPage, pages});
+            composed.pieces.push_back(
+                {std::move(piece), from, shift, firstPage, pages, std::move(splits), std::move(notes)});
             return composed;
         }
-        const std::optional<Cut> cut = lastCut(*piece, pageHeight, pages);
+        const std::optional<Cut> cut = lastCut(*piece, pageHeight, pages, splits);
         if (!cut) {
             // No page here starts with a paragraph of its own (one table, one
             // long paragraph): the piece takes in more.
             characters = std::min(characters * 2, 1 << 29);
             continue;
         }
-        composed.pieces.push_back({std::move(piece), from, shift, firstPage, cut->page});
+        // The cut's position in the copy: the paragraph ends put in before it are not the copy's.
+        const int putIn = int(std::lower_bound(splits.begin(), splits.end(), cut->position) - splits.begin());
+        composed.pieces.push_back(
+            {std::move(piece), from, shift, firstPage, cut->page, std::move(splits), std::move(notes)});
         firstPage += cut->page;
-        from += cut->position - shift;
+        from += cut->position - putIn - shift;
         offset = cut->offset;
         characters = pieceCharacters;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FootnoteRoom.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +25,10 @@ public:
         int shift = 0;                           // characters the piece holds before the copy's text
         int firstPage = 0;                       // the document's page that is the piece's first
         int pages = 0;                           // its pages printed from it, from its first
+        std::vector<int> splits; // where paragraphs were split for the notes at a page's foot (piece positions)
+        std::vector<std::vector<std::shared_ptr<QTextDocument>>> footnotes; // by page of the piece
+        /// The piece's position of a position of the copy it holds.
+        int positionOf(int copyPosition) const;
     };
     std::vector<Piece> pieces;
 
@@ -35,10 +41,13 @@ public:
 /// of its parts: `prepare` readies each to be laid out (its objects, its
 /// device, its page size; `first` and `last` say which part it is) and says
 /// how many characters it put before the document's own.
-/// A piece holds `pieceCharacters` at first.
+/// A piece holds `pieceCharacters` at first. With `layOutNote`, footnotes
+/// are printed at the foot of their pages, under a rule `separator` high
+/// (`FootnoteRoom`).
 inline constexpr int PieceCharacters = 60000; // about thirty pages of text
 using PiecePreparation = std::function<int(QTextDocument &piece, bool first, bool last)>;
 ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
-                           int pieceCharacters = PieceCharacters);
+                           int pieceCharacters = PieceCharacters, const FootnoteRoom::LayOutNote &layOutNote = {},
+                           double separator = 0);
 
 } // namespace scrivane

@@ -1,5 +1,6 @@
 #include "PageKeeping.h"
 
+#include "FootnoteRoom.h"
 #include "ParagraphKeeping.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -54,6 +55,71 @@ bool inText(const QTextDocument &document, const QTextBlock &block)
     return block.isValid() && document.frameAt(block.position()) == document.rootFrame();
 }
 
+// Lines `line` on of a paragraph go to the next page: the paragraph is split
+// there, the rest going on without the space, indent or list number of a
+// paragraph's start.
+void moveLinesToNextPage(QTextDocument &document, const QTextBlock &block, int line, FootnoteRoom &footnotes)
+{
+    if (line == 0) {
+        moveToNextPage(block);
+        return;
+    }
+    const int position = block.position() + block.layout()->lineAt(line).textStart();
+    QTextBlockFormat before = block.blockFormat();
+    QTextBlockFormat after = before;
+    before.setBottomMargin(0);
+    after.setTopMargin(0);
+    after.setTextIndent(0);
+    after.setObjectIndex(-1);
+    after.setPageBreakPolicy((after.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore) &
+                             ~QTextFormat::PageBreak_AlwaysAfter);
+    before.setPageBreakPolicy(before.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysAfter);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setPosition(position);
+    cursor.insertBlock(after, cursor.charFormat());
+    QTextCursor(block).setBlockFormat(before);
+    cursor.endEditBlock();
+    footnotes.splitAt(position);
+}
+
+// Places on their pages the footnotes marked in a paragraph's lines, and
+// finds the first line that, with them, reaches into the room the notes of
+// its page take (-1 when none does). `lastPage` is the page of the last line
+// placed before, and becomes that of the paragraph's last line placed.
+int placeFootnotes(const QTextDocument &document, const QTextBlock &block, double pageHeight, FootnoteRoom &footnotes,
+                   int &lastPage, bool mayMove)
+{
+    document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0)
+        return -1;
+    const std::vector<FootnoteRoom::Mark> marks = footnotes.marksIn(block);
+    const double top = layout->position().y();
+    auto mark = marks.begin();
+    for (int l = 0; l < layout->lineCount(); ++l) {
+        const QTextLine line = layout->lineAt(l);
+        const int page = pageOfLine(top, line, pageHeight);
+        const int end = block.position() + line.textStart() + line.textLength();
+        std::vector<std::shared_ptr<QTextDocument>> notes;
+        for (; mark != marks.end() && mark->position < end; ++mark)
+            notes.push_back(mark->note);
+        double room = footnotes.roomOn(page);
+        if (!notes.empty() && room <= 0)
+            room = footnotes.separator();
+        for (const std::shared_ptr<QTextDocument> &note : notes)
+            room += FootnoteRoom::heightOf(*note);
+        // A line first on its page stays there, however long its notes.
+        const bool firstOnItsPage = page > lastPage;
+        if (mayMove && !firstOnItsPage && room > 0 && top + line.y() + line.height() > (page + 1) * pageHeight - room)
+            return l;
+        for (std::shared_ptr<QTextDocument> &note : notes)
+            footnotes.place(page, block.blockNumber(), std::move(note));
+        lastPage = std::max(lastPage, page);
+    }
+    return -1;
+}
+
 } // namespace
 
 int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
@@ -64,19 +130,56 @@ int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
     return std::isfinite(page) ? int(std::clamp(page, -1e9, 1e9)) : 0;
 }
 
-void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)
+void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes)
 {
     if (pageHeight <= 0)
         return;
     // Laid out whole first: where a paragraph's lines fall is read from its
     // layout, which a layout made only up to it may not have settled.
     document.documentLayout()->blockBoundingRect(document.lastBlock());
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!inText(document, block))
+    int lastPage = -1; // of the last line whose notes are placed
+    QTextBlock block = document.begin();
+    // The paragraph seen next: the one after, or, where the notes are placed
+    // and `again` moved, `again` (its notes then go on its new page).
+    const auto goOn = [&](const QTextBlock &again) {
+        if (footnotes == nullptr || !again.isValid()) {
+            block = block.next();
+            return;
+        }
+        if (again.blockNumber() < block.blockNumber()) {
+            footnotes->forgetFrom(again.blockNumber());
+            lastPage = -1;
+            for (QTextBlock before = again.previous(); before.isValid(); before = before.previous())
+                if (const QTextLayout *laidOut = before.layout(); laidOut != nullptr && laidOut->lineCount() > 0) {
+                    lastPage =
+                        pageOfLine(laidOut->position().y(), laidOut->lineAt(laidOut->lineCount() - 1), pageHeight);
+                    break;
+                }
+        }
+        block = again;
+    };
+    // Places the paragraph's notes, moving the lines that reach into their
+    // room to the next page, and goes on.
+    const auto placeNotesAndGoOn = [&](bool inTheText) {
+        if (footnotes == nullptr) {
+            block = block.next();
+            return;
+        }
+        const int moved = placeFootnotes(document, block, pageHeight, *footnotes, lastPage, inTheText);
+        if (moved >= 0)
+            moveLinesToNextPage(document, block, moved, *footnotes);
+        goOn(moved == 0 ? block : QTextBlock());
+    };
+    while (block.isValid()) {
+        if (!inText(document, block)) {
+            placeNotesAndGoOn(false);
             continue;
+        }
         const std::optional<Placement> placed = placementOf(document, block, pageHeight);
-        if (!placed)
+        if (!placed) {
+            placeNotesAndGoOn(false);
             continue;
+        }
         const QTextBlockFormat format = block.blockFormat();
         // Widow control counts lines of text: a line of pictures or other
         // objects, as high as they are, is left where the layout put it.
@@ -84,19 +187,26 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)
             !block.text().contains(QChar::ObjectReplacementCharacter) &&
             (placed->first != placed->second || (placed->lines <= 3 && placed->beforeLast != placed->last))) {
             moveToNextPage(block);
+            goOn(block);
             continue;
         }
-        if (!format.boolProperty(KeepWithNextProperty))
+        if (!format.boolProperty(KeepWithNextProperty)) {
+            placeNotesAndGoOn(true);
             continue;
+        }
         // A paragraph after a page break cannot be kept with: Word leaves the
         // one before where it is.
         const QTextBlock next = block.next();
         if (!next.isValid() || (next.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0 ||
-            (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0)
+            (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0) {
+            placeNotesAndGoOn(true);
             continue;
+        }
         const std::optional<Placement> after = placementOf(document, next, pageHeight);
-        if (!after || after->first <= placed->last)
+        if (!after || after->first <= placed->last) {
+            placeNotesAndGoOn(true);
             continue;
+        }
         // The run of paragraphs kept with the next one goes over with it,
         // unless it fills its page from the top (then it stays where it is).
         QTextBlock first = block;
@@ -109,8 +219,12 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight)
             first = first.previous();
             firstPlaced = before;
         }
-        if (!firstPlaced->startsPage)
-            moveToNextPage(first);
+        if (firstPlaced->startsPage) {
+            placeNotesAndGoOn(true);
+            continue;
+        }
+        moveToNextPage(first);
+        goOn(first);
     }
     // What comes after the last paragraph moved is laid out again now, so
     // that the pages are counted whole.

@@ -5,6 +5,8 @@ class QTextLine;
 
 namespace scrivane {
 
+class FootnoteRoom;
+
 /// Breaks a laid-out copy into pages as word processors do, beyond Qt's own
 /// breaks (a line that does not fit goes on the next page; a paragraph whose
 /// lines are kept together, whole): a paragraph kept with the next one (a
@@ -15,7 +17,10 @@ namespace scrivane {
 /// paragraph goes on the next page; one holding pictures or other objects is
 /// left where the layout put it). Paragraphs in tables keep Qt's breaks.
 /// `pageHeight` in the copy's units.
-void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight);
+/// With `footnotes`, each page's text ends above the notes marked on it:
+/// a line that reaches into their room goes to the next page (its paragraph
+/// split there), with its own notes; lines in tables are not moved.
+void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes = nullptr);
 
 /// The page (from 0) a line of a laid-out copy is on: the one its middle is
 /// on. The layout moves a line that does not fit to the next page's top,

@@ -2,6 +2,8 @@
 
 #include "DocumentCopy.h"
 #include "Exception.h"
+#include "FootnoteRoom.h"
+#include "Notes.h"
 #include "PageComposer.h"
 #include "PageKeeping.h"
 #include "ParagraphSpacing.h"
@@ -12,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -163,6 +166,40 @@ void noHeaderRowsTallerThanHalfAPage(const QTextFrame &frame, double pageHeight)
     }
 }
 
+// The room between a page's text and its footnotes, in points, the rule
+// across its middle as long as Word's (two inches) or a third of the text.
+constexpr double FootnoteSeparator = 12;
+constexpr double FootnoteRuleLength = 144;
+
+// A page's footnotes at the foot of its text's area, under their rule.
+void drawFootnotes(QPainter &painter, const std::vector<std::shared_ptr<QTextDocument>> &notes, const QRectF &area,
+                   int dotsPerInch)
+{
+    if (notes.empty())
+        return;
+    double height = 0;
+    for (const std::shared_ptr<QTextDocument> &note : notes)
+        height += FootnoteRoom::heightOf(*note);
+    const double separator = FootnoteSeparator * dotsPerInch / 72.0;
+    double top = area.bottom() - height;
+    painter.save();
+    painter.setPen(QPen(Qt::black, dotsPerInch / 144.0));
+    const double rule = top - separator / 2;
+    painter.drawLine(QPointF(area.left(), rule),
+                     QPointF(area.left() + std::min(area.width() / 3, FootnoteRuleLength * dotsPerInch / 72.0), rule));
+    painter.restore();
+    for (const std::shared_ptr<QTextDocument> &note : notes) {
+        painter.save();
+        painter.translate(area.left(), top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, 0, area.width(), FootnoteRoom::heightOf(*note));
+        context.palette.setColor(QPalette::Text, Qt::black);
+        note->documentLayout()->draw(&painter, context);
+        painter.restore();
+        top += FootnoteRoom::heightOf(*note);
+    }
+}
+
 // The printer's resolution, put back when a job ends, however it ends.
 struct ResolutionKept {
     QPrinter &printer;
@@ -219,7 +256,8 @@ StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate,
-                   const std::function<void(QTextDocument &)> &addToTheEnd)
+                   const std::function<void(QTextDocument &)> &addToTheEnd,
+                   const std::function<bool(const QTextFormat &)> &atTheFoot)
 {
     printer.setDocName(title);
     // The margins from the paper's edges, as the document gives them, whatever
@@ -264,7 +302,22 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };
-        composed = composePages(document, page.height(), prepare);
+        // A footnote laid out as the page's text is, at its width.
+        const auto layOutNote = [&](const QTextFormat &mark) -> std::shared_ptr<QTextDocument> {
+            if (!atTheFoot || !atTheFoot(mark))
+                return nullptr;
+            std::shared_ptr<QTextDocument> note = noteDocument(mark);
+            withoutMargins(*note);
+            withoutLigatures(*note);
+            installTextObjects(*note);
+            endStopsAtTheMargin(*note, page.width() * 96.0 / printer.logicalDpiX());
+            layOutFor(*note, &printer);
+            note->setTextWidth(page.width());
+            return note;
+        };
+        composed = composePages(document, page.height(), prepare, PieceCharacters,
+                                atTheFoot ? FootnoteRoom::LayOutNote(layOutNote) : FootnoteRoom::LayOutNote(),
+                                FootnoteSeparator * printer.resolution() / 72.0);
         // A piece too long for Qt's positions at the printer's resolution (a
         // table of thousands of pages) is laid out again at a lower one.
         double tallest = 0;
@@ -314,6 +367,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
                 painter.restore();
             }
             laidOut.documentLayout()->draw(&painter, context);
+            if (size_t(i) < piece.footnotes.size())
+                drawFootnotes(painter, piece.footnotes.at(size_t(i)), context.clip, printer.resolution());
             painter.restore();
             for (size_t l = 0; l < nextPlaces.size(); ++l) {
                 const LineOf &line = stray.next.at(size_t(i)).at(l);

@@ -9,6 +9,7 @@ class QPainter;
 class QPrinter;
 class QString;
 class QTextDocument;
+class QTextFormat;
 
 namespace scrivane {
 
@@ -30,9 +31,11 @@ using PageDecoration = std::function<void(QPainter &, const PageInView &)>;
 /// responsive). Fails with "Impossible d'imprimer le document" when the job
 /// cannot be started or a page cannot be sent.
 /// `addToTheEnd` adds to the copy of the document's last part what is
-/// printed after its text (its notes).
+/// printed after its text (its endnotes). `atTheFoot` says which notes (by
+/// the format of their marks) are printed at the foot of their page.
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
-                   const PageDecoration &decorate = {}, const std::function<void(QTextDocument &)> &addToTheEnd = {});
+                   const PageDecoration &decorate = {}, const std::function<void(QTextDocument &)> &addToTheEnd = {},
+                   const std::function<bool(const QTextFormat &)> &atTheFoot = {});
 
 } // namespace scrivane

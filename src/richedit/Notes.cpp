@@ -82,15 +82,66 @@ std::unique_ptr<QTextDocument> withNotesAtTheEnd(const QTextDocument &document)
     return copy;
 }
 
-void appendNotes(const QTextDocument &document, QTextDocument &copy)
+namespace {
+
+Note noteOf(const QTextFormat &format)
+{
+    return {format.stringProperty(KeptMarkProperty), format.property(KeptRtfProperty).toByteArray(),
+            format.toCharFormat().font()};
+}
+
+// A note as its writer set it: its paragraphs, faces and sizes (the face of
+// the text it belongs to where it names none), its number where it shows it,
+// or raised before its text where it does not. In a block of its own after
+// the cursor's, or in the cursor's (empty) block.
+void insertNote(QTextCursor &cursor, const Note &note, bool inANewBlock)
+{
+    const std::optional<ReadNote> read = readNote(note.group, note.mark);
+    QTextDocument text;
+    if (read)
+        fillTextDocument(text, read->document, note.face);
+    const QTextBlock first = text.firstBlock();
+    if (inANewBlock)
+        cursor.insertBlock(first.blockFormat(), first.charFormat());
+    else {
+        cursor.setBlockFormat(first.blockFormat());
+        cursor.setBlockCharFormat(first.charFormat());
+    }
+    if (!read || !read->showsItsNumber) {
+        QTextCharFormat number = first.begin().atEnd() ? first.charFormat() : first.begin().fragment().charFormat();
+        number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        cursor.insertText(note.mark, number);
+        number.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        cursor.insertText(QStringLiteral(" "), number);
+    }
+    if (read)
+        cursor.insertFragment(QTextDocumentFragment(&text));
+}
+
+} // namespace
+
+bool isEndnote(const QTextFormat &format)
+{
+    static const QRegularExpression endnote(QStringLiteral("\\\\ftnalt(?![a-z])"));
+    return isNote(format) && QString::fromLatin1(format.property(KeptRtfProperty).toByteArray()).contains(endnote);
+}
+
+std::unique_ptr<QTextDocument> noteDocument(const QTextFormat &mark)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    insertNote(cursor, noteOf(mark), false);
+    return document;
+}
+
+void appendNotes(const QTextDocument &document, QTextDocument &copy, NotesAfterTheText which)
 {
     QList<Note> notes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (isNote(format))
-                notes.append({format.stringProperty(KeptMarkProperty), format.property(KeptRtfProperty).toByteArray(),
-                              format.font()});
+            if (isNote(format) && (which == NotesAfterTheText::All || isEndnote(format)))
+                notes.append(noteOf(format));
         }
     if (notes.isEmpty())
         return;
@@ -106,26 +157,8 @@ void appendNotes(const QTextDocument &document, QTextDocument &copy)
     QTextCharFormat small;
     small.setFontPointSize(8);
     cursor.insertBlock(ruleFormat, small);
-    // Each note as its writer set it: its paragraphs, faces and sizes (the
-    // face of the text it belongs to where it names none), its number where
-    // it shows it, or raised before its text where it does not.
-    for (const Note &note : notes) {
-        const std::optional<ReadNote> read = readNote(note.group, note.mark);
-        QTextDocument text;
-        if (read)
-            fillTextDocument(text, read->document, note.face);
-        const QTextBlock first = text.firstBlock();
-        cursor.insertBlock(first.blockFormat(), first.charFormat());
-        if (!read || !read->showsItsNumber) {
-            QTextCharFormat number = first.begin().atEnd() ? first.charFormat() : first.begin().fragment().charFormat();
-            number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            cursor.insertText(note.mark, number);
-            number.setVerticalAlignment(QTextCharFormat::AlignNormal);
-            cursor.insertText(QStringLiteral(" "), number);
-        }
-        if (read)
-            cursor.insertFragment(QTextDocumentFragment(&text));
-    }
+    for (const Note &note : notes)
+        insertNote(cursor, note, true);
 }
 
 } // namespace scrivane

@@ -247,6 +247,9 @@ struct PageFormat {
     int footerDistance = 720;
     int defaultTab = 720;
     bool titlePage = false; // \titlepg: the first page has its own header and footer
+    // \enddoc (or \endnotes, \fet1): the notes are printed after the text,
+    // not at the foot of the page of their mark, where Word puts them
+    bool notesAtTheEnd = false;
     bool operator==(const PageFormat &) const = default;
 };
 

@@ -201,7 +201,8 @@ constexpr KeywordTable buildTable()
             {"pgwsxn", P::Width},         {"pghsxn", P::Height},          {"marglsxn", P::MarginLeft},
             {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
             {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
-            {"titlepg", P::TitlePage},
+            {"titlepg", P::TitlePage},     {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
+            {"fet", P::NotesAtTheEnd},    {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));

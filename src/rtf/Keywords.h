@@ -193,7 +193,9 @@ enum class PageWord : char16_t {
     DefaultTab,
     HeaderDistance,
     FooterDistance,
-    TitlePage
+    TitlePage,
+    NotesAtTheEnd, // enddoc, endnotes, fet1
+    NotesAtTheFoot // ftnbj, ftntj
 };
 
 struct KeywordInfo {

@@ -23,6 +23,14 @@ void Reader::setPageWord(PageWord which, int value)
     case PageWord::HeaderDistance: m_page.headerDistance = clamped; break;
     case PageWord::FooterDistance: m_page.footerDistance = clamped; break;
     case PageWord::TitlePage: m_page.titlePage = value != 0; break;
+    case PageWord::NotesAtTheEnd:
+        if (value != 0)
+            m_page.notesAtTheEnd = true;
+        break;
+    case PageWord::NotesAtTheFoot:
+        if (value != 0)
+            m_page.notesAtTheEnd = false;
+        break;
     case PageWord::DefaultTab:
         if (clamped > 0)
             m_page.defaultTab = clamped;

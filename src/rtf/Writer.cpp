@@ -768,6 +768,8 @@ QByteArray RtfWriter::finish()
     }
     if (m_page.titlePage)
         out += "\\titlepg";
+    if (m_page.notesAtTheEnd)
+        out += "\\enddoc";
     if (!(m_page == defaults))
         out += "\r\n";
     for (const QByteArray &group : std::as_const(m_documentGroups)) {

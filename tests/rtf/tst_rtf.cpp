@@ -836,6 +836,18 @@ private slots:
         QVERIFY(titled.document.page.titlePage);
         QVERIFY(readRtf(writeRtf(titled.document)).document.page.titlePage);
         QVERIFY(!readRtf("{\\rtf1\\titlepg0 Texte\\par}").document.page.titlePage);
+        // Where the notes go: at their page's foot unless the document puts them at its end.
+        for (const auto &[rtf, atTheEnd] : {std::pair{"{\\rtf1\\ftnbj Texte\\par}", false},
+                                            {"{\\rtf1 Texte\\par}", false},
+                                            {"{\\rtf1\\enddoc Texte\\par}", true},
+                                            {"{\\rtf1\\endnotes Texte\\par}", true},
+                                            {"{\\rtf1\\fet1 Texte\\par}", true},
+                                            {"{\\rtf1\\fet2 Texte\\par}", false},
+                                            {"{\\rtf1\\enddoc\\ftnbj Texte\\par}", false}}) {
+            const ReadResult notes = readRtf(rtf);
+            QCOMPARE(notes.document.page.notesAtTheEnd, atTheEnd);
+            QCOMPARE(readRtf(writeRtf(notes.document)).document.page.notesAtTheEnd, atTheEnd);
+        }
 
         // What keeps a paragraph on a page with others, a style's included; kept on save.
         const ReadResult kept = readRtf("{\\rtf1{\\stylesheet{\\s1\\keepn Titre;}}\\pard\\s1 a\\par"

@@ -73,6 +73,32 @@ check "without a title page, page 1 has the running footer" grep -q "Pied couran
 footer=$(pdftotext -f 1 -l 1 -layout "$work/r.pdf" - | grep "www.example.org")
 check "the footer's page count on its line" grep -q "Page 1 of 10" <<<"$footer"
 
+# Footnotes at the foot of the page of their mark, below its text, each
+# page's text ending above them; an endnote (\ftnalt) after the text.
+{
+    printf '{\\rtf1\\ansi\\ftnbj '
+    for i in $(seq 1 24); do
+        printf '\\pard\\sa120 Paragraphe %d, '"$(printf 'des mots qui remplissent la ligne %.0s' $(seq 1 12))"' Marque%d{\\super\\chftn}{\\footnote\\pard\\fs20{\\super\\chftn} Texte de la note%d, '"$(printf 'assez long pour prendre deux lignes %.0s' $(seq 1 5))"'.}\\par\n' "$i" "$i" "$i"
+    done
+    printf '\\pard La fin Marque99{\\super\\chftn}{\\footnote\\ftnalt\\pard Texte de la note99 de fin.}\\par}'
+} >"$work/n.rtf"
+"$rtfconv" --to pdf "$work/n.rtf" "$work/n.pdf" 2>/dev/null
+pages=$(pdfinfo "$work/n.pdf" | awk '/^Pages/ { print $2 }')
+pageOf() { for p in $(seq 1 "$pages"); do pdftotext -f "$p" -l "$p" "$work/n.pdf" - | grep -qw "$1" && { echo "$p"; return; }; done; }
+misplaced="" below=""
+for i in 1 5 9 13 17 21 24; do
+    mark=$(pageOf "Marque$i") note=$(pageOf "note$i")
+    [ -n "$mark" ] && [ "$mark" = "$note" ] || misplaced+=" $i($mark/$note)"
+    # Below every line of the page's text.
+    lowest=$(pdftotext -f "$mark" -l "$mark" -bbox "$work/n.pdf" - | grep -E '>(Paragraphe|Marque[0-9]+|remplissent)<' | sed 's/.*yMax="\([0-9.]*\)".*/\1/' | sort -n | tail -1)
+    top=$(pdftotext -f "$mark" -l "$mark" -bbox "$work/n.pdf" - | grep -m1 ">note$i,<" | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+    awk -v l="$lowest" -v t="$top" 'BEGIN { exit !(t > l) }' || below+=" $i($top<$lowest)"
+done
+check "each footnote on its mark's page (pages: $pages)" test -z "$misplaced"
+check "below the page's text" test -z "$below"
+check "the endnote after the text, on the last page" test "$(pageOf 'note99')" = "$pages"
+check "each note printed once" test "$(pdftotext "$work/n.pdf" - | grep -c 'Texte de la note')" = 25
+
 # Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
 # 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 AVAVAVAVAV office\\par}' >"$work/k.rtf"
