@@ -167,6 +167,11 @@ ComposedPages composePages(const QTextDocument &document, double pageHeight, con
         if (from > 0 && firstLineOffset(*piece) + 0.25 < offset) {
             shift += 1;
             setOffAtTheTop(*piece, offset);
+            // Laid out anew from its top: after the changes of its first
+            // paragraph, Qt's lazy layout left later paragraphs it had laid
+            // out stale, and a paragraph moved to the next page further on
+            // then left those after it without lines (their text lost).
+            piece->markContentsDirty(0, piece->characterCount());
         }
         std::optional<FootnoteRoom> footnotes;
         if (layOutNote)

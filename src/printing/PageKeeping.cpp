@@ -77,7 +77,9 @@ void moveLinesToNextPage(QTextDocument &document, const QTextBlock &block, int l
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.setPosition(position);
-    cursor.insertBlock(after, cursor.charFormat());
+    // The paragraph's own character format for its new end: the line may
+    // start after a note's mark, whose format would make the end an object.
+    cursor.insertBlock(after, block.charFormat());
     QTextCursor(block).setBlockFormat(before);
     cursor.endEditBlock();
     footnotes.splitAt(position);

@@ -78,7 +78,8 @@ check "the footer's page count on its line" grep -q "Page 1 of 10" <<<"$footer"
 {
     printf '{\\rtf1\\ansi\\ftnbj '
     for i in $(seq 1 24); do
-        printf '\\pard\\sa120 Paragraphe %d, '"$(printf 'des mots qui remplissent la ligne %.0s' $(seq 1 12))"' Marque%d{\\super\\chftn}{\\footnote\\pard\\fs20{\\super\\chftn} Texte de la note%d, '"$(printf 'assez long pour prendre deux lignes %.0s' $(seq 1 5))"'.}\\par\n' "$i" "$i" "$i"
+        before=$(printf 'des mots qui remplissent la ligne %.0s' $(seq 1 $((6 + i % 5))))
+        printf '\\pard\\sa120 Paragraphe %d, %s Marque%d{\\super\\chftn}{\\footnote\\pard\\fs20{\\super\\chftn} Texte de la note%d, '"$(printf 'assez long pour prendre deux lignes %.0s' $(seq 1 5))"'.} %s\\par\n' "$i" "$before" "$i" "$i" "$before"
     done
     printf '\\pard La fin Marque99{\\super\\chftn}{\\footnote\\ftnalt\\pard Texte de la note99 de fin.}\\par}'
 } >"$work/n.rtf"
@@ -98,6 +99,20 @@ check "each footnote on its mark's page (pages: $pages)" test -z "$misplaced"
 check "below the page's text" test -z "$below"
 check "the endnote after the text, on the last page" test "$(pageOf 'note99')" = "$pages"
 check "each note printed once" test "$(pdftotext "$work/n.pdf" - | grep -c 'Texte de la note')" = 25
+words=$(pdftotext "$work/n.pdf" - | grep -o remplissent | wc -l)
+check "the text whole ($words of 388 words)" test "$words" = 388
+# Over many pieces of the page composer (some thirty pages each), a line
+# after a note's mark moved to the next page: every paragraph printed.
+{
+    printf '{\\rtf1\\ansi '
+    for i in $(seq 1 600); do
+        printf '\\pard\\sa120 Suite%d '"$(printf 'une ligne de mots pour la page %.0s' $(seq 1 $((3 + i % 7))))"' fin{\\super\\chftn}{\\footnote\\pard\\fs20 Note %d.} '"$(printf 'encore des mots %.0s' $(seq 1 $((i % 11))))"'\\par\n' "$i" "$i"
+    done
+    printf '}'
+} >"$work/m.rtf"
+"$rtfconv" --to pdf "$work/m.rtf" "$work/m.pdf" 2>/dev/null
+printed=$(pdftotext "$work/m.pdf" - | grep -o 'Suite[0-9]*' | sort -u | wc -l)
+check "every paragraph of a long document with notes printed ($printed of 600)" test "$printed" = 600
 
 # Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
 # 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
