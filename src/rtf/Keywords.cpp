@@ -201,7 +201,7 @@ constexpr KeywordTable buildTable()
             {"pgwsxn", P::Width},         {"pghsxn", P::Height},          {"marglsxn", P::MarginLeft},
             {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
             {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
-            {"titlepg", P::TitlePage},     {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
+            {"titlepg", P::TitlePage},    {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
             {"fet", P::NotesAtTheEnd},    {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
         };
         for (const auto &[w, which] : pageWords)
