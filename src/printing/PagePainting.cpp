@@ -148,6 +148,27 @@ double heightOfRows(const QTextTable &table, int rows)
     return height;
 }
 
+// A page break asked for before a table's first paragraph (a section or a
+// page ended right before the table) breaks before the table: Qt would move
+// that cell alone to the next page, the rest of its row staying behind.
+void breaksBeforeTablesAtTheirTables(const QTextFrame &frame)
+{
+    for (QTextFrame *child : frame.childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child); table != nullptr && table->rows() > 0) {
+            QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+            QTextBlockFormat format = first.blockFormat();
+            if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0) {
+                format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(first).setBlockFormat(format);
+                QTextTableFormat tableFormat = table->format();
+                tableFormat.setPageBreakPolicy(tableFormat.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                table->setFormat(tableFormat);
+            }
+        }
+        breaksBeforeTablesAtTheirTables(*child);
+    }
+}
+
 // A table's header rows are printed again at the top of each page it goes
 // on; rows taller than half a page are printed once (Qt would give each
 // page nothing but them, page after page).
@@ -296,6 +317,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             withoutLigatures(piece);
             installTextObjects(piece);
             endStopsAtTheMargin(piece, page.width() * 96.0 / printer.logicalDpiX());
+            breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
             piece.setPageSize(page.size());

@@ -114,6 +114,13 @@ check "the text whole ($words of 388 words)" test "$words" = 388
 printed=$(pdftotext "$work/m.pdf" - | grep -o 'Suite[0-9]*' | sort -u | wc -l)
 check "every paragraph of a long document with notes printed ($printed of 600)" test "$printed" = 600
 
+# A section ended right before a table: the table starts the next page
+# whole (its first cell alone went over, the rest of its row staying).
+"$rtfconv" --to pdf "$fixtures/page-section-break-before-a-table.rtf" "$work/st.pdf" 2>/dev/null
+first=$(pdftotext -f 1 -l 1 "$work/st.pdf" -) second=$(pdftotext -f 2 -l 2 "$work/st.pdf" -)
+check "no cell of the table on the section's page" test -z "$(grep -E 'Un|Deux' <<<"$first")"
+check "the row whole on the next page" test "$(grep -cE '^(Un|Deux)$' <<<"$second")" = 2
+
 # Kerning kept where ligatures are not: ten capitals of 24 pt, A and V each
 # 17.3 pt wide, drawn 173 pt wide without it and about 145 pt with it.
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 AVAVAVAVAV office\\par}' >"$work/k.rtf"
