@@ -46,7 +46,9 @@ void setCellFormat(QTextTableCellFormat &format, const rtf::CellFormat &cell, co
                    int columns)
 {
     auto line = [&](size_t side, size_t tableSide) {
-        return cell.borders[side].style != rtf::BorderStyle::None ? cell.borders[side] : row.borders[tableSide];
+        if (cell.borders[side].style != rtf::BorderStyle::None || (cell.sidesWithoutLine & (1U << side)) != 0)
+            return cell.borders[side];
+        return row.borders[tableSide];
     };
     const bool first = column == 0, last = column == columns - 1;
     setSide(format, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,

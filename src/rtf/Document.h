@@ -278,6 +278,7 @@ struct CellFormat {
     CellMerge horizontal = CellMerge::None;
     CellMerge vertical = CellMerge::None;
     std::array<BorderLine, 4> borders;
+    quint8 sidesWithoutLine = 0; // bits 1 << side: given as \\brdrnone, drawn bare whatever the row's borders
     std::optional<Rgb> background;
     CellAlignment alignment = CellAlignment::Top;
     bool verticalText = false; // \\cltxbtlr, \\cltxtbrl

@@ -520,8 +520,16 @@ inline void Reader::formatWord(const FormatWord &w)
     case Keyword::BorderSpace:
         if (s.borderSide >= 0)
             borderWord(s, k, static_cast<BorderStyle>(w.character), p);
-        else if (BorderLine *line = tableBorderLine())
+        else if (BorderLine *line = tableBorderLine()) {
             setBorderLine(*line, k, static_cast<BorderStyle>(w.character), p);
+            // A cell's side given no line has none, whatever the row's borders say.
+            if (k == Keyword::BorderLineStyle && m_tableBorderSide >= 0 && m_tableBorderSide < 4) {
+                const auto bit = quint8(1U << unsigned(m_tableBorderSide));
+                m_pendingCell.sidesWithoutLine = line->style == BorderStyle::None
+                                                     ? quint8(m_pendingCell.sidesWithoutLine | bit)
+                                                     : quint8(m_pendingCell.sidesWithoutLine & ~bit);
+            }
+        }
         break;
     case Keyword::ParagraphBackground: s.backgroundIndex = p; break;
     case Keyword::ParagraphPattern: s.patternIndex = p; break;

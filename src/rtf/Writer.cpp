@@ -381,6 +381,9 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
             if (cell.borders[side].style != BorderStyle::None) {
                 words += CellSides.at(side);
                 borderLineWords(words, cell.borders[side]);
+            } else if ((cell.sidesWithoutLine & (1U << side)) != 0) {
+                words += CellSides.at(side);
+                words += "\\brdrnone";
             }
         if (cell.background)
             add("\\clcbpat", m_tables->colorIndex(*cell.background));

@@ -433,6 +433,28 @@ private slots:
         QCOMPARE(shared, 0);
     }
 
+    // A cell's side given no line (\\brdrnone) has none, whatever the row's
+    // borders; kept so on save.
+    void aCellsOwnNoBorderHolds()
+    {
+        RichEdit editor;
+        QVERIFY(loadWritten(editor, "sans-bord.rtf",
+                            "{\\rtf1\\ansi\\trowd\\trbrdrt\\brdrs\\trbrdrl\\brdrs\\trbrdrb\\brdrs\\trbrdrr\\brdrs"
+                            "\\clbrdrl\\brdrnone\\clbrdrb\\brdrnone\\cellx3000\\cellx6000"
+                            "\\pard\\intbl a\\cell b\\cell\\row\\pard c\\par}"));
+        const auto sides = [](const QTextDocument &doc, int column) {
+            const QTextTableCellFormat cell = tablesOf(doc).value(0)->cellAt(0, column).format().toTableCellFormat();
+            return QList<bool>{cell.leftBorder() > 0, cell.topBorder() > 0, cell.bottomBorder() > 0};
+        };
+        QCOMPARE(sides(*editor.document(), 0), QList<bool>({false, true, false}));
+        QCOMPARE(sides(*editor.document(), 1), QList<bool>({false, true, true})); // the row's, inside none
+        editor.saveFile(path("sans-bord-2.rtf"));
+        QVERIFY(fileBytes(path("sans-bord-2.rtf")).contains("\\clbrdrl\\brdrnone"));
+        RichEdit reopened;
+        QVERIFY(reopened.loadFile(path("sans-bord-2.rtf")));
+        QCOMPARE(sides(*reopened.document(), 0), QList<bool>({false, true, false}));
+    }
+
     // Drawing a screenful starts from the paragraph at its top (the first
     // of the table's row there, or of a cell merged down into it), not from
     // the document's start, wherever the table stands across the page.
