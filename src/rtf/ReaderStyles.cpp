@@ -1,6 +1,8 @@
 // The reader's style sheet: each style's words, replayed where a text names it.
 #include "ReaderMachine.h"
 
+#include <iterator>
+
 namespace scrivane::rtf::reading {
 
 namespace {
@@ -10,6 +12,13 @@ bool isStyleFormatting(Keyword k)
 {
     return k == Keyword::Font || (k > Keyword::Plain && k < Keyword::ParagraphDefault) ||
            (k > Keyword::ParagraphDefault && k <= Keyword::ParagraphShading);
+}
+
+// Space around a paragraph and between its lines.
+bool isParagraphSpacing(Keyword k)
+{
+    return k == Keyword::SpaceBefore || k == Keyword::SpaceAfter || k == Keyword::SpaceBeforeAuto ||
+           k == Keyword::SpaceAfterAuto || k == Keyword::LineSpacing || k == Keyword::LineMultiple;
 }
 
 } // namespace
@@ -26,9 +35,16 @@ void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
         m_styleCharacter = true;
         return;
     case Keyword::BasedOn:
-        // Writers put \sbasedon anywhere in the entry: the base's words go first.
-        if (const auto base = m_styles.constFind(styleKey(w.parameter, m_styleCharacter)); base != m_styles.cend())
-            m_readingStyle.insert(m_readingStyle.begin(), base->begin(), base->end());
+        // Writers put \sbasedon anywhere in the entry: the base's words go
+        // first. Not its spacing: a style's entry repeats what it keeps of
+        // it (LibreOffice reads it so), and Word's Normal of \sa160 would
+        // space out every paragraph of a style based on it that says none.
+        if (const auto base = m_styles.constFind(styleKey(w.parameter, m_styleCharacter)); base != m_styles.cend()) {
+            std::vector<FormatWord> inherited;
+            std::copy_if(base->begin(), base->end(), std::back_inserter(inherited),
+                         [](const FormatWord &word) { return !isParagraphSpacing(word.keyword); });
+            m_readingStyle.insert(m_readingStyle.begin(), inherited.begin(), inherited.end());
+        }
         return;
     default:
         if (isStyleFormatting(k) && m_readingStyle.size() < 256)

@@ -760,6 +760,23 @@ private slots:
         QCOMPARE(int(p.format.alignment), alignment);
     }
 
+    // A style takes no spacing from its base (Word's Normal of \\sa160 and
+    // \\sl259): its entry repeats what it keeps; its own spacing holds.
+    void aStyleTakesNoSpacingFromItsBase()
+    {
+        const ReadResult result =
+            readRtf("{\\rtf1{\\stylesheet{\\sa160\\sl259\\slmult1 Normal;}{\\s2\\sb240\\qc\\sbasedon0 "
+                    "Titre;}}\\pard\\plain\\s2\\sb40 x\\par\\pard\\plain\\s2 y\\par}");
+        QVERIFY(result.ok());
+        for (const auto &[index, before] : {std::pair{0, 40}, {1, 240}}) {
+            const ParaFormat &format = result.document.paragraphs.at(index).format;
+            QCOMPARE(format.spaceBefore, before);
+            QCOMPARE(format.spaceAfter, 0);
+            QCOMPARE(format.lineSpacing, 0);
+            QCOMPARE(format.alignment, Alignment::Centre); // the style's other words still hold
+        }
+    }
+
     void aFieldInsideALinkStaysInTheLink()
     {
         const ReadResult result = readRtf("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"#cible\"}{\\fldrslt "
