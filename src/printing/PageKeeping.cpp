@@ -50,6 +50,11 @@ void moveToNextPage(const QTextBlock &block)
     QTextCursor(block).setBlockFormat(format);
 }
 
+bool breaksBefore(const QTextBlock &block)
+{
+    return (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+}
+
 bool inText(const QTextDocument &document, const QTextBlock &block)
 {
     return block.isValid() && document.frameAt(block.position()) == document.rootFrame();
@@ -161,16 +166,33 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         block = again;
     };
     // Places the paragraph's notes, moving the lines that reach into their
-    // room to the next page, and goes on.
+    // room to the next page, and goes on. A paragraph that a break before
+    // it already moved and that still does not start a page (the layout puts
+    // it where it can) is not moved again: its notes go where it is.
     const auto placeNotesAndGoOn = [&](bool inTheText) {
         if (footnotes == nullptr) {
             block = block.next();
             return;
         }
-        const int moved = placeFootnotes(document, block, pageHeight, *footnotes, lastPage, inTheText);
+        int moved = placeFootnotes(document, block, pageHeight, *footnotes, lastPage, inTheText);
+        if (moved == 0 && breaksBefore(block)) {
+            placeFootnotes(document, block, pageHeight, *footnotes, lastPage, false);
+            moved = -1;
+        }
         if (moved >= 0)
             moveLinesToNextPage(document, block, moved, *footnotes);
         goOn(moved == 0 ? block : QTextBlock());
+    };
+    // Moves a paragraph to the next page and sees it again, unless it was
+    // there already (then the layout could not move it: it is left, and its
+    // notes placed where it is).
+    const auto moveAndSeeAgain = [&](const QTextBlock &moved) {
+        if (footnotes != nullptr && breaksBefore(moved)) {
+            placeNotesAndGoOn(true);
+            return;
+        }
+        moveToNextPage(moved);
+        goOn(moved);
     };
     while (block.isValid()) {
         if (!inText(document, block)) {
@@ -188,8 +210,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         if (format.boolProperty(WidowControlProperty) && placed->lines >= 2 && !placed->startsPage &&
             !block.text().contains(QChar::ObjectReplacementCharacter) &&
             (placed->first != placed->second || (placed->lines <= 3 && placed->beforeLast != placed->last))) {
-            moveToNextPage(block);
-            goOn(block);
+            moveAndSeeAgain(block);
             continue;
         }
         if (!format.boolProperty(KeepWithNextProperty)) {
@@ -225,8 +246,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
             placeNotesAndGoOn(true);
             continue;
         }
-        moveToNextPage(first);
-        goOn(first);
+        moveAndSeeAgain(first);
     }
     // What comes after the last paragraph moved is laid out again now, so
     // that the pages are counted whole.
