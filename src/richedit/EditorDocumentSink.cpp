@@ -570,8 +570,44 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
         }
         ++i;
     }
+    const bool spaced = std::any_of(paragraphs.begin() + from, paragraphs.begin() + to, [](const rtf::Paragraph &p) {
+        return p.format.shownSpaceBefore() != 0 || p.format.shownSpaceAfter() != 0 || p.format.frame;
+    });
+    if (spaced)
+        keepTheSpaceAtCellEnds(m_tables.back(), places);
     if (row.height != 0)
         giveRowItsHeight(m_tables.back(), row, places);
+}
+
+void EditorDocumentSink::keepTheSpaceAtCellEnds(const OpenTable &open, const std::vector<CellPlace> &places)
+{
+    // Qt lays no space out above a cell's first paragraph nor below its
+    // last, which word processors do (a report's cells of \sb15\sa15 came
+    // out rows tighter than written): the cell's padding takes it.
+    // Paragraphs of a table nested in the cell have their own. (Positions,
+    // not frameAt(): while the document is being read, in one edit, Qt's
+    // frames do not say where the table's cells are.)
+    const auto inTheCell = [&open](const QTextBlock &block) {
+        const QList<QTextFrame *> nested = open.table->childFrames();
+        return std::none_of(nested.begin(), nested.end(), [&block](const QTextFrame *frame) {
+            return block.position() >= frame->firstPosition() && block.position() <= frame->lastPosition();
+        });
+    };
+    for (const CellPlace &place : places) {
+        if (place.joined)
+            continue;
+        QTextTableCell cell = open.table->cellAt(place.row, place.column);
+        const QTextBlock first = cell.firstCursorPosition().block();
+        const QTextBlock last = cell.lastCursorPosition().block();
+        const double above = inTheCell(first) ? first.blockFormat().topMargin() : 0;
+        const double below = inTheCell(last) ? last.blockFormat().bottomMargin() : 0;
+        if (above <= 0 && below <= 0)
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setTopPadding(format.topPadding() + std::max(0.0, above));
+        format.setBottomPadding(format.bottomPadding() + std::max(0.0, below));
+        cell.setFormat(format);
+    }
 }
 
 void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
@@ -602,8 +638,9 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
                          format.leftPadding() - format.rightPadding();
     double lines = format.topPadding() + format.bottomPadding();
     const int last = carrier->lastPosition();
-    for (QTextBlock block = carrier->firstCursorPosition().block(); block.isValid() && block.position() <= last;
-         block = block.next()) {
+    const QTextBlock firstBlock = carrier->firstCursorPosition().block();
+    const QTextBlock lastBlock = carrier->lastCursorPosition().block();
+    for (QTextBlock block = firstBlock; block.isValid() && block.position() <= last; block = block.next()) {
         const QTextBlockFormat paragraph = block.blockFormat();
         const QTextCharFormat first =
             block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
@@ -621,8 +658,10 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
                      format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture))
                 tallest = std::max(tallest, keptPictureSize(format).height());
         }
-        lines +=
-            paragraph.topMargin() + paragraph.bottomMargin() + count * lineHeight + std::max(0.0, tallest - lineHeight);
+        // The space above the first and below the last is in the padding already.
+        lines += (block == firstBlock ? 0.0 : paragraph.topMargin()) +
+                 (block == lastBlock ? 0.0 : paragraph.bottomMargin()) + count * lineHeight +
+                 std::max(0.0, tallest - lineHeight);
     }
     const double room = std::abs(row.height) / TwipsPerPixel - lines;
     if (room <= 0)

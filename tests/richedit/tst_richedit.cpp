@@ -433,6 +433,34 @@ private slots:
         QCOMPARE(shared, 0);
     }
 
+    // The space above a cell's first paragraph and below its last is laid
+    // out, as word processors do (Qt leaves it out): rows of \\sb200\\sa200
+    // are 400 twips taller than rows of none.
+    void aCellsParagraphSpacingMakesItsRowTaller()
+    {
+        const auto rowPitch = [this](int space) {
+            QByteArray rtf = "{\\rtf1\\ansi ";
+            for (int i = 0; i < 2; ++i)
+                rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\sb" + QByteArray::number(space) + "\\sa" +
+                       QByteArray::number(space) + " a\\cell\\pard\\intbl b\\cell\\row\n";
+            rtf += "\\pard c\\par}";
+            RichEdit editor;
+            if (!loadWritten(editor, "espaces.rtf", rtf))
+                return -1.0;
+            const QTextTable *table = tablesOf(*editor.document()).value(0);
+            const auto top = [&](int row) {
+                return editor.document()
+                    ->documentLayout()
+                    ->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block())
+                    .top();
+            };
+            return top(1) - top(0);
+        };
+        const double plain = rowPitch(0), spaced = rowPitch(200);
+        QVERIFY2(std::abs(spaced - plain - 400 / TwipsPerPixel) < 1.5,
+                 qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(spaced)));
+    }
+
     // A cell's side given no line (\\brdrnone) has none, whatever the row's
     // borders; kept so on save.
     void aCellsOwnNoBorderHolds()
