@@ -248,7 +248,37 @@ EditorDocumentSink::~EditorDocumentSink()
     while (!m_tables.empty())
         closeTable();
     m_cursor.endEditBlock();
+    keepTheSpaceAroundTables(m_target);
     m_target.setUndoRedoEnabled(true);
+}
+
+void EditorDocumentSink::keepTheSpaceAroundTables(QTextDocument &document)
+{
+    // Qt lays out neither the space below the paragraph before a table nor
+    // the space above the paragraph after it (a heading's \sa over a table
+    // touched it): the table's margins take them. After the reading's edit,
+    // when the document's frames say where the tables are.
+    const QTextFrame *root = document.rootFrame();
+    for (QTextFrame *child : root->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (table == nullptr)
+            continue;
+        const QTextBlock before = document.findBlock(table->firstPosition()).previous();
+        const QTextBlock after = document.findBlock(table->lastPosition() + 1);
+        // An empty paragraph beside a table is Qt's own, never laid out (the
+        // file's empty one beyond it keeps its space).
+        const auto inText = [&](const QTextBlock &block) {
+            return block.isValid() && block.length() > 1 && document.frameAt(block.position()) == root;
+        };
+        const double above = inText(before) ? before.blockFormat().bottomMargin() : 0;
+        const double below = inText(after) ? after.blockFormat().topMargin() : 0;
+        if (above <= 0 && below <= 0)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setTopMargin(std::max(format.topMargin(), above));
+        format.setBottomMargin(std::max(format.bottomMargin(), below));
+        table->setFormat(format);
+    }
 }
 
 const QTextCharFormat &EditorDocumentSink::formatFor(const rtf::CharFormat &format)

@@ -65,6 +65,7 @@ private:
     void placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to);
     void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
     std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
+    static void keepTheSpaceAroundTables(QTextDocument &document);
     static void keepTheSpaceAtCellEnds(const OpenTable &open, const std::vector<CellPlace> &places);
     static void giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
                                  const std::vector<CellPlace> &places);

@@ -461,6 +461,29 @@ private slots:
                  qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(spaced)));
     }
 
+    // The space below the paragraph before a table and above the one after
+    // it is laid out (Qt leaves both out): 600 twips (40 px) each side.
+    void theSpaceAroundATableIsLaidOut()
+    {
+        RichEdit editor;
+        QVERIFY(loadWritten(editor, "autour.rtf",
+                            "{\\rtf1\\ansi\\pard\\sa600 Titre\\par\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell "
+                            "Deux\\cell\\row\\pard\\sb600 Apres\\par}"));
+        QTextDocument *doc = editor.document();
+        const auto box = [doc](const QString &text) {
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+                if (block.text() == text)
+                    return doc->documentLayout()->blockBoundingRect(block);
+            return QRectF();
+        };
+        const QRectF title = box(QStringLiteral("Titre")), cell = box(QStringLiteral("Un")),
+                     after = box(QStringLiteral("Apres"));
+        QVERIFY2(cell.top() - title.top() >= title.height() + 39,
+                 qPrintable(QStringLiteral("%1 %2").arg(title.top()).arg(cell.top())));
+        QVERIFY2(after.top() - cell.bottom() >= 39,
+                 qPrintable(QStringLiteral("%1 %2").arg(cell.bottom()).arg(after.top())));
+    }
+
     // A cell's side given no line (\\brdrnone) has none, whatever the row's
     // borders; kept so on save.
     void aCellsOwnNoBorderHolds()
