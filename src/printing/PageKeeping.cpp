@@ -220,7 +220,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         // A paragraph after a page break cannot be kept with: Word leaves the
         // one before where it is.
         const QTextBlock next = block.next();
-        if (!next.isValid() || (next.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0 ||
+        if (!next.isValid() || breaksBefore(next) ||
             (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0) {
             placeNotesAndGoOn(true);
             continue;

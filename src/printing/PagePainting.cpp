@@ -187,6 +187,18 @@ void noHeaderRowsTallerThanHalfAPage(const QTextFrame &frame, double pageHeight)
     }
 }
 
+// What each part printed is given before its layout for the printer (a
+// piece of the document, a footnote): no margins of its own, no ligatures,
+// its objects drawn, right stops past its width ended there (`width` in
+// pixels).
+void readyForPaper(QTextDocument &part, double width)
+{
+    withoutMargins(part);
+    withoutLigatures(part);
+    installTextObjects(part);
+    endStopsAtTheMargin(part, width);
+}
+
 // The room between a page's text and its footnotes, in points, the rule
 // across its middle as long as Word's (two inches) or a third of the text.
 constexpr double FootnoteSeparator = 12;
@@ -309,14 +321,13 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             origin = QPointF();
         }
         page = QRectF(QPointF(0, 0), text);
+        // The text's width as the screen measures it, before the layout for the printer.
+        const double widthInPixels = page.width() * 96.0 / printer.logicalDpiX();
         const auto prepare = [&](QTextDocument &piece, bool first, bool last) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
-            withoutMargins(piece);
-            withoutLigatures(piece);
-            installTextObjects(piece);
-            endStopsAtTheMargin(piece, page.width() * 96.0 / printer.logicalDpiX());
+            readyForPaper(piece, widthInPixels);
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
@@ -329,10 +340,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             if (!atTheFoot || !atTheFoot(mark))
                 return nullptr;
             std::shared_ptr<QTextDocument> note = noteDocument(mark);
-            withoutMargins(*note);
-            withoutLigatures(*note);
-            installTextObjects(*note);
-            endStopsAtTheMargin(*note, page.width() * 96.0 / printer.logicalDpiX());
+            readyForPaper(*note, widthInPixels);
             layOutFor(*note, &printer);
             note->setTextWidth(page.width());
             return note;

@@ -202,7 +202,7 @@ constexpr KeywordTable buildTable()
             {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
             {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
             {"titlepg", P::TitlePage},    {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
-            {"fet", P::NotesAtTheEnd},    {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
+            {"fet", P::EndnotesOnly},     {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));

@@ -194,8 +194,9 @@ enum class PageWord : char16_t {
     HeaderDistance,
     FooterDistance,
     TitlePage,
-    NotesAtTheEnd, // enddoc, endnotes, fet1
-    NotesAtTheFoot // ftnbj, ftntj
+    NotesAtTheEnd,  // enddoc, endnotes
+    NotesAtTheFoot, // ftnbj, ftntj
+    EndnotesOnly    // fet: 1 for every note an endnote, 0 and 2 leave footnotes where the document puts them
 };
 
 struct KeywordInfo {

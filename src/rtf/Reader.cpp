@@ -323,12 +323,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         // The document's page, or its first section's: later sections' are not shown.
         if (!m_pageSettled) {
             const auto which = static_cast<PageWord>(info.character);
-            const bool flag = which == PageWord::TitlePage || which == PageWord::NotesAtTheFoot ||
-                              (which == PageWord::NotesAtTheEnd && token.bytes != "fet");
-            // \fet1: every note is an endnote; \fet0 and \fet2 leave footnotes where the document puts them.
-            setPageWord(which, flag                               ? int(!token.hasParameter || p != 0)
-                               : which == PageWord::NotesAtTheEnd ? int(p == 1)
-                                                                  : p);
+            const bool flag =
+                which == PageWord::TitlePage || which == PageWord::NotesAtTheEnd || which == PageWord::NotesAtTheFoot;
+            setPageWord(which, flag ? int(!token.hasParameter || p != 0) : p);
         }
         return;
     case Keyword::Special: appendCharacter(info.character); return;

@@ -31,6 +31,10 @@ void Reader::setPageWord(PageWord which, int value)
         if (value != 0)
             m_page.notesAtTheEnd = false;
         break;
+    case PageWord::EndnotesOnly:
+        if (value == 1)
+            m_page.notesAtTheEnd = true;
+        break;
     case PageWord::DefaultTab:
         if (clamped > 0)
             m_page.defaultTab = clamped;
