@@ -4,6 +4,7 @@
 #include "ParagraphIndents.h"
 #include "ParagraphKeeping.h"
 #include "ParagraphSpacing.h"
+#include "SectionFormats.h"
 #include "TableFormats.h"
 #include "pictures/Picture.h"
 #include "typography/LineCount.h"
@@ -61,6 +62,10 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
         format.setProperty(KeepWithNextProperty, true);
     if (p.widowControl)
         format.setProperty(WidowControlProperty, true);
+    if (p.columnBreakBefore)
+        format.setProperty(ColumnBreakProperty, true);
+    if (p.section)
+        setSection(format, *p.section);
     return format;
 }
 

@@ -1,4 +1,5 @@
 #include "RichEdit.h"
+#include "SectionFormats.h"
 
 #include "BackgroundWork.h"
 #include "BlocksInSight.h"
@@ -474,7 +475,11 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
         cursor.beginEditBlock();
         if (cursor.hasSelection())
             cursor.removeSelectedText();
-        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        // The new paragraph goes on in the section and column of the one split.
+        QTextBlockFormat format = cursor.blockFormat();
+        setSection(format, std::nullopt);
+        format.clearProperty(ColumnBreakProperty);
+        cursor.insertBlock(format, cursor.charFormat());
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();

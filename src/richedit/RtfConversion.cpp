@@ -6,6 +6,7 @@
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
 #include "ParagraphSpacing.h"
+#include "SectionFormats.h"
 #include "rtf/Writer.h"
 
 #include <QBrush>
@@ -139,6 +140,9 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     p.keepTogether = format.nonBreakableLines();
     p.keepWithNext = format.boolProperty(KeepWithNextProperty);
     p.widowControl = format.boolProperty(WidowControlProperty);
+    p.columnBreakBefore = format.boolProperty(ColumnBreakProperty);
+    if (const std::optional<rtf::SectionFormat> section = sectionOf(format))
+        p.section = *section;
     readSpacing(format, p);
     return p;
 }

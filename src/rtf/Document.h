@@ -181,6 +181,25 @@ struct TabStop {
     bool operator==(const TabStop &) const = default;
 };
 
+/// How a section starts: on a page of its own, on the page the one before
+/// ends on (\sbknone), in the next column (\sbkcol), or on the next odd or
+/// even page (\sbkodd, \sbkeven).
+enum class SectionBreak : quint8 { Page, None, Column, OddPage, EvenPage };
+
+/// A section's own layout (\sectd …): how it starts, its columns (\cols),
+/// the space between them (\colsx, twips) and a line there (\linebetcol),
+/// and the number its pages count from (\pgnrestart, \pgnstarts).
+inline constexpr int MaxColumns = 20;
+struct SectionFormat {
+    SectionBreak start = SectionBreak::Page;
+    int columns = 1;
+    int columnSpace = 720;
+    bool lineBetween = false;
+    bool restartPageNumbers = false;
+    int firstPageNumber = 1;
+    bool operator==(const SectionFormat &) const = default;
+};
+
 /// Where Word puts the space of \sbauto and \saauto: 14 points.
 inline constexpr int AutoParagraphSpace = 280;
 
@@ -227,6 +246,10 @@ struct ParaFormat {
     bool contextualSpacing = false;  // \contextualspace: no space between paragraphs that both have it
     QList<TabStop> tabs;             // in the order of their positions
     OutOfLine<ParagraphFrame> frame; // few paragraphs have one
+    bool columnBreakBefore = false;  // a \column before it: it starts the next column
+    // The section it begins, for the first paragraph of a section after a
+    // \sect, or of the first section where that has a layout of its own.
+    OutOfLine<SectionFormat> section;
     bool operator==(const ParaFormat &) const = default;
     /// The space before and after as laid out.
     int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }

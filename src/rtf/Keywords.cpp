@@ -107,8 +107,19 @@ constexpr KeywordTable buildTable()
     add("zwnj", K::Special, 0x200C);
     add("par", K::ParagraphEnd);
     add("sect", K::SectionEnd);
-    add("sbknone", K::SectionOnSamePage);
-    add("sbkcol", K::SectionOnSamePage);
+    add("column", K::ColumnBreak);
+    add("sectd", K::SectionDefaults);
+    {
+        using S = SectionWord;
+        const std::pair<std::string_view, S> sectionWords[] = {
+            {"sbkpage", S::BreakPage},   {"sbknone", S::BreakNone},      {"sbkcol", S::BreakColumn},
+            {"sbkodd", S::BreakOdd},     {"sbkeven", S::BreakEven},      {"cols", S::Columns},
+            {"colsx", S::ColumnSpace},   {"linebetcol", S::LineBetween}, {"pgnrestart", S::RestartNumbers},
+            {"pgncont", S::NumbersGoOn}, {"pgnstarts", S::FirstNumber},
+        };
+        for (const auto &[w, which] : sectionWords)
+            add(w, K::SectionWord, static_cast<char16_t>(which));
+    }
     add("page", K::PageBreak);
     add("chpgn", K::PageNumber);
     add("pagebb", K::PageBreakBefore);

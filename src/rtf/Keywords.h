@@ -71,9 +71,12 @@ enum class Keyword {
     // text
     Special,
     ParagraphEnd,
-    PageBreak,  // ends the paragraph; the next one starts a page
-    SectionEnd, // ends the paragraph; the next section starts a page, unless it says otherwise
-    SectionOnSamePage,
+    PageBreak,       // ends the paragraph; the next one starts a page
+    SectionEnd,      // ends the paragraph; the next section starts a page, unless it says otherwise
+    ColumnBreak,     // ends the paragraph; the next one starts a column
+    SectionDefaults, // \sectd
+    // a section's layout: the KeywordInfo's character is a SectionWord
+    SectionWord,
     PageNumber, // \chpgn
     // character formatting
     Plain,
@@ -197,6 +200,20 @@ enum class PageWord : char16_t {
     NotesAtTheEnd,  // enddoc, endnotes
     NotesAtTheFoot, // ftnbj, ftntj
     EndnotesOnly    // fet: 1 for every note an endnote, 0 and 2 leave footnotes where the document puts them
+};
+
+enum class SectionWord : char16_t {
+    BreakPage,
+    BreakNone,
+    BreakColumn,
+    BreakOdd,
+    BreakEven,
+    Columns,
+    ColumnSpace,
+    LineBetween,
+    RestartNumbers,
+    NumbersGoOn,
+    FirstNumber
 };
 
 struct KeywordInfo {

@@ -335,11 +335,20 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::ParagraphEnd: endParagraph(); return;
     case Keyword::PageBreak:
-    case Keyword::SectionEnd:
         endParagraph();
         m_breakBeforeNext = true;
         return;
-    case Keyword::SectionOnSamePage: m_breakBeforeNext = false; return;
+    case Keyword::SectionEnd:
+        endParagraph();
+        m_sectionBegins = true;
+        m_firstSection = false;
+        return;
+    case Keyword::ColumnBreak:
+        endParagraph();
+        m_columnBreakNext = true;
+        return;
+    case Keyword::SectionDefaults: m_section = {}; return;
+    case Keyword::SectionWord: setSectionWord(static_cast<SectionWord>(info.character), token); return;
     case Keyword::Cell:
     case Keyword::NestedCell: endCell(); return;
     case Keyword::Row: endRow(false); return;
@@ -676,14 +685,22 @@ ReadError Reader::run()
     if (m_tokens.binaryOverrun())
         return ReadError::BinaryOverrun;
     flushBytes();
-    // The document's last paragraph; when it holds nothing it stands outside any table.
-    if (m_paragraphLevel < 0) {
+    // The document's last paragraph; when it holds nothing it stands outside
+    // any table, and a break before it (a file ending with \page or \sect)
+    // starts no page of nothing.
+    const bool empty = m_paragraphLevel < 0;
+    if (empty) {
         m_paragraphLevel = 0;
         m_sink.beginParagraph(0);
     }
     ParaFormat last = m_finalParagraph.value_or(paragraphFormat(state()));
     numberList(last);
     last.tableLevel = m_paragraphLevel;
+    if (!empty) {
+        last.pageBreakBefore = last.pageBreakBefore || m_breakBeforeNext;
+        last.columnBreakBefore = m_columnBreakNext;
+        markSectionStart(last);
+    }
     m_sink.pageFormat(m_page);
     m_sink.endParagraph(last);
     return ReadError::None;

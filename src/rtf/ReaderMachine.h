@@ -352,6 +352,12 @@ private:
     int m_documentCodePage = 1252;
     QList<std::optional<Rgb>> m_colors;
     bool m_breakBeforeNext = false; // after a \page
+    bool m_columnBreakNext = false; // after a \column
+    // The section being read: its layout so far; whether a \sect began it
+    // and its first paragraph is still to end; whether it is the first.
+    SectionFormat m_section;
+    bool m_sectionBegins = false;
+    bool m_firstSection = true;
     // The kept group being read: its RTF so far, the depth of its group, what it is.
     QByteArray m_kept;
     size_t m_keptDepth = 0;
@@ -414,6 +420,9 @@ private:
     PageFormat m_page;
     bool m_pageSettled = false;
     void setPageWord(PageWord which, int value);
+    void setSectionWord(SectionWord which, const Token &token);
+    // What a paragraph that ends takes of the section it is in.
+    void markSectionStart(ParaFormat &format);
     // The style sheet: each style's formatting words, in order, its base's first.
     // Paragraph and character styles apart: a text may name a paragraph's style as a character's.
     static qint64 styleKey(int number, bool character) { return qint64(number) * 2 + (character ? 1 : 0); }

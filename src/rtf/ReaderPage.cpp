@@ -42,4 +42,45 @@ void Reader::setPageWord(PageWord which, int value)
     }
 }
 
+void Reader::setSectionWord(SectionWord which, const Token &token)
+{
+    SectionFormat &section = m_section;
+    const int value = token.hasParameter ? token.parameter : -1;
+    switch (which) {
+    case SectionWord::BreakPage: section.start = SectionBreak::Page; break;
+    case SectionWord::BreakNone: section.start = SectionBreak::None; break;
+    case SectionWord::BreakColumn: section.start = SectionBreak::Column; break;
+    case SectionWord::BreakOdd: section.start = SectionBreak::OddPage; break;
+    case SectionWord::BreakEven: section.start = SectionBreak::EvenPage; break;
+    case SectionWord::Columns: section.columns = std::clamp(value, 1, MaxColumns); break;
+    case SectionWord::ColumnSpace:
+        if (value >= 0)
+            section.columnSpace = std::min(value, MaxParagraphSpace);
+        break;
+    case SectionWord::LineBetween: section.lineBetween = value != 0; break;
+    case SectionWord::RestartNumbers: section.restartPageNumbers = value != 0; break;
+    case SectionWord::NumbersGoOn: section.restartPageNumbers = false; break;
+    case SectionWord::FirstNumber:
+        if (value >= 0)
+            section.firstPageNumber = std::min(value, 32767);
+        break;
+    }
+}
+
+void Reader::markSectionStart(ParaFormat &format)
+{
+    // A section's words come before its first paragraph ends (writers give
+    // them right after the \sect): that paragraph carries them.
+    if (m_sectionBegins || (m_firstSection && !(m_section == SectionFormat())))
+        format.section = m_section;
+    if (m_sectionBegins) {
+        // A section that starts on a page of its own starts it with its first paragraph.
+        const SectionBreak start = m_section.start;
+        if (start == SectionBreak::Page || start == SectionBreak::OddPage || start == SectionBreak::EvenPage)
+            format.pageBreakBefore = true;
+        m_sectionBegins = false;
+    }
+    m_firstSection = false;
+}
+
 } // namespace scrivane::rtf::reading

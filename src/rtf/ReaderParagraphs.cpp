@@ -96,6 +96,11 @@ ParaFormat Reader::finishParagraph()
         format.pageBreakBefore = true; // the page that a \page before it began
         m_breakBeforeNext = false;
     }
+    if (m_columnBreakNext) {
+        format.columnBreakBefore = true;
+        m_columnBreakNext = false;
+    }
+    markSectionStart(format);
     m_paragraphLevel = -1;
     return format;
 }

@@ -444,10 +444,13 @@ bool RtfWriter::startsRow(const Paragraph &p) const { return p.format.tableLevel
 void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
 {
     WriteBuffer &body = m_body;
+    // The paragraph before ends with the break this one starts after.
     if (m_parPending) {
-        body += "\\par\r\n";
+        body += p.format.section ? "\\sect\r\n" : p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
         m_parPending = false;
     }
+    if (p.format.section)
+        sectionWords(body, *p.format.section);
     m_lineStart = body.size();
     const int level = std::clamp(p.format.tableLevel, 0, MaxTableLevel);
     if (level == 0) {
@@ -477,7 +480,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         opening.add("\\ri", p.format.rightIndent);
     if (p.format.firstIndent != 0)
         opening.add("\\fi", p.format.firstIndent);
-    if (p.format.pageBreakBefore)
+    if (p.format.pageBreakBefore && !startsItsOwnPage(p.format))
         opening << "\\pagebb";
     if (p.format.keepWithNext)
         opening << "\\keepn";
@@ -603,6 +606,40 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     paragraphEnd(body, p, level);
     if (level == 1 && p.end == ParagraphEnd::Row)
         m_inRow = false;
+}
+
+bool RtfWriter::startsItsOwnPage(const ParaFormat &format)
+{
+    if (!format.section)
+        return false;
+    const SectionBreak start = format.section->start;
+    return start == SectionBreak::Page || start == SectionBreak::OddPage || start == SectionBreak::EvenPage;
+}
+
+void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)
+{
+    static const SectionFormat defaults;
+    Words words;
+    words << "\\sectd";
+    switch (section.start) {
+    case SectionBreak::Page: break;
+    case SectionBreak::None: words << "\\sbknone"; break;
+    case SectionBreak::Column: words << "\\sbkcol"; break;
+    case SectionBreak::OddPage: words << "\\sbkodd"; break;
+    case SectionBreak::EvenPage: words << "\\sbkeven"; break;
+    }
+    if (section.columns != defaults.columns)
+        words.add("\\cols", section.columns);
+    if (section.columnSpace != defaults.columnSpace)
+        words.add("\\colsx", section.columnSpace);
+    if (section.lineBetween)
+        words << "\\linebetcol";
+    if (section.restartPageNumbers)
+        words << "\\pgnrestart";
+    if (section.firstPageNumber != defaults.firstPageNumber)
+        words.add("\\pgnstarts", section.firstPageNumber);
+    words.appendTo(out);
+    out += "\r\n";
 }
 
 QByteArray RtfWriter::frameWords(const ParagraphFrame &frame)

@@ -202,6 +202,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("character formats") << "character-formats.rtf";
         QTest::newRow("page breaks") << "page-breaks.rtf";
+        QTest::newRow("sections and columns") << "sections-columns.rtf";
         QTest::newRow("links") << "field-hyperlink.rtf";
         QTest::newRow("properties, a note, a bookmark") << "info-footnote-bookmark.rtf";
     }
@@ -216,6 +217,30 @@ private slots:
         QCOMPARE(rtf::writeRtf(shown), rtf::writeRtf(read.document));
         QVERIFY(shown == read.document);
         QVERIFY(!editor.lines().join(QLatin1Char(' ')).contains(QStringLiteral("caché")));
+    }
+
+    // Enter at the end of a section's first paragraph goes on in that section:
+    // it begins no second one, nor another column.
+    void enterBeginsNoSection()
+    {
+        RichEdit editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("sections-columns.rtf"))));
+        const auto count = [&editor](const char *word) {
+            return rtf::writeRtf(toRtfDocument(*editor.document())).count(word);
+        };
+        const qsizetype sections = count("\\sectd"), columns = count("\\column");
+        QTextCursor cursor(editor.document());
+        for (const char *starting : {"Paragraphe 1.", "D\u00e9but de la deuxi\u00e8me"}) {
+            cursor = editor.document()->find(QString::fromUtf8(starting));
+            QVERIFY(!cursor.isNull());
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            editor.setTextCursor(cursor);
+            QTest::keyClick(&editor, Qt::Key_Return);
+        }
+        QCOMPARE(count("\\sectd"), sections);
+        QCOMPARE(count("\\column"), columns);
     }
 
     void hiddenTextTakesNoRoomAndGoesWithItsText()

@@ -810,6 +810,58 @@ private slots:
         QCOMPARE(found, starts);
     }
 
+    // Sections and columns: each section's layout on its first paragraph, the
+    // page break of a section that starts a page, a column break; all written
+    // back as read.
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("continuous, in columns")
+            << QByteArray(
+                   "{\\rtf1 Un\\par Deux\\sect\\sectd\\sbknone\\cols2\\colsx400\\linebetcol Trois\\column Quatre\\par}")
+            << QStringList({"Un", "Deux", "Trois [none 2 400 line]", "Quatre |", ""});
+        QTest::newRow("a first section of its own, then a page")
+            << QByteArray("{\\rtf1\\sectd\\cols3 Un\\sect\\sectd Deux\\par}")
+            << QStringList({"Un [page 3 720]", "Deux [page 1 720] page", ""});
+        QTest::newRow("a layout goes on without \\sectd")
+            << QByteArray("{\\rtf1\\sbknone\\cols2 Un\\sect Deux\\sect\\sectd\\sbkodd\\pgnrestart\\pgnstarts5 Trois}")
+            << QStringList({"Un [none 2 720]", "Deux [none 2 720]", "Trois [odd 1 720 restart 5] page"});
+        QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
+                                              << QStringList({"Un", "Deux [even 20 720] page"});
+    }
+    void sections()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QStringList, paragraphs);
+        const auto describe = [](const Document &document) {
+            QStringList described;
+            for (const Paragraph &p : document.paragraphs) {
+                QString line = p.text();
+                if (const auto &s = p.format.section) {
+                    static const char *const starts[] = {"page", "none", "column", "odd", "even"};
+                    line += QStringLiteral(" [%1 %2 %3").arg(starts[int(s->start)]).arg(s->columns).arg(s->columnSpace);
+                    if (s->lineBetween)
+                        line += QStringLiteral(" line");
+                    if (s->restartPageNumbers)
+                        line += QStringLiteral(" restart %1").arg(s->firstPageNumber);
+                    line += QLatin1Char(']');
+                }
+                if (p.format.pageBreakBefore)
+                    line += QStringLiteral(" page");
+                if (p.format.columnBreakBefore)
+                    line += QStringLiteral(" |");
+                described << line;
+            }
+            return described;
+        };
+        const ReadResult read = readRtf(rtf);
+        QVERIFY(read.ok());
+        QCOMPARE(describe(read.document), paragraphs);
+        const ReadResult back = readRtf(writeRtf(read.document));
+        QCOMPARE(describe(back.document), paragraphs);
+    }
+
     // Spaces, line spacing, tab stops and the page: read as written, and
     // written back so that reading gives them again.
     void spacingTabsAndPage()

@@ -1,0 +1,21 @@
+#include "SectionFormats.h"
+
+namespace scrivane {
+
+std::optional<rtf::SectionFormat> sectionOf(const QTextFormat &format)
+{
+    const QVariant value = format.property(SectionProperty);
+    if (!value.canConvert<rtf::SectionFormat>())
+        return std::nullopt;
+    return value.value<rtf::SectionFormat>();
+}
+
+void setSection(QTextFormat &format, const std::optional<rtf::SectionFormat> &section)
+{
+    if (section)
+        format.setProperty(SectionProperty, QVariant::fromValue(*section));
+    else
+        format.clearProperty(SectionProperty);
+}
+
+} // namespace scrivane
