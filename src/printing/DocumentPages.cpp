@@ -118,7 +118,8 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
         fittedMargins(margins + furniture.growMarginsToFit(paper.width() - margins.left() - margins.right()), paper);
     const auto decorate = [&furniture](QPainter &painter, const PageInView &view) {
         drawParagraphDecorations(painter, view.laidOut, view.area);
-        furniture.draw(painter, view.area, view.page, view.pages, view.pageOf);
+        if (view.furnish)
+            furniture.draw(painter, view.textArea, view.page, view.pages, view.pageOf);
     };
     // Footnotes at the foot of their page, as Word puts them, unless the
     // document puts its notes at its end; endnotes after the text.

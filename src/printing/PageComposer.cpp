@@ -1,7 +1,10 @@
 #include "PageComposer.h"
 
+#include "ColumnFlow.h"
 #include "DocumentCopy.h"
 #include "PageKeeping.h"
+#include "SectionFormats.h"
+#include "TextObjects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -87,10 +90,12 @@ double firstLineOffset(const QTextDocument &piece, int paragraph = 0)
 }
 
 // Sets a piece's first line `offset` below the top of its first page, as the
-// piece before it laid it out: a paragraph as high as what its own space
-// above leaves goes before it (its height in the layout's units found by
-// laying it out, since the layout may scale it for its device).
-void setOffAtTheTop(QTextDocument &piece, double offset)
+// piece before it laid it out (or, `belowItsSpace`, that far and its own
+// space above further, under text that ends `offset` down the page): a
+// paragraph as high as what its own space above leaves goes before it (its
+// height in the layout's units found by laying it out, since the layout may
+// scale it for its device).
+void setOffAtTheTop(QTextDocument &piece, double offset, bool belowItsSpace = false)
 {
     QTextCursor cursor = paragraphOfNoHeightAtTheTop(piece);
     // No break of its own: the piece starts a page already.
@@ -101,6 +106,8 @@ void setOffAtTheTop(QTextDocument &piece, double offset)
     };
     spaceOf(0);
     const double least = firstLineOffset(piece, 1);
+    if (belowItsSpace)
+        offset += least;
     if (least + 0.25 >= offset)
         return;
     spaceOf(offset - least);
@@ -120,10 +127,7 @@ int ComposedPages::Piece::positionOf(int copyPosition) const
     return position;
 }
 
-int ComposedPages::pageCount() const
-{
-    return pieces.empty() ? 1 : std::max(1, pieces.back().firstPage + pieces.back().pages);
-}
+int ComposedPages::pageCount() const { return std::max<int>(1, int(pages.size())); }
 
 int ComposedPages::pageOf(int position) const
 {
@@ -134,6 +138,16 @@ int ComposedPages::pageOf(int position) const
     const Piece &piece = *std::prev(after);
     const QTextDocument &laidOut = *piece.document;
     const QTextBlock block = laidOut.findBlock(std::clamp(piece.positionOf(position), 0, laidOut.characterCount() - 1));
+    if (!piece.columns.empty()) {
+        // The column its first line is printed in.
+        const QTextLayout *layout = block.layout();
+        double top = laidOut.documentLayout()->blockBoundingRect(block).top();
+        if (layout != nullptr && layout->lineCount() > 0)
+            top = layout->position().y() + layout->lineAt(0).y();
+        const auto column = std::find_if(piece.columns.rbegin(), piece.columns.rend(),
+                                         [top](const Piece::Column &c) { return c.top <= top + 0.25; });
+        return column == piece.columns.rend() ? piece.columns.front().page : column->page;
+    }
     const double height = laidOut.pageSize().height();
     if (!block.isValid() || height <= 0)
         return piece.firstPage;
@@ -146,16 +160,111 @@ int ComposedPages::pageOf(int position) const
     return piece.firstPage + std::clamp(page, 0, std::max(0, piece.pages - 1));
 }
 
-ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
-                           int pieceCharacters, const FootnoteRoom::LayOutNote &layOutNote, double separator)
+namespace {
+
+// A stretch of the document laid out alike: its sections in one column, on
+// pages a piece at a time, or in the same columns, in one flow.
+struct Run {
+    int from = 0;
+    int to = -1; // where the next starts; -1 for the last
+    int columns = 1;
+    int columnSpace = 0; // twips
+    bool lineBetween = false;
+    bool startsPage = true;
+};
+
+bool breaksPageBefore(const QTextBlockFormat &format)
 {
+    return (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+}
+
+// The runs of the document, split where a section changes its columns (and
+// at the paragraph after a table that begins such a section).
+std::vector<Run> runsOf(const QTextDocument &document)
+{
+    std::vector<Run> runs(1);
+    std::optional<rtf::SectionFormat> waiting; // of a section that begins with a table
+    const auto begins = [&runs](const rtf::SectionFormat &section, const QTextBlock &block) {
+        const int columns = std::clamp(section.columns, 1, rtf::MaxColumns);
+        Run &current = runs.back();
+        const bool same = columns == current.columns && (columns == 1 || (section.columnSpace == current.columnSpace &&
+                                                                          section.lineBetween == current.lineBetween));
+        if (same)
+            return;
+        Run next{block.position(),
+                 -1,
+                 columns,
+                 section.columnSpace,
+                 section.lineBetween,
+                 breaksPageBefore(block.blockFormat())};
+        if (block.position() == 0) {
+            current = next;
+            return;
+        }
+        current.to = block.position();
+        runs.push_back(next);
+    };
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *frame = it.currentFrame(); frame != nullptr) {
+            if (!waiting)
+                waiting = sectionOf(document.findBlock(frame->firstPosition()).blockFormat());
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (std::optional<rtf::SectionFormat> section = sectionOf(block.blockFormat()); section || waiting)
+            begins(section ? *section : *waiting, block);
+        waiting.reset();
+    }
+    return runs;
+}
+
+// How far down its last page a piece laid out on pages reaches, the space
+// below its last paragraph included.
+double reachOnLastPage(const QTextDocument &piece, double pageHeight, int pages)
+{
+    const QTextBlock last = piece.lastBlock();
+    const double bottom = piece.documentLayout()->blockBoundingRect(last).bottom() +
+                          std::max(0.0, last.blockFormat().bottomMargin()) * layoutScale(piece);
+    return std::clamp(bottom - (pages - 1) * pageHeight, 0.0, pageHeight);
+}
+
+struct Composer {
+    const QTextDocument &document;
+    const Composition &composition;
     ComposedPages composed;
-    int from = 0, firstPage = 0;
-    double offset = 0; // of the piece's first line, as the piece before laid it out
-    int characters = pieceCharacters;
+    int lastPage = -1; // the last page printed on
+    double reach = 0;  // how far down it its text reaches
+
+    ComposedPages::Page &page(int number)
+    {
+        if (composed.pages.size() <= size_t(number))
+            composed.pages.resize(size_t(number) + 1);
+        return composed.pages.at(size_t(number));
+    }
+    std::optional<FootnoteRoom> footnotes() const
+    {
+        if (!composition.layOutNote)
+            return std::nullopt;
+        return FootnoteRoom(composition.layOutNote, composition.separator);
+    }
+    void inOneColumn(const Run &run, int firstPage, double top);
+    void inColumns(const Run &run, int firstPage, double top, bool balance);
+};
+
+void Composer::inOneColumn(const Run &run, int firstPage, double top)
+{
+    const double pageHeight = composition.page.height();
+    int from = run.from;
+    double offset = top;      // of the piece's first line, as the piece before laid it out
+    bool continued = top > 0; // the run goes on below what was printed before it
+    int characters = composition.pieceCharacters;
     for (;;) {
-        const int to = textParagraphAtOrAfter(document, from + characters);
-        std::unique_ptr<QTextDocument> piece = copyOfPart(document, from, to);
+        int to = textParagraphAtOrAfter(document, from + characters);
+        if (run.to >= 0 && (to < 0 || to > run.to))
+            to = run.to;
+        // A run's end is the next run's first paragraph: its last piece ends
+        // before that paragraph's start, with no empty one after it.
+        std::unique_ptr<QTextDocument> piece = copyOfPart(document, from, to == run.to && to > 0 ? to - 1 : to);
         if (from > 0) {
             // It starts a page already: a break asked for before it would
             // leave that page blank.
@@ -163,44 +272,126 @@ ComposedPages composePages(const QTextDocument &document, double pageHeight, con
             format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(piece->firstBlock()).setBlockFormat(format);
         }
-        int shift = prepare(*piece, from == 0, to < 0);
-        if (from > 0 && firstLineOffset(*piece) + 0.25 < offset) {
+        int shift = composition.prepare(*piece, from == 0, to < 0, composition.page);
+        if (continued || (from > 0 && firstLineOffset(*piece) + 0.25 < offset)) {
             shift += 1;
-            setOffAtTheTop(*piece, offset);
+            setOffAtTheTop(*piece, offset, continued);
             // Laid out anew from its top: after the changes of its first
             // paragraph, Qt's lazy layout left later paragraphs it had laid
             // out stale, and a paragraph moved to the next page further on
             // then left those after it without lines (their text lost).
             piece->markContentsDirty(0, piece->characterCount());
         }
-        std::optional<FootnoteRoom> footnotes;
-        if (layOutNote)
-            footnotes.emplace(layOutNote, separator);
-        keepParagraphsOnTheirPages(*piece, pageHeight, footnotes ? &*footnotes : nullptr);
+        continued = false;
+        std::optional<FootnoteRoom> notes = footnotes();
+        keepParagraphsOnTheirPages(*piece, pageHeight, notes ? &*notes : nullptr);
         const int pages = std::max(1, piece->pageCount());
-        std::vector<int> splits = footnotes ? footnotes->splits() : std::vector<int>();
-        auto notes = footnotes ? footnotes->notesByPage() : std::vector<std::vector<std::shared_ptr<QTextDocument>>>();
-        if (to < 0) {
-            composed.pieces.push_back(
-                {std::move(piece), from, shift, firstPage, pages, std::move(splits), std::move(notes)});
-            return composed;
+        std::vector<int> splits = notes ? notes->splits() : std::vector<int>();
+        auto notesByPage = notes ? notes->notesByPage() : std::vector<std::vector<std::shared_ptr<QTextDocument>>>();
+        const bool ends = to == run.to;
+        std::optional<Cut> cut;
+        if (!ends) {
+            cut = lastCut(*piece, pageHeight, pages, splits);
+            if (!cut) {
+                // No page here starts with a paragraph of its own (one table,
+                // one long paragraph): the piece takes in more.
+                characters = std::min(characters * 2, 1 << 29);
+                continue;
+            }
         }
-        const std::optional<Cut> cut = lastCut(*piece, pageHeight, pages, splits);
-        if (!cut) {
-            // No page here starts with a paragraph of its own (one table, one
-            // long paragraph): the piece takes in more.
-            characters = std::min(characters * 2, 1 << 29);
-            continue;
+        const int printed = ends ? pages : cut->page;
+        const size_t index = composed.pieces.size();
+        for (int i = 0; i < printed; ++i)
+            page(firstPage + i)
+                .placements.push_back({index, i, -1, QRectF(QPointF(0, i * pageHeight), composition.page), QPointF()});
+        if (ends) {
+            lastPage = firstPage + pages - 1;
+            reach = reachOnLastPage(*piece, pageHeight, pages);
         }
-        // The cut's position in the copy: the paragraph ends put in before it are not the copy's.
-        const int putIn = int(std::lower_bound(splits.begin(), splits.end(), cut->position) - splits.begin());
         composed.pieces.push_back(
-            {std::move(piece), from, shift, firstPage, cut->page, std::move(splits), std::move(notes)});
+            {std::move(piece), from, shift, firstPage, printed, std::move(splits), std::move(notesByPage), {}});
+        if (ends)
+            return;
+        // The cut's position in the copy: the paragraph ends put in before it are not the copy's.
+        const auto &kept = composed.pieces.back().splits;
+        const int putIn = int(std::lower_bound(kept.begin(), kept.end(), cut->position) - kept.begin());
         firstPage += cut->page;
         from += cut->position - putIn - shift;
         offset = cut->offset;
-        characters = pieceCharacters;
+        characters = composition.pieceCharacters;
     }
+}
+
+void Composer::inColumns(const Run &run, int firstPage, double top, bool balance)
+{
+    const QSizeF area = composition.page;
+    // Columns no narrower than an inch's worth of the text, as many as fit.
+    const double space = std::clamp(run.columnSpace * composition.unitsPerTwip, 0.0, area.width() / 4);
+    int columns = run.columns;
+    const double narrowest = 1440 * composition.unitsPerTwip / 2;
+    while (columns > 1 && (area.width() - (columns - 1) * space) / columns < narrowest)
+        --columns;
+    const double width = (area.width() - (columns - 1) * space) / columns;
+    std::unique_ptr<QTextDocument> flow = copyOfPart(document, run.from, run.to > 0 ? run.to - 1 : run.to);
+    const int shift = composition.prepare(*flow, run.from == 0, run.to < 0, QSizeF(width, -1));
+    std::optional<FootnoteRoom> notes = footnotes();
+    const std::vector<FlowUnit> units = unitsOf(*flow, notes ? &*notes : nullptr);
+    const ColumnsPlaced placed = placeInColumns(units, columns, top, area.height(), composition.separator, balance);
+    const size_t index = composed.pieces.size();
+    ComposedPages::Piece piece{std::move(flow), run.from, shift, firstPage, placed.pages, {}, {}, {}};
+    std::vector<std::pair<double, double>> extent(size_t(placed.pages), {area.height(), 0.0}); // by page
+    for (const ColumnCut &cut : placed.cuts) {
+        const double x = cut.column * (width + space);
+        page(firstPage + cut.page)
+            .placements.push_back({index, -1, int(piece.columns.size()),
+                                   QRectF(-space / 2, cut.top, width + space, cut.bottom - cut.top),
+                                   QPointF(x - space / 2, cut.at)});
+        const FlowUnit &first = units.at(cut.firstUnit), &last = units.at(cut.lastUnit);
+        piece.columns.push_back(
+            {cut.top, cut.bottom, firstPage + cut.page, first.block, first.line, last.block, last.line});
+        auto &[upper, lower] = extent.at(size_t(cut.page));
+        upper = std::min(upper, cut.at);
+        lower = std::max(lower, cut.at + cut.bottom - cut.top);
+    }
+    for (int p = 0; p < placed.pages; ++p) {
+        ComposedPages::Page &onPage = page(firstPage + p);
+        if (size_t(p) < placed.notes.size())
+            onPage.footnotes.insert(onPage.footnotes.end(), placed.notes.at(size_t(p)).begin(),
+                                    placed.notes.at(size_t(p)).end());
+        const auto [upper, lower] = extent.at(size_t(p));
+        // The lines between columns run down as far as the text in any of them.
+        if (run.lineBetween && lower > upper)
+            for (int c = 1; c < columns; ++c) {
+                const double x = c * (width + space) - space / 2;
+                onPage.rules.emplace_back(x, upper, x, lower);
+            }
+    }
+    composed.pieces.push_back(std::move(piece));
+    lastPage = firstPage + placed.pages - 1;
+    reach = placed.bottom;
+}
+
+} // namespace
+
+ComposedPages composePages(const QTextDocument &document, const Composition &composition)
+{
+    Composer composer{document, composition, {}};
+    const std::vector<Run> runs = runsOf(document);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const Run &run = runs.at(r);
+        // A run that starts no page goes on below the text before it.
+        const bool below = r > 0 && !run.startsPage;
+        const int firstPage = below ? composer.lastPage : composer.lastPage + 1;
+        const double top = below ? composer.reach : 0.0;
+        if (run.columns > 1) {
+            // Columns followed by text on their page share its lines evenly.
+            const bool balance = r + 1 < runs.size() && !runs.at(r + 1).startsPage;
+            composer.inColumns(run, firstPage, top, balance);
+        } else {
+            composer.inOneColumn(run, firstPage, top);
+        }
+    }
+    return std::move(composer.composed);
 }
 
 } // namespace scrivane

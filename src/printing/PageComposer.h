@@ -2,6 +2,10 @@
 
 #include "FootnoteRoom.h"
 
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,27 +31,62 @@ public:
         int pages = 0;                           // its pages printed from it, from its first
         std::vector<int> splits; // where paragraphs were split for the notes at a page's foot (piece positions)
         std::vector<std::vector<std::shared_ptr<QTextDocument>>> footnotes; // by page of the piece
+        // A piece set in columns is laid out in one flow, without pages: the
+        // flow's parts printed in its columns, from top to bottom, and on
+        // which of the document's pages.
+        struct Column {
+            double top, bottom;
+            int page;
+            // Its first line (its paragraph's number and the line's) and its
+            // last; -1 for a table.
+            int firstBlock, firstLine, lastBlock, lastLine;
+        };
+        std::vector<Column> columns;
         /// The piece's position of a position of the copy it holds.
         int positionOf(int copyPosition) const;
     };
     std::vector<Piece> pieces;
+
+    /// What is printed on a page: parts of pieces, each where it goes, and
+    /// the lines between its columns.
+    struct Placement {
+        size_t piece;
+        int pageOfPiece; // the piece's page printed, from its first; -1 for a column of a flow
+        int column;      // the flow's column printed (of `Piece::columns`), -1 for a page
+        QRectF source;   // the part of the piece printed, in its units
+        QPointF at;      // where the part's top left goes, from the top left of the page's text
+    };
+    struct Page {
+        std::vector<Placement> placements;
+        std::vector<QLineF> rules;
+        std::vector<std::shared_ptr<QTextDocument>> footnotes; // of the columns on the page
+    };
+    std::vector<Page> pages;
 
     int pageCount() const;
     /// The page (from 0) a position of the document is printed on.
     int pageOf(int position) const;
 };
 
-/// Composes `document` (not changed) on pages `pageHeight` high, in copies
-/// of its parts: `prepare` readies each to be laid out (its objects, its
-/// device, its page size; `first` and `last` say which part it is) and says
-/// how many characters it put before the document's own.
-/// A piece holds `pieceCharacters` at first. With `layOutNote`, footnotes
-/// are printed at the foot of their pages, under a rule `separator` high
-/// (`FootnoteRoom`).
+/// Composes `document` (not changed) on pages whose text is `page` large,
+/// in copies of its parts: `prepare` readies each to be laid out (its
+/// objects, its device; `first` and `last` say which part it is) on pages of
+/// `size` (a flow `size.width()` wide where its height is not above 0) and
+/// says how many characters it put before the document's own. A piece holds `pieceCharacters` at
+/// first. With `layOutNote`, footnotes are printed at the foot of their
+/// pages, under a rule `separator` high (`FootnoteRoom`). The sections set
+/// in columns are laid out at their columns' width (`unitsPerTwip` turns
+/// the space between columns into the layout's units) and placed in them.
 inline constexpr int PieceCharacters = 60000; // about thirty pages of text
-using PiecePreparation = std::function<int(QTextDocument &piece, bool first, bool last)>;
-ComposedPages composePages(const QTextDocument &document, double pageHeight, const PiecePreparation &prepare,
-                           int pieceCharacters = PieceCharacters, const FootnoteRoom::LayOutNote &layOutNote = {},
-                           double separator = 0);
+using PiecePreparation = std::function<int(QTextDocument &piece, bool first, bool last, const QSizeF &size)>;
+struct Composition {
+    QSizeF page;
+    PiecePreparation prepare;
+    int pieceCharacters = PieceCharacters;
+    FootnoteRoom::LayOutNote layOutNote = {};
+    double separator = 0;
+    double unitsPerTwip = 1;
+};
+ComposedPages composePages(const QTextDocument &document, const Composition &composition);
 
 } // namespace scrivane

@@ -321,21 +321,24 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             origin = QPointF();
         }
         page = QRectF(QPointF(0, 0), text);
-        // The text's width as the screen measures it, before the layout for the printer.
-        const double widthInPixels = page.width() * 96.0 / printer.logicalDpiX();
-        const auto prepare = [&](QTextDocument &piece, bool first, bool last) {
+        const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
-            readyForPaper(piece, widthInPixels);
+            // Its width as the screen measures it, before the layout for the printer.
+            readyForPaper(piece, size.width() * 96.0 / printer.logicalDpiX());
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
-            piece.setPageSize(page.size());
+            if (size.height() > 0)
+                piece.setPageSize(size);
+            else
+                piece.setTextWidth(size.width());
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };
         // A footnote laid out as the page's text is, at its width.
+        const double widthInPixels = page.width() * 96.0 / printer.logicalDpiX();
         const auto layOutNote = [&](const QTextFormat &mark) -> std::shared_ptr<QTextDocument> {
             if (!atTheFoot || !atTheFoot(mark))
                 return nullptr;
@@ -345,9 +348,12 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             note->setTextWidth(page.width());
             return note;
         };
-        composed = composePages(document, page.height(), prepare, PieceCharacters,
-                                atTheFoot ? FootnoteRoom::LayOutNote(layOutNote) : FootnoteRoom::LayOutNote(),
-                                FootnoteSeparator * printer.resolution() / 72.0);
+        Composition composition{page.size(), prepare};
+        if (atTheFoot)
+            composition.layOutNote = layOutNote;
+        composition.separator = FootnoteSeparator * printer.resolution() / 72.0;
+        composition.unitsPerTwip = printer.resolution() / 1440.0;
+        composed = composePages(document, composition);
         // A piece too long for Qt's positions at the printer's resolution (a
         // table of thousands of pages) is laid out again at a lower one.
         double tallest = 0;
@@ -364,49 +370,88 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         throw Exception(Str::CannotPrint);
     const int pages = composed.pageCount();
     const auto pageOf = [&composed](int position) { return composed.pageOf(position); };
-    for (const ComposedPages::Piece &piece : composed.pieces) {
-        QTextDocument &laidOut = *piece.document;
-        const StrayLines stray = strayLines(laidOut, page.height(), std::max(1, laidOut.pageCount()));
-        for (int i = 0; i < piece.pages; ++i) {
-            if ((piece.firstPage > 0 || i > 0) && !printer.newPage())
-                throw Exception(Str::CannotPrint);
-            for (const LineOf &line : stray.leaving.at(size_t(i)))
-                line.layout->lineAt(line.index).setPosition(QPointF(0, OffThePage));
-            std::vector<QPointF> nextPlaces;
-            for (const LineOf &line : stray.next.at(size_t(i))) {
-                QTextLine moved = line.layout->lineAt(line.index);
-                nextPlaces.push_back(moved.position());
-                moved.setPosition(QPointF(0, BelowThePages));
-            }
-            painter.save();
-            painter.translate(origin.x(), origin.y() - i * page.height());
-            QAbstractTextDocumentLayout::PaintContext context;
-            // A line that ends where the page starts, or starts where it ends, is
-            // another page's: the layout leaves out only lines wholly outside its
-            // clip, and a PDF keeps the text of what a clip hides.
-            context.clip = QRectF(0, i * page.height() + Edge, page.width(), page.height() - 2 * Edge);
-            context.palette.setColor(QPalette::Text, Qt::black);
+    std::vector<std::optional<StrayLines>> strays(composed.pieces.size()); // of pieces laid out on pages
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !printer.newPage())
+            throw Exception(Str::CannotPrint);
+        const ComposedPages::Page none;
+        const ComposedPages::Page &onPage = size_t(p) < composed.pages.size() ? composed.pages.at(size_t(p)) : none;
+        std::vector<std::shared_ptr<QTextDocument>> notes;
+        bool furnished = false; // the page's header and footer drawn
+        for (const ComposedPages::Placement &placement : onPage.placements) {
+            const ComposedPages::Piece &piece = composed.pieces.at(placement.piece);
+            QTextDocument &laidOut = *piece.document;
+            const int i = placement.pageOfPiece;
             // What stands out of the text's width into the margins (a table's
             // borders, which Word puts left of the text) is printed there.
-            painter.setClipRect(context.clip.adjusted(-inDots.left(), 0, inDots.right(), 0));
+            const QPointF shift = placement.at - placement.source.topLeft();
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            std::vector<std::pair<LineOf, QPointF>> moved; // lines of other parts, and where they were
+            const auto moveAway = [&moved](QTextLayout *lines, int line, double to) {
+                QTextLine l = lines->lineAt(line);
+                moved.push_back({{lines, line}, l.position()});
+                l.setPosition(QPointF(0, to));
+            };
+            if (i >= 0) {
+                std::optional<StrayLines> &stray = strays.at(placement.piece);
+                if (!stray)
+                    stray = strayLines(laidOut, page.height(), std::max(1, laidOut.pageCount()));
+                if (size_t(i) < stray->leaving.size())
+                    for (const LineOf &line : stray->leaving.at(size_t(i)))
+                        line.layout->lineAt(line.index).setPosition(QPointF(0, OffThePage));
+                if (size_t(i) < stray->next.size())
+                    for (const LineOf &line : stray->next.at(size_t(i)))
+                        moveAway(line.layout, line.index, BelowThePages);
+                // A line that ends where the page starts, or starts where it ends, is
+                // another page's: the layout leaves out only lines wholly outside its
+                // clip, and a PDF keeps the text of what a clip hides.
+                context.clip = placement.source.adjusted(0, Edge, 0, -Edge);
+                if (size_t(i) < piece.footnotes.size())
+                    notes.insert(notes.end(), piece.footnotes.at(size_t(i)).begin(),
+                                 piece.footnotes.at(size_t(i)).end());
+            } else {
+                // The lines of the column's first and last paragraphs that
+                // other columns print.
+                const ComposedPages::Piece::Column &column = piece.columns.at(size_t(placement.column));
+                if (QTextLayout *first = laidOut.findBlockByNumber(column.firstBlock).layout();
+                    column.firstBlock >= 0 && first != nullptr)
+                    for (int l = 0; l < column.firstLine; ++l)
+                        moveAway(first, l, OffThePage);
+                if (QTextLayout *last = laidOut.findBlockByNumber(column.lastBlock).layout();
+                    column.lastBlock >= 0 && last != nullptr)
+                    for (int l = column.lastLine + 1; l < last->lineCount(); ++l)
+                        moveAway(last, l, BelowThePages);
+                context.clip = placement.source.adjusted(0, Edge, 0, -Edge);
+            }
+            painter.save();
+            painter.translate(origin + shift);
+            painter.setClipRect(i >= 0 ? context.clip.adjusted(-inDots.left(), 0, inDots.right(), 0) : context.clip);
             // The decorations first: a page's header is then its text's first
             // words for whatever reads the page in the order it was drawn.
             if (decorate) {
                 painter.save();
-                decorate(painter, PageInView{laidOut, context.clip, piece.firstPage + i, pages, pageOf});
+                decorate(painter,
+                         PageInView{laidOut, context.clip, QRectF(-shift, page.size()), !furnished, p, pages, pageOf});
                 painter.restore();
             }
+            furnished = true;
             laidOut.documentLayout()->draw(&painter, context);
-            if (size_t(i) < piece.footnotes.size())
-                drawFootnotes(painter, piece.footnotes.at(size_t(i)), context.clip, printer.resolution());
             painter.restore();
-            for (size_t l = 0; l < nextPlaces.size(); ++l) {
-                const LineOf &line = stray.next.at(size_t(i)).at(l);
-                line.layout->lineAt(line.index).setPosition(nextPlaces.at(l));
-            }
-            if (betweenPages)
-                betweenPages();
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+                it->first.layout->lineAt(it->first.index).setPosition(it->second);
         }
+        painter.save();
+        painter.translate(origin);
+        notes.insert(notes.end(), onPage.footnotes.begin(), onPage.footnotes.end());
+        drawFootnotes(painter, notes, QRectF(QPointF(0, Edge), QSizeF(page.width(), page.height() - 2 * Edge)),
+                      printer.resolution());
+        painter.setPen(QPen(Qt::black, printer.resolution() / 144.0));
+        for (const QLineF &rule : onPage.rules)
+            painter.drawLine(rule);
+        painter.restore();
+        if (betweenPages)
+            betweenPages();
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw Exception(Str::CannotPrint);

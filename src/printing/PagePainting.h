@@ -15,13 +15,15 @@ namespace scrivane {
 
 /// A page being printed, as the decorations of a page see it.
 struct PageInView {
-    const QTextDocument &laidOut; // the laid-out part of the copy that holds the page
-    QRectF area;                  // the page's text area in its coordinates, in the printer's dots
+    const QTextDocument &laidOut; // the laid-out part of the copy printed (a page of it, or a column)
+    QRectF area;                  // the part printed, in its coordinates, in the printer's dots
+    QRectF textArea;              // the page's text area in the same coordinates
+    bool furnish;                 // the first part printed on the page, which its header and footer go with
     int page;                     // from 0
     int pages;
     std::function<int(int)> pageOf; // the page a position of the copy printed is on
 };
-/// Draws over a page what the text layout does not.
+/// Draws over each part of a page what the text layout does not.
 using PageDecoration = std::function<void(QPainter &, const PageInView &)>;
 
 /// Lays out a copy of `document` on the printer's paper inside `margins`

@@ -339,7 +339,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         m_breakBeforeNext = true;
         return;
     case Keyword::SectionEnd:
-        endParagraph();
+        // A \sect right after a paragraph's end ends that paragraph's
+        // section, as LibreOffice reads it: no empty paragraph between.
+        flushBytes();
+        if (m_paragraphLevel >= 0 || !m_pageSettled || m_lastEnd.kind != ParagraphEnd::Mark || m_lastEnd.level != 0)
+            endParagraph();
         m_sectionBegins = true;
         m_firstSection = false;
         return;

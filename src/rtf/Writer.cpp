@@ -415,6 +415,7 @@ void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
     case ParagraphEnd::Mark:
         m_parPending = true; // written when another paragraph follows
+        m_pendingIsEmpty = p.runs.isEmpty();
         return;
     case ParagraphEnd::Cell: out += level <= 1 ? "\\cell\r\n" : "\\nestcell\r\n"; return;
     case ParagraphEnd::Row:
@@ -444,9 +445,14 @@ bool RtfWriter::startsRow(const Paragraph &p) const { return p.format.tableLevel
 void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
 {
     WriteBuffer &body = m_body;
-    // The paragraph before ends with the break this one starts after.
+    // The paragraph before ends with the break this one starts after (an
+    // empty one with its mark first: a section break right after a mark
+    // ends no paragraph of its own).
     if (m_parPending) {
-        body += p.format.section ? "\\sect\r\n" : p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
+        if (p.format.section)
+            body += m_pendingIsEmpty ? "\\par\\sect\r\n" : "\\sect\r\n";
+        else
+            body += p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
         m_parPending = false;
     }
     if (p.format.section)

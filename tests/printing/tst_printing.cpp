@@ -547,10 +547,10 @@ private slots:
             QVERIFY(rtf::readRtf(rtf, sink) == rtf::ReadError::None);
         }
         constexpr double pageHeight = 600;
-        const auto prepare = [](QTextDocument &piece, bool, bool) {
+        const auto prepare = [](QTextDocument &piece, bool, bool, const QSizeF &size) {
             withoutMargins(piece);
             installTextObjects(piece);
-            piece.setPageSize(QSizeF(500, pageHeight));
+            piece.setPageSize(size);
             return 0;
         };
         // Each line: its page, its height on the page, its text.
@@ -576,8 +576,8 @@ private slots:
                 }
             return lines;
         };
-        const ComposedPages whole = composePages(source, pageHeight, prepare, 1 << 28);
-        const ComposedPages pieces = composePages(source, pageHeight, prepare, 2000);
+        const ComposedPages whole = composePages(source, {QSizeF(500, pageHeight), prepare, 1 << 28});
+        const ComposedPages pieces = composePages(source, {QSizeF(500, pageHeight), prepare, 2000});
         QCOMPARE(whole.pieces.size(), size_t(1));
         QVERIFY2(pieces.pieces.size() > 10, qPrintable(QString::number(pieces.pieces.size())));
         QVERIFY2(whole.pageCount() > 20, qPrintable(QString::number(whole.pageCount())));

@@ -827,6 +827,9 @@ private slots:
         QTest::newRow("a layout goes on without \\sectd")
             << QByteArray("{\\rtf1\\sbknone\\cols2 Un\\sect Deux\\sect\\sectd\\sbkodd\\pgnrestart\\pgnstarts5 Trois}")
             << QStringList({"Un [none 2 720]", "Deux [none 2 720]", "Trois [odd 1 720 restart 5] page"});
+        QTest::newRow("a section ended right after a paragraph: no empty one between")
+            << QByteArray("{\\rtf1 Un\\par\\sect\\sectd\\sbknone Deux\\par}")
+            << QStringList({"Un", "Deux [none 1 720]", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720] page"});
     }

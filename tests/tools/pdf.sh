@@ -213,6 +213,29 @@ for kept in '\pard\keepn\sl-300 Titre\par\pard\sl-300 Suite\par' \
   check "and the lines before it stay" grep -q "ligne 42" <(pdftotext -f 1 -l 1 "$work/keep.pdf" -)
 done
 
+# Sections in columns: two balanced columns between text across the page,
+# then a page of three with a column break.
+"$rtfconv" --to pdf "$fixtures/sections-columns.rtf" "$work/cols.pdf" 2>/dev/null
+word() { pdftotext -f "$1" -l "$1" -bbox "$work/cols.pdf" - | grep -m1 ">$2<" |
+  sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="[0-9.]*" yMax="\([0-9.]*\)".*/\1 \2 \3/'; }
+read -r x1 y1 _ <<<"$(word 1 1.)"
+read -r x7 y7 _ <<<"$(word 1 7.)"
+read -r _ yi _ <<<"$(word 1 Introduction)"
+read -r _ yc _ <<<"$(word 1 Conclusion)"
+bottom=$(pdftotext -f 1 -l 1 -bbox "$work/cols.pdf" - | grep -B1 -A0 '>\(droite\|dans\|de\|Les\|section\|se\|lisent\)\.*<' |
+  sed -n 's/.*yMax="\([0-9.]*\)".*/\1/p' | sort -n | tail -1)
+check "two columns: paragraph 7 heads the second (at $x7 $y7, 1 at $x1 $y1)" \
+  awk -v a="$x1" -v b="$x7" -v y="$y1" -v z="$y7" 'BEGIN { exit !(b - a > 240 && b - a < 270 && y == z) }'
+check "below the text across the page ($yi, $y1)" awk -v a="$yi" -v b="$y1" 'BEGIN { exit !(b > a + 20) }'
+check "the text after them below both ($yc, lowest line $bottom)" awk -v c="$yc" -v b="$bottom" 'BEGIN { exit !(c > b) }'
+check "on one page, then the three columns on the next" test "$(pdfinfo "$work/cols.pdf" | awk '/^Pages/ { print $2 }')" = 2
+read -r xs ys _ <<<"$(word 2 deuxième)"
+read -r xf yf _ <<<"$(word 2 Paragraphe)"
+check "a column break starts the next column ($xs $ys)" \
+  awk -v x="$xs" -v y="$ys" -v f="$yf" 'BEGIN { exit !(x > 220 && x < 380 && y == f) }'
+check "every paragraph printed once" test "$(pdftotext "$work/cols.pdf" - | grep -o 'Paragraphe [0-9]*' | sort -u | wc -l),$(
+  pdftotext "$work/cols.pdf" - | grep -o 'Paragraphe [0-9]*' | wc -l)" = 16,16
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
