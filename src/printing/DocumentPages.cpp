@@ -119,7 +119,7 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
     const auto decorate = [&furniture](QPainter &painter, const PageInView &view) {
         drawParagraphDecorations(painter, view.laidOut, view.area);
         if (view.furnish)
-            furniture.draw(painter, view.textArea, view.page, view.pages, view.pageOf);
+            furniture.draw(painter, view.textArea, view.page, view.number, view.pages, view.pageOf);
     };
     // Footnotes at the foot of their page, as Word puts them, unless the
     // document puts its notes at its end; endnotes after the text.

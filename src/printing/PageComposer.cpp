@@ -171,7 +171,16 @@ struct Run {
     int columnSpace = 0; // twips
     bool lineBetween = false;
     bool startsPage = true;
+    std::optional<rtf::SectionFormat> section; // that it begins with
 };
+
+// A section that starts on an odd or even page, or numbers its pages anew,
+// begins a run of its own: where it starts depends on the pages before it.
+bool numbersItsPages(const rtf::SectionFormat &section)
+{
+    return section.restartPageNumbers || section.start == rtf::SectionBreak::OddPage ||
+           section.start == rtf::SectionBreak::EvenPage;
+}
 
 bool breaksPageBefore(const QTextBlockFormat &format)
 {
@@ -189,14 +198,15 @@ std::vector<Run> runsOf(const QTextDocument &document)
         Run &current = runs.back();
         const bool same = columns == current.columns && (columns == 1 || (section.columnSpace == current.columnSpace &&
                                                                           section.lineBetween == current.lineBetween));
-        if (same)
+        if (same && !numbersItsPages(section))
             return;
         Run next{block.position(),
                  -1,
                  columns,
                  section.columnSpace,
                  section.lineBetween,
-                 breaksPageBefore(block.blockFormat())};
+                 breaksPageBefore(block.blockFormat()),
+                 section};
         if (block.position() == 0) {
             current = next;
             return;
@@ -232,8 +242,18 @@ struct Composer {
     const QTextDocument &document;
     const Composition &composition;
     ComposedPages composed;
-    int lastPage = -1; // the last page printed on
-    double reach = 0;  // how far down it its text reaches
+    int lastPage = -1;                         // the last page printed on
+    double reach = 0;                          // how far down it its text reaches
+    std::vector<std::pair<int, int>> restarts; // the pages whose numbers start anew, and from what
+
+    int numberOf(int page) const
+    {
+        int number = page + 1;
+        for (const auto &[from, first] : restarts)
+            if (from <= page)
+                number = first + page - from;
+        return number;
+    }
 
     ComposedPages::Page &page(int number)
     {
@@ -381,8 +401,21 @@ ComposedPages composePages(const QTextDocument &document, const Composition &com
         const Run &run = runs.at(r);
         // A run that starts no page goes on below the text before it.
         const bool below = r > 0 && !run.startsPage;
-        const int firstPage = below ? composer.lastPage : composer.lastPage + 1;
+        int firstPage = below ? composer.lastPage : composer.lastPage + 1;
         const double top = below ? composer.reach : 0.0;
+        if (run.section && !below) {
+            // A section on an odd (or even) page leaves the page before it blank where it must.
+            const rtf::SectionBreak start = run.section->start;
+            const int number =
+                run.section->restartPageNumbers ? run.section->firstPageNumber : composer.numberOf(firstPage);
+            if (r > 0 && ((start == rtf::SectionBreak::OddPage && number % 2 == 0) ||
+                          (start == rtf::SectionBreak::EvenPage && number % 2 != 0))) {
+                composer.page(firstPage);
+                ++firstPage;
+            }
+        }
+        if (run.section && run.section->restartPageNumbers)
+            composer.restarts.emplace_back(firstPage, run.section->firstPageNumber);
         if (run.columns > 1) {
             // Columns followed by text on their page share its lines evenly.
             const bool balance = r + 1 < runs.size() && !runs.at(r + 1).startsPage;
@@ -391,7 +424,10 @@ ComposedPages composePages(const QTextDocument &document, const Composition &com
             composer.inOneColumn(run, firstPage, top);
         }
     }
-    return std::move(composer.composed);
+    ComposedPages composed = std::move(composer.composed);
+    for (int page = 0; page < composed.pageCount(); ++page)
+        composed.numbers.push_back(composer.numberOf(page));
+    return composed;
 }
 
 } // namespace scrivane

@@ -62,8 +62,11 @@ public:
         std::vector<std::shared_ptr<QTextDocument>> footnotes; // of the columns on the page
     };
     std::vector<Page> pages;
+    /// The number each page shows (from 1, unless a section restarts them).
+    std::vector<int> numbers;
 
     int pageCount() const;
+    int numberOf(int page) const { return size_t(page) < numbers.size() ? numbers.at(size_t(page)) : page + 1; }
     /// The page (from 0) a position of the document is printed on.
     int pageOf(int position) const;
 };

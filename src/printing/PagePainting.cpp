@@ -431,8 +431,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             // words for whatever reads the page in the order it was drawn.
             if (decorate) {
                 painter.save();
-                decorate(painter,
-                         PageInView{laidOut, context.clip, QRectF(-shift, page.size()), !furnished, p, pages, pageOf});
+                decorate(painter, PageInView{laidOut, context.clip, QRectF(-shift, page.size()), !furnished, p,
+                                             composed.numberOf(p), pages, pageOf});
                 painter.restore();
             }
             furnished = true;
@@ -443,6 +443,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         }
         painter.save();
         painter.translate(origin);
+        // A page left blank (before a section on an odd page) has its header and footer.
+        if (!furnished && decorate && !composed.pieces.empty())
+            decorate(painter, PageInView{*composed.pieces.front().document, QRectF(), QRectF(QPointF(), page.size()),
+                                         true, p, composed.numberOf(p), pages, pageOf});
         notes.insert(notes.end(), onPage.footnotes.begin(), onPage.footnotes.end());
         drawFootnotes(painter, notes, QRectF(QPointF(0, Edge), QSizeF(page.width(), page.height() - 2 * Edge)),
                       printer.resolution());

@@ -20,6 +20,7 @@ struct PageInView {
     QRectF textArea;              // the page's text area in the same coordinates
     bool furnish;                 // the first part printed on the page, which its header and footer go with
     int page;                     // from 0
+    int number;                   // the number it shows
     int pages;
     std::function<int(int)> pageOf; // the page a position of the copy printed is on
 };

@@ -130,7 +130,7 @@ struct HeadersFooters::Parts {
     // A section with a title page (\titlepg) gives that page its own header
     // and footer, or none; without it, first pages' parts are not shown
     // (writers write them, empty, for sections that may get one).
-    const QTextDocument *forPage(Part part, int page, const PageOf &pageOf) const
+    const QTextDocument *forPage(Part part, int page, int number, const PageOf &pageOf) const
     {
         if (this->page.titlePage)
             for (const Part either : {Header, Footer})
@@ -139,7 +139,7 @@ struct HeadersFooters::Parts {
                         const Section *own = latest(part, FirstPage, page, pageOf);
                         return own != nullptr && pageOf(own->position) == page ? own->document.get() : nullptr;
                     }
-        if (page % 2 == 1)
+        if (number % 2 == 0)
             if (const Section *left = latest(part, LeftPages, page, pageOf))
                 return left->document.get();
         const Section *all = latest(part, AllPages, page, pageOf);
@@ -195,18 +195,18 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
     return {0, m_parts->grownTop / TwipsPerPoint, 0, m_parts->grownBottom / TwipsPerPoint};
 }
 
-void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int pages,
+void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int number, int pages,
                           const std::function<int(int)> &pageOf) const
 {
     const rtf::PageFormat &format = m_parts->page;
     for (const Part part : {Header, Footer}) {
-        const QTextDocument *source = m_parts->forPage(part, page, pageOf);
+        const QTextDocument *source = m_parts->forPage(part, page, number, pageOf);
         if (source == nullptr || source->isEmpty())
             continue;
         std::unique_ptr<QTextDocument> shown = copyOf(*source);
         withoutMargins(*shown);
         for (const auto &[character, number] :
-             {std::pair{rtf::PageNumberCharacter, page + 1}, {rtf::PageCountCharacter, pages}}) {
+             {std::pair{rtf::PageNumberCharacter, number}, {rtf::PageCountCharacter, pages}}) {
             for (QTextCursor found = shown->find(QString(QChar(character))); !found.isNull();
                  found = shown->find(QString(QChar(character)), found)) {
                 found.insertText(QString::number(number));

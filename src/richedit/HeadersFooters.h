@@ -35,10 +35,12 @@ public:
     QMarginsF growMarginsToFit(double textWidth);
 
     /// Draws page `page`'s (from 0, of `pages`) header and footer around
-    /// `area`, the page's text in the dots of the painter's device; `pageOf`
-    /// says on which page a position of the document printed is (a section's
-    /// header is printed from the page its section begins on).
-    void draw(QPainter &painter, const QRectF &area, int page, int pages, const std::function<int(int)> &pageOf) const;
+    /// `area`, the page's text in the dots of the painter's device; `number`
+    /// is the number the page shows (left pages' are even); `pageOf` says on
+    /// which page a position of the document printed is (a section's header
+    /// is printed from the page its section begins on).
+    void draw(QPainter &painter, const QRectF &area, int page, int number, int pages,
+              const std::function<int(int)> &pageOf) const;
 
 private:
     using PageOf = std::function<int(int)>;
