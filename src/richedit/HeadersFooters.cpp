@@ -4,6 +4,7 @@
 #include "EditorDocumentSink.h"
 #include "ParagraphDecorations.h"
 #include "ParagraphSpacing.h"
+#include "SectionFormats.h"
 #include "TextObjects.h"
 #include "rtf/Reader.h"
 
@@ -107,6 +108,13 @@ struct HeadersFooters::Parts {
     // [part][pages], in the order read
     std::array<std::array<std::vector<Section>, 3>, 2> sections;
     rtf::PageFormat page;
+    // Where the document's sections begin, and which have a title page.
+    struct Start {
+        int position;
+        bool titlePage;
+        bool startsPage;
+    };
+    std::vector<Start> starts;
     // twips added to the page's top and bottom margins for the parts to fit
     double grownTop = 0;
     double grownBottom = 0;
@@ -132,13 +140,21 @@ struct HeadersFooters::Parts {
     // (writers write them, empty, for sections that may get one).
     const QTextDocument *forPage(Part part, int page, int number, const PageOf &pageOf) const
     {
-        if (this->page.titlePage)
-            for (const Part either : {Header, Footer})
-                for (const Section &first : sections.at(either).at(FirstPage))
-                    if (pageOf(first.position) == page) {
-                        const Section *own = latest(part, FirstPage, page, pageOf);
-                        return own != nullptr && pageOf(own->position) == page ? own->document.get() : nullptr;
-                    }
+        // The section the page begins in, and the page that section begins on.
+        bool titled = this->page.titlePage;
+        int first = 0;
+        for (const Start &start : starts) {
+            const int on = pageOf(start.position);
+            if (on > page || (on == page && !start.startsPage))
+                break;
+            titled = start.titlePage;
+            first = on;
+        }
+        // Its title page has the first page's parts of the latest section that has them.
+        if (titled && first == page) {
+            const Section *own = latest(part, FirstPage, page, pageOf);
+            return own != nullptr ? own->document.get() : nullptr;
+        }
         if (number % 2 == 0)
             if (const Section *left = latest(part, LeftPages, page, pageOf))
                 return left->document.get();
@@ -151,6 +167,11 @@ HeadersFooters::HeadersFooters(const QTextDocument &document, const rtf::PageFor
     : m_parts(std::make_unique<Parts>())
 {
     m_parts->page = page;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (const std::optional<rtf::SectionFormat> section = sectionOf(block.blockFormat()))
+            m_parts->starts.push_back({block.position(), section->titlePage,
+                                       block.position() == 0 || (block.blockFormat().pageBreakPolicy() &
+                                                                 QTextFormat::PageBreak_AlwaysBefore)});
     const QFont base = baseFont(document);
     const QByteArrayList groups = document.property(DocumentGroupsProperty).value<QByteArrayList>();
     const QList<int> positions = document.property(DocumentGroupPositionsProperty).value<QList<int>>();
@@ -172,7 +193,9 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
     std::array<double, 2> tallest{}; // twips, per part
     for (const Part part : {Header, Footer})
         for (const Pages pages : {AllPages, FirstPage, LeftPages}) {
-            if (pages == FirstPage && !m_parts->page.titlePage)
+            if (pages == FirstPage && !m_parts->page.titlePage &&
+                std::none_of(m_parts->starts.begin(), m_parts->starts.end(),
+                             [](const Parts::Start &start) { return start.titlePage; }))
                 continue; // never shown
             for (const Parts::Section &section : m_parts->sections.at(part).at(pages)) {
                 const std::unique_ptr<QTextDocument> shown = copyOf(*section.document);

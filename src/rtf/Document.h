@@ -188,7 +188,8 @@ enum class SectionBreak : quint8 { Page, None, Column, OddPage, EvenPage };
 
 /// A section's own layout (\sectd …): how it starts, its columns (\cols),
 /// the space between them (\colsx, twips) and a line there (\linebetcol),
-/// and the number its pages count from (\pgnrestart, \pgnstarts).
+/// the number its pages count from (\pgnrestart, \pgnstarts), and whether
+/// its first page has a header and footer of its own (\titlepg).
 inline constexpr int MaxColumns = 20;
 struct SectionFormat {
     SectionBreak start = SectionBreak::Page;
@@ -197,6 +198,7 @@ struct SectionFormat {
     bool lineBetween = false;
     bool restartPageNumbers = false;
     int firstPageNumber = 1;
+    bool titlePage = false; // \titlepg: its first page has its own header and footer
     bool operator==(const SectionFormat &) const = default;
 };
 

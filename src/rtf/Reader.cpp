@@ -327,6 +327,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
                 which == PageWord::TitlePage || which == PageWord::NotesAtTheEnd || which == PageWord::NotesAtTheFoot;
             setPageWord(which, flag ? int(!token.hasParameter || p != 0) : p);
         }
+        // A title page is each section's own.
+        if (static_cast<PageWord>(info.character) == PageWord::TitlePage)
+            m_section.titlePage = !token.hasParameter || p != 0;
         return;
     case Keyword::Special: appendCharacter(info.character); return;
     case Keyword::PageNumber:

@@ -644,6 +644,8 @@ void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)
         words << "\\pgnrestart";
     if (section.firstPageNumber != defaults.firstPageNumber)
         words.add("\\pgnstarts", section.firstPageNumber);
+    if (section.titlePage)
+        words << "\\titlepg";
     words.appendTo(out);
     out += "\r\n";
 }

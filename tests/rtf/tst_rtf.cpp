@@ -830,6 +830,8 @@ private slots:
         QTest::newRow("a section ended right after a paragraph: no empty one between")
             << QByteArray("{\\rtf1 Un\\par\\sect\\sectd\\sbknone Deux\\par}")
             << QStringList({"Un", "Deux [none 1 720]", ""});
+        QTest::newRow("a later section's title page") << QByteArray("{\\rtf1 Un\\sect\\sectd\\titlepg Deux}")
+                                                      << QStringList({"Un", "Deux [page 1 720 title] page"});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720] page"});
     }
@@ -848,6 +850,8 @@ private slots:
                         line += QStringLiteral(" line");
                     if (s->restartPageNumbers)
                         line += QStringLiteral(" restart %1").arg(s->firstPageNumber);
+                    if (s->titlePage)
+                        line += QStringLiteral(" title");
                     line += QLatin1Char(']');
                 }
                 if (p.format.pageBreakBefore)

@@ -236,14 +236,15 @@ check "a column break starts the next column ($xs $ys)" \
 check "every paragraph printed once" test "$(pdftotext "$work/cols.pdf" - | grep -o 'Paragraphe [0-9]*' | sort -u | wc -l),$(
   pdftotext "$work/cols.pdf" - | grep -o 'Paragraphe [0-9]*' | wc -l)" = 16,16
 
-# Sections on odd and even pages, and numbers that start anew.
+# Sections on odd and even pages, numbers that start anew, and a section's
+# own title page.
 "$rtfconv" --to pdf "$fixtures/sections-page-numbers.rtf" "$work/numbers.pdf" 2>/dev/null
 pages=""
 for p in 1 2 3 4 5 6; do pages+="$(pdftotext -f $p -l $p "$work/numbers.pdf" - 2>/dev/null | grep -o '^[A-Z][a-z]*' | tr '\n' ' ')|"; done
-check "an odd page's section after a blank page, a restart at 10, an even page's after a blank one ($pages)" \
-  test "$pages" = "Un Page |Page |Deux Page |Trois Page |Page |Quatre Page |"
+check "an odd page's section after a blank page, a restart at 10 on a title page, an even page's after a blank one ($pages)" \
+  test "$pages" = "Un Page |Page |Deux Page |Trois Titre |Page |Quatre Page |"
 numbers=$(pdftotext "$work/numbers.pdf" - | grep -o 'Page [0-9]*' | tr '\n' ' ')
-check "each page's number ($numbers)" test "$numbers" = "Page 1 Page 2 Page 3 Page 10 Page 11 Page 12 "
+check "each page's number ($numbers)" test "$numbers" = "Page 1 Page 2 Page 3 Page 11 Page 12 "
 
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
