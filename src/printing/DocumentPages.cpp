@@ -125,9 +125,30 @@ void printOnItsPages(QPrinter &printer, const QTextDocument &document, const QSt
     // document puts its notes at its end; endnotes after the text.
     const NotesAfterTheText after = page.notesAtTheEnd ? NotesAfterTheText::All : NotesAfterTheText::EndnotesOnly;
     const auto atTheFoot = [&page](const QTextFormat &mark) { return !page.notesAtTheEnd && !isEndnote(mark); };
+    // A section's own paper where the printer has the document's (a PDF), else
+    // the printer's turned as the section's; its own margins, grown as the
+    // document's for the headers and footers.
+    const QPageLayout printersPaper = printer.pageLayout();
+    const QSizeF documentPaper(page.width / TwipsPerPoint, page.height / TwipsPerPoint);
+    const bool documentsPaper =
+        std::abs(paper.width() - documentPaper.width()) < 1 && std::abs(paper.height() - documentPaper.height()) < 1;
+    const QMarginsF grown = margins - fittedMargins(given, paper);
+    const auto sectionPage = [&](const rtf::SectionFormat &section) {
+        const rtf::PageFormat own = sanePage(section.pageOver(pageFormatOf(document)));
+        QSizeF size(own.width / TwipsPerPoint, own.height / TwipsPerPoint);
+        if (!documentsPaper) {
+            const QSizeF printers = printersPaper.fullRect(QPageLayout::Point).size();
+            size =
+                (own.width > own.height) == (printers.width() > printers.height()) ? printers : printers.transposed();
+        }
+        const QMarginsF ownMargins(own.marginLeft / TwipsPerPoint, own.marginTop / TwipsPerPoint,
+                                   own.marginRight / TwipsPerPoint, own.marginBottom / TwipsPerPoint);
+        return OwnPage{QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, QMarginsF()),
+                       fittedMargins(fittedMargins(ownMargins, size) + grown, size)};
+    };
     printDocument(
         printer, document, title, betweenPages, margins, decorate,
-        [&document, after](QTextDocument &last) { appendNotes(document, last, after); }, atTheFoot);
+        [&document, after](QTextDocument &last) { appendNotes(document, last, after); }, atTheFoot, sectionPage);
 }
 
 void printToPdf(const QTextDocument &document, const QString &path, const QString &title)

@@ -172,7 +172,18 @@ struct Run {
     bool lineBetween = false;
     bool startsPage = true;
     std::optional<rtf::SectionFormat> section; // that it begins with
+    QSizeF area;                               // of its pages' text
+    std::optional<rtf::SectionFormat> ownPage; // whose page it is printed on, if not the document's
 };
+
+bool samePage(const std::optional<rtf::SectionFormat> &a, const std::optional<rtf::SectionFormat> &b)
+{
+    const auto page = [](const std::optional<rtf::SectionFormat> &s) {
+        return s ? std::array{s->pageWidth, s->pageHeight, s->marginLeft, s->marginRight, s->marginTop, s->marginBottom}
+                 : std::array<std::optional<int>, 6>{};
+    };
+    return page(a) == page(b);
+}
 
 // A section that starts on an odd or even page, or numbers its pages anew,
 // begins a run of its own: where it starts depends on the pages before it.
@@ -187,26 +198,34 @@ bool breaksPageBefore(const QTextBlockFormat &format)
     return (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
 }
 
-// The runs of the document, split where a section changes its columns (and
-// at the paragraph after a table that begins such a section).
-std::vector<Run> runsOf(const QTextDocument &document)
+// The runs of the document, split where a section changes its columns or
+// its page (and at the paragraph after a table that begins such a section).
+std::vector<Run> runsOf(const QTextDocument &document, const Composition &composition)
 {
     std::vector<Run> runs(1);
+    runs.back().area = composition.page;
     std::optional<rtf::SectionFormat> waiting; // of a section that begins with a table
-    const auto begins = [&runs](const rtf::SectionFormat &section, const QTextBlock &block) {
+    const auto begins = [&runs, &composition](const rtf::SectionFormat &section, const QTextBlock &block) {
         const int columns = std::clamp(section.columns, 1, rtf::MaxColumns);
         Run &current = runs.back();
         const bool same = columns == current.columns && (columns == 1 || (section.columnSpace == current.columnSpace &&
                                                                           section.lineBetween == current.lineBetween));
-        if (same && !numbersItsPages(section))
+        std::optional<rtf::SectionFormat> ownPage;
+        if (section.hasOwnPage() && composition.areaOf)
+            ownPage = section;
+        const bool samePaper = samePage(ownPage, current.ownPage);
+        if (same && samePaper && !numbersItsPages(section))
             return;
+        // Other paper or margins start a page.
         Run next{block.position(),
                  -1,
                  columns,
                  section.columnSpace,
                  section.lineBetween,
-                 breaksPageBefore(block.blockFormat()),
-                 section};
+                 breaksPageBefore(block.blockFormat()) || !samePaper,
+                 section,
+                 ownPage ? composition.areaOf(*ownPage) : composition.page,
+                 ownPage};
         if (block.position() == 0) {
             current = next;
             return;
@@ -261,6 +280,16 @@ struct Composer {
             composed.pages.resize(size_t(number) + 1);
         return composed.pages.at(size_t(number));
     }
+    // A page printed on as a run's, of the paper of the run it starts with.
+    ComposedPages::Page &page(int number, const Run &run)
+    {
+        const bool first =
+            composed.pages.size() <= size_t(number) || composed.pages.at(size_t(number)).placements.empty();
+        ComposedPages::Page &onPage = page(number);
+        if (first)
+            onPage.ownPage = run.ownPage;
+        return onPage;
+    }
     std::optional<FootnoteRoom> footnotes() const
     {
         if (!composition.layOutNote)
@@ -273,7 +302,7 @@ struct Composer {
 
 void Composer::inOneColumn(const Run &run, int firstPage, double top)
 {
-    const double pageHeight = composition.page.height();
+    const double pageHeight = run.area.height();
     int from = run.from;
     double offset = top;      // of the piece's first line, as the piece before laid it out
     bool continued = top > 0; // the run goes on below what was printed before it
@@ -292,7 +321,7 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
             format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(piece->firstBlock()).setBlockFormat(format);
         }
-        int shift = composition.prepare(*piece, from == 0, to < 0, composition.page);
+        int shift = composition.prepare(*piece, from == 0, to < 0, run.area);
         if (continued || (from > 0 && firstLineOffset(*piece) + 0.25 < offset)) {
             shift += 1;
             setOffAtTheTop(*piece, offset, continued);
@@ -322,8 +351,8 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
         const int printed = ends ? pages : cut->page;
         const size_t index = composed.pieces.size();
         for (int i = 0; i < printed; ++i)
-            page(firstPage + i)
-                .placements.push_back({index, i, -1, QRectF(QPointF(0, i * pageHeight), composition.page), QPointF()});
+            page(firstPage + i, run)
+                .placements.push_back({index, i, -1, QRectF(QPointF(0, i * pageHeight), run.area), QPointF()});
         if (ends) {
             lastPage = firstPage + pages - 1;
             reach = reachOnLastPage(*piece, pageHeight, pages);
@@ -344,7 +373,7 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
 
 void Composer::inColumns(const Run &run, int firstPage, double top, bool balance)
 {
-    const QSizeF area = composition.page;
+    const QSizeF area = run.area;
     // Columns no narrower than an inch's worth of the text, as many as fit.
     const double space = std::clamp(run.columnSpace * composition.unitsPerTwip, 0.0, area.width() / 4);
     int columns = run.columns;
@@ -362,7 +391,7 @@ void Composer::inColumns(const Run &run, int firstPage, double top, bool balance
     std::vector<std::pair<double, double>> extent(size_t(placed.pages), {area.height(), 0.0}); // by page
     for (const ColumnCut &cut : placed.cuts) {
         const double x = cut.column * (width + space);
-        page(firstPage + cut.page)
+        page(firstPage + cut.page, run)
             .placements.push_back({index, -1, int(piece.columns.size()),
                                    QRectF(-space / 2, cut.top, width + space, cut.bottom - cut.top),
                                    QPointF(x - space / 2, cut.at)});
@@ -396,7 +425,7 @@ void Composer::inColumns(const Run &run, int firstPage, double top, bool balance
 ComposedPages composePages(const QTextDocument &document, const Composition &composition)
 {
     Composer composer{document, composition, {}};
-    const std::vector<Run> runs = runsOf(document);
+    const std::vector<Run> runs = runsOf(document, composition);
     for (size_t r = 0; r < runs.size(); ++r) {
         const Run &run = runs.at(r);
         // A run that starts no page goes on below the text before it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FootnoteRoom.h"
+#include "rtf/Document.h"
 
 #include <QLineF>
 #include <QPointF>
@@ -8,6 +9,7 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -60,6 +62,7 @@ public:
         std::vector<Placement> placements;
         std::vector<QLineF> rules;
         std::vector<std::shared_ptr<QTextDocument>> footnotes; // of the columns on the page
+        std::optional<rtf::SectionFormat> ownPage; // the section whose paper and margins it has, if not the document's
     };
     std::vector<Page> pages;
     /// The number each page shows (from 1, unless a section restarts them).
@@ -79,7 +82,8 @@ public:
 /// first. With `layOutNote`, footnotes are printed at the foot of their
 /// pages, under a rule `separator` high (`FootnoteRoom`). The sections set
 /// in columns are laid out at their columns' width (`unitsPerTwip` turns
-/// the space between columns into the layout's units) and placed in them.
+/// the space between columns into the layout's units) and placed in them;
+/// those with paper or margins of their own on pages of their own (`areaOf`).
 inline constexpr int PieceCharacters = 60000; // about thirty pages of text
 using PiecePreparation = std::function<int(QTextDocument &piece, bool first, bool last, const QSizeF &size)>;
 struct Composition {
@@ -89,6 +93,8 @@ struct Composition {
     FootnoteRoom::LayOutNote layOutNote = {};
     double separator = 0;
     double unitsPerTwip = 1;
+    /// The text's size on the page of a section with a page of its own.
+    std::function<QSizeF(const rtf::SectionFormat &)> areaOf = {};
 };
 ComposedPages composePages(const QTextDocument &document, const Composition &composition);
 

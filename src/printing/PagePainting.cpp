@@ -285,12 +285,40 @@ StrayLines strayLines(const QTextDocument &laidOut, double pageHeight, int pages
     return stray;
 }
 
+// Where a page's text goes on its paper, in the printer's dots: the text's
+// area as Qt's page layout places it, in whole points and then whole dots
+// (as printing has always laid pages out).
+struct PageGeometry {
+    QPageLayout paper; // in points
+    QSizeF text;
+    QPointF origin;   // of the text on the paper
+    QMarginsF inDots; // the margins
+};
+
+PageGeometry geometryOf(QPageLayout layout, const QMarginsF &margins, int resolution)
+{
+    layout.setUnits(QPageLayout::Point);
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(margins);
+    const QRect paper = layout.fullRectPixels(resolution);
+    const QRect area = layout.paintRectPixels(resolution);
+    PageGeometry geometry{
+        layout, area.size(), area.topLeft(),
+        QMarginsF(area.left(), area.top(), paper.right() - area.right(), paper.bottom() - area.bottom())};
+    if (geometry.text.width() < 1 || geometry.text.height() < 1) {
+        geometry.text = paper.size();
+        geometry.origin = QPointF();
+    }
+    return geometry;
+}
+
 } // namespace
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages, const QMarginsF &margins, const PageDecoration &decorate,
                    const std::function<void(QTextDocument &)> &addToTheEnd,
-                   const std::function<bool(const QTextFormat &)> &atTheFoot)
+                   const std::function<bool(const QTextFormat &)> &atTheFoot, const SectionPage &sectionPage)
 {
     printer.setDocName(title);
     // The margins from the paper's edges, as the document gives them, whatever
@@ -300,27 +328,19 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     const ResolutionKept resolution{printer, printer.resolution()};
 
     ComposedPages composed;
+    const QPageLayout printersPaper = printer.pageLayout();
+    PageGeometry geometry; // the document's page
     QRectF page;
-    QPointF origin;   // of the text on the paper
-    QMarginsF inDots; // the margins in the printer's dots
+    // The page of a section with one of its own.
+    const auto geometryOfPage = [&](const ComposedPages::Page &onPage) {
+        if (!onPage.ownPage || !sectionPage)
+            return geometry;
+        const OwnPage own = sectionPage(*onPage.ownPage);
+        return geometryOf(own.paper, own.margins, printer.resolution());
+    };
     for (;;) {
-        // The text's area as Qt's page layout places it, in whole points and
-        // then whole dots (as printing has always laid pages out).
-        QPageLayout layout = printer.pageLayout();
-        layout.setUnits(QPageLayout::Point);
-        layout.setMode(QPageLayout::StandardMode);
-        layout.setMinimumMargins(QMarginsF());
-        layout.setMargins(margins);
-        const QRect paper = layout.fullRectPixels(printer.resolution());
-        const QRect area = layout.paintRectPixels(printer.resolution());
-        QSizeF text = area.size();
-        origin = area.topLeft();
-        inDots = QMarginsF(area.left(), area.top(), paper.right() - area.right(), paper.bottom() - area.bottom());
-        if (text.width() < 1 || text.height() < 1) {
-            text = paper.size();
-            origin = QPointF();
-        }
-        page = QRectF(QPointF(0, 0), text);
+        geometry = geometryOf(printersPaper, margins, printer.resolution());
+        page = QRectF(QPointF(0, 0), geometry.text);
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
@@ -349,6 +369,11 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             return note;
         };
         Composition composition{page.size(), prepare};
+        if (sectionPage)
+            composition.areaOf = [&](const rtf::SectionFormat &section) {
+                const OwnPage own = sectionPage(section);
+                return geometryOf(own.paper, own.margins, printer.resolution()).text;
+            };
         if (atTheFoot)
             composition.layOutNote = layOutNote;
         composition.separator = FootnoteSeparator * printer.resolution() / 72.0;
@@ -365,6 +390,19 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         printer.setResolution(std::max(LeastResolution, lower));
     }
 
+    // Each page on its paper: a section's own (a PDF's pages may differ).
+    QPageLayout paperNow = printersPaper;
+    const auto usePaperOf = [&](const PageGeometry &onPaper) {
+        if (onPaper.paper.isEquivalentTo(paperNow))
+            return;
+        QPageLayout bare = onPaper.paper;
+        bare.setMinimumMargins(QMarginsF());
+        bare.setMargins(QMarginsF());
+        if (printer.setPageLayout(bare))
+            paperNow = onPaper.paper;
+    };
+    if (!composed.pages.empty())
+        usePaperOf(geometryOfPage(composed.pages.front()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw Exception(Str::CannotPrint);
@@ -372,10 +410,17 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     const auto pageOf = [&composed](int position) { return composed.pageOf(position); };
     std::vector<std::optional<StrayLines>> strays(composed.pieces.size()); // of pieces laid out on pages
     for (int p = 0; p < pages; ++p) {
-        if (p > 0 && !printer.newPage())
-            throw Exception(Str::CannotPrint);
         const ComposedPages::Page none;
         const ComposedPages::Page &onPage = size_t(p) < composed.pages.size() ? composed.pages.at(size_t(p)) : none;
+        const PageGeometry here = geometryOfPage(onPage);
+        const QPointF origin = here.origin;
+        const QMarginsF inDots = here.inDots;
+        const QRectF page(QPointF(), here.text);
+        if (p > 0) {
+            usePaperOf(here);
+            if (!printer.newPage())
+                throw Exception(Str::CannotPrint);
+        }
         std::vector<std::shared_ptr<QTextDocument>> notes;
         bool furnished = false; // the page's header and footer drawn
         for (const ComposedPages::Placement &placement : onPage.placements) {

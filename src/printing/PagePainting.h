@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QPageLayout>
 #include <QRectF>
 #include <functional>
 #include <memory>
@@ -12,6 +13,17 @@ class QTextDocument;
 class QTextFormat;
 
 namespace scrivane {
+
+namespace rtf {
+struct SectionFormat;
+}
+
+/// The paper of a section with a page of its own, and its margins in points.
+struct OwnPage {
+    QPageLayout paper;
+    QMarginsF margins;
+};
+using SectionPage = std::function<OwnPage(const rtf::SectionFormat &)>;
 
 /// A page being printed, as the decorations of a page see it.
 struct PageInView {
@@ -36,9 +48,11 @@ using PageDecoration = std::function<void(QPainter &, const PageInView &)>;
 /// `addToTheEnd` adds to the copy of the document's last part what is
 /// printed after its text (its endnotes). `atTheFoot` says which notes (by
 /// the format of their marks) are printed at the foot of their page.
+/// `sectionPage` gives the paper and margins of a section with a page of its
+/// own, which its pages are printed on.
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
                    const std::function<void()> &betweenPages = {}, const QMarginsF &margins = {},
                    const PageDecoration &decorate = {}, const std::function<void(QTextDocument &)> &addToTheEnd = {},
-                   const std::function<bool(const QTextFormat &)> &atTheFoot = {});
+                   const std::function<bool(const QTextFormat &)> &atTheFoot = {}, const SectionPage &sectionPage = {});
 
 } // namespace scrivane

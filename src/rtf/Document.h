@@ -181,6 +181,26 @@ struct TabStop {
     bool operator==(const TabStop &) const = default;
 };
 
+/// The page a document was laid out on, in twips: its size, margins, where
+/// its header starts from the top of the paper and its footer ends from the
+/// bottom; and its default tab stop (the RTF defaults where a file gives none).
+struct PageFormat {
+    int width = 12240;
+    int height = 15840;
+    int marginLeft = 1800;
+    int marginRight = 1800;
+    int marginTop = 1440;
+    int marginBottom = 1440;
+    int headerDistance = 720;
+    int footerDistance = 720;
+    int defaultTab = 720;
+    bool titlePage = false; // \titlepg: the first page has its own header and footer
+    // \enddoc (or \endnotes, \fet1): the notes are printed after the text,
+    // not at the foot of the page of their mark, where Word puts them
+    bool notesAtTheEnd = false;
+    bool operator==(const PageFormat &) const = default;
+};
+
 /// How a section starts: on a page of its own, on the page the one before
 /// ends on (\sbknone), in the next column (\sbkcol), or on the next odd or
 /// even page (\sbkodd, \sbkeven).
@@ -199,6 +219,24 @@ struct SectionFormat {
     bool restartPageNumbers = false;
     int firstPageNumber = 1;
     bool titlePage = false; // \titlepg: its first page has its own header and footer
+    // Its own paper and margins (\pgwsxn, \pghsxn, \marglsxn …), in twips;
+    // none where it has the document's.
+    std::optional<int> pageWidth, pageHeight, marginLeft, marginRight, marginTop, marginBottom;
+    bool hasOwnPage() const
+    {
+        return pageWidth || pageHeight || marginLeft || marginRight || marginTop || marginBottom;
+    }
+    /// Its page: the document's `page` with what it gives of its own.
+    PageFormat pageOver(PageFormat page) const
+    {
+        page.width = pageWidth.value_or(page.width);
+        page.height = pageHeight.value_or(page.height);
+        page.marginLeft = marginLeft.value_or(page.marginLeft);
+        page.marginRight = marginRight.value_or(page.marginRight);
+        page.marginTop = marginTop.value_or(page.marginTop);
+        page.marginBottom = marginBottom.value_or(page.marginBottom);
+        return page;
+    }
     bool operator==(const SectionFormat &) const = default;
 };
 
@@ -256,26 +294,6 @@ struct ParaFormat {
     /// The space before and after as laid out.
     int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }
     int shownSpaceAfter() const { return spaceAfterAuto ? AutoParagraphSpace : spaceAfter; }
-};
-
-/// The page a document was laid out on, in twips: its size, margins, where
-/// its header starts from the top of the paper and its footer ends from the
-/// bottom; and its default tab stop (the RTF defaults where a file gives none).
-struct PageFormat {
-    int width = 12240;
-    int height = 15840;
-    int marginLeft = 1800;
-    int marginRight = 1800;
-    int marginTop = 1440;
-    int marginBottom = 1440;
-    int headerDistance = 720;
-    int footerDistance = 720;
-    int defaultTab = 720;
-    bool titlePage = false; // \titlepg: the first page has its own header and footer
-    // \enddoc (or \endnotes, \fet1): the notes are printed after the text,
-    // not at the foot of the page of their mark, where Word puts them
-    bool notesAtTheEnd = false;
-    bool operator==(const PageFormat &) const = default;
 };
 
 /// The deepest table nesting kept; deeper paragraphs count as this deep.

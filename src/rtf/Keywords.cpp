@@ -115,7 +115,9 @@ constexpr KeywordTable buildTable()
             {"sbkpage", S::BreakPage},   {"sbknone", S::BreakNone},      {"sbkcol", S::BreakColumn},
             {"sbkodd", S::BreakOdd},     {"sbkeven", S::BreakEven},      {"cols", S::Columns},
             {"colsx", S::ColumnSpace},   {"linebetcol", S::LineBetween}, {"pgnrestart", S::RestartNumbers},
-            {"pgncont", S::NumbersGoOn}, {"pgnstarts", S::FirstNumber},
+            {"pgncont", S::NumbersGoOn}, {"pgnstarts", S::FirstNumber},  {"pgwsxn", S::PageWidth},
+            {"pghsxn", S::PageHeight},   {"marglsxn", S::MarginLeft},    {"margrsxn", S::MarginRight},
+            {"margtsxn", S::MarginTop},  {"margbsxn", S::MarginBottom},
         };
         for (const auto &[w, which] : sectionWords)
             add(w, K::SectionWord, static_cast<char16_t>(which));
@@ -207,13 +209,11 @@ constexpr KeywordTable buildTable()
     {
         using P = PageWord;
         const std::pair<std::string_view, P> pageWords[] = {
-            {"paperw", P::Width},         {"paperh", P::Height},          {"margl", P::MarginLeft},
-            {"margr", P::MarginRight},    {"margt", P::MarginTop},        {"margb", P::MarginBottom},
-            {"pgwsxn", P::Width},         {"pghsxn", P::Height},          {"marglsxn", P::MarginLeft},
-            {"margrsxn", P::MarginRight}, {"margtsxn", P::MarginTop},     {"margbsxn", P::MarginBottom},
-            {"deftab", P::DefaultTab},    {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
-            {"titlepg", P::TitlePage},    {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
-            {"fet", P::EndnotesOnly},     {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
+            {"paperw", P::Width},      {"paperh", P::Height},          {"margl", P::MarginLeft},
+            {"margr", P::MarginRight}, {"margt", P::MarginTop},        {"margb", P::MarginBottom},
+            {"deftab", P::DefaultTab}, {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
+            {"titlepg", P::TitlePage}, {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
+            {"fet", P::EndnotesOnly},  {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));

@@ -213,7 +213,14 @@ enum class SectionWord : char16_t {
     LineBetween,
     RestartNumbers,
     NumbersGoOn,
-    FirstNumber
+    FirstNumber,
+    // its own page, which the first section's is the document's
+    PageWidth,
+    PageHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom
 };
 
 struct KeywordInfo {

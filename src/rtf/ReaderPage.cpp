@@ -64,7 +64,26 @@ void Reader::setSectionWord(SectionWord which, const Token &token)
         if (value >= 0)
             section.firstPageNumber = std::min(value, 32767);
         break;
+    case SectionWord::PageWidth: sectionPage(section.pageWidth, PageWord::Width, token); break;
+    case SectionWord::PageHeight: sectionPage(section.pageHeight, PageWord::Height, token); break;
+    case SectionWord::MarginLeft: sectionPage(section.marginLeft, PageWord::MarginLeft, token); break;
+    case SectionWord::MarginRight: sectionPage(section.marginRight, PageWord::MarginRight, token); break;
+    case SectionWord::MarginTop: sectionPage(section.marginTop, PageWord::MarginTop, token); break;
+    case SectionWord::MarginBottom: sectionPage(section.marginBottom, PageWord::MarginBottom, token); break;
     }
+}
+
+void Reader::sectionPage(std::optional<int> &field, PageWord word, const Token &token)
+{
+    if (!token.hasParameter)
+        return;
+    // The first section's page is the document's, as it shows.
+    if (!m_pageSettled)
+        setPageWord(word, token.parameter);
+    const int value = std::clamp(token.parameter, 0, MaxParagraphSpace);
+    if ((word == PageWord::Width || word == PageWord::Height) && value <= 0)
+        return;
+    field = value;
 }
 
 void Reader::markSectionStart(ParaFormat &format)

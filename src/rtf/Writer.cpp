@@ -646,6 +646,14 @@ void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)
         words.add("\\pgnstarts", section.firstPageNumber);
     if (section.titlePage)
         words << "\\titlepg";
+    for (const auto &[name, value] : {std::pair{"\\pgwsxn", section.pageWidth},
+                                      {"\\pghsxn", section.pageHeight},
+                                      {"\\marglsxn", section.marginLeft},
+                                      {"\\margrsxn", section.marginRight},
+                                      {"\\margtsxn", section.marginTop},
+                                      {"\\margbsxn", section.marginBottom}})
+        if (value)
+            words.add(name, *value);
     words.appendTo(out);
     out += "\r\n";
 }

@@ -820,20 +820,28 @@ private slots:
         QTest::newRow("continuous, in columns")
             << QByteArray(
                    "{\\rtf1 Un\\par Deux\\sect\\sectd\\sbknone\\cols2\\colsx400\\linebetcol Trois\\column Quatre\\par}")
-            << QStringList({"Un", "Deux", "Trois [none 2 400 line]", "Quatre |", ""});
+            << QStringList({"Un", "Deux", "Trois [none 2 400 line - - - - - -]", "Quatre |", ""});
         QTest::newRow("a first section of its own, then a page")
             << QByteArray("{\\rtf1\\sectd\\cols3 Un\\sect\\sectd Deux\\par}")
-            << QStringList({"Un [page 3 720]", "Deux [page 1 720] page", ""});
+            << QStringList({"Un [page 3 720 - - - - - -]", "Deux [page 1 720 - - - - - -] page", ""});
         QTest::newRow("a layout goes on without \\sectd")
             << QByteArray("{\\rtf1\\sbknone\\cols2 Un\\sect Deux\\sect\\sectd\\sbkodd\\pgnrestart\\pgnstarts5 Trois}")
-            << QStringList({"Un [none 2 720]", "Deux [none 2 720]", "Trois [odd 1 720 restart 5] page"});
+            << QStringList({"Un [none 2 720 - - - - - -]", "Deux [none 2 720 - - - - - -]",
+                            "Trois [odd 1 720 restart 5 - - - - - -] page"});
         QTest::newRow("a section ended right after a paragraph: no empty one between")
             << QByteArray("{\\rtf1 Un\\par\\sect\\sectd\\sbknone Deux\\par}")
-            << QStringList({"Un", "Deux [none 1 720]", ""});
-        QTest::newRow("a later section's title page") << QByteArray("{\\rtf1 Un\\sect\\sectd\\titlepg Deux}")
-                                                      << QStringList({"Un", "Deux [page 1 720 title] page"});
+            << QStringList({"Un", "Deux [none 1 720 - - - - - -]", ""});
+        QTest::newRow("a later section's title page")
+            << QByteArray("{\\rtf1 Un\\sect\\sectd\\titlepg Deux}")
+            << QStringList({"Un", "Deux [page 1 720 title - - - - - -] page"});
+        QTest::newRow("a section's own paper and margins; the first section's is the document's")
+            << QByteArray(
+                   "{\\rtf1\\sectd\\pgwsxn11906\\pghsxn16838 Un\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn2268 "
+                   "Deux\\sect\\sectd Trois}")
+            << QStringList({"Un [page 1 720 11906 16838 - - - -]", "Deux [page 1 720 16838 11906 2268 - - -] page",
+                            "Trois [page 1 720 - - - - - -] page"});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
-                                              << QStringList({"Un", "Deux [even 20 720] page"});
+                                              << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
     void sections()
     {
@@ -852,6 +860,9 @@ private slots:
                         line += QStringLiteral(" restart %1").arg(s->firstPageNumber);
                     if (s->titlePage)
                         line += QStringLiteral(" title");
+                    for (const std::optional<int> &given :
+                         {s->pageWidth, s->pageHeight, s->marginLeft, s->marginRight, s->marginTop, s->marginBottom})
+                        line += given ? QStringLiteral(" %1").arg(*given) : QStringLiteral(" -");
                     line += QLatin1Char(']');
                 }
                 if (p.format.pageBreakBefore)

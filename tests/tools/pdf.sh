@@ -246,6 +246,15 @@ check "an odd page's section after a blank page, a restart at 10 on a title page
 numbers=$(pdftotext "$work/numbers.pdf" - | grep -o 'Page [0-9]*' | tr '\n' ' ')
 check "each page's number ($numbers)" test "$numbers" = "Page 1 Page 2 Page 3 Page 11 Page 12 "
 
+# A landscape section with its own margins between two upright ones.
+"$rtfconv" --to pdf "$fixtures/sections-landscape.rtf" "$work/land.pdf" 2>/dev/null
+sizes=$(pdfinfo -f 1 -l 3 "$work/land.pdf" | awk '/^Page.*size/ { printf "%s", $4 "x" $6 " " }')
+check "each section on its paper ($sizes)" test "$sizes" = "595x842 842x595 595x842 "
+x=$(pdftotext -f 2 -l 2 -bbox "$work/land.pdf" - | grep -m1 '>Paysage' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "at its own left margin (113.4 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 112.5 && x < 114.5) }'
+x=$(pdftotext -f 2 -l 2 -bbox "$work/land.pdf" - | grep -m1 '>En-tête' | sed 's/.*xMax="\([0-9.]*\)".*/\1/')
+check "its header against its right margin (785.3 pt, ends at $x)" awk -v x="$x" 'BEGIN { exit !(x > 784 && x < 786.5) }'
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
