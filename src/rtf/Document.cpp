@@ -83,3 +83,27 @@ QString Document::plainText() const
 }
 
 } // namespace scrivane::rtf
+
+namespace scrivane::rtf {
+
+QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const QString &)> &number)
+{
+    if (!group.contains(KeptFaceStart))
+        return group;
+    QByteArray words;
+    words.reserve(group.size());
+    qsizetype at = 0;
+    for (qsizetype start; (start = group.indexOf(KeptFaceStart, at)) >= 0;) {
+        const qsizetype end = group.indexOf(KeptFaceEnd, start + 1);
+        if (end < 0)
+            break;
+        words += group.mid(at, start - at);
+        // The space ends the word, whatever follows it.
+        words += "\\f" + QByteArray::number(number(QString::fromUtf8(group.mid(start + 1, end - start - 1)))) + ' ';
+        at = end + 1;
+    }
+    words += group.mid(at);
+    return words;
+}
+
+} // namespace scrivane::rtf

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -367,6 +368,16 @@ struct Picture {
     int cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;
     bool operator==(const Picture &) const = default;
 };
+
+/// In a group of the document itself (a header, a footer), a face the group
+/// names stands as KeptFaceStart, the face's name in UTF-8, KeptFaceEnd: a
+/// file numbers its faces in its own table, which a new file numbers anew.
+/// `faceWordsFor` turns them into the words of a table of one's own.
+inline constexpr char KeptFaceStart = '\x01';
+inline constexpr char KeptFaceEnd = '\x02';
+/// The group with each face it names as `\\fN ` (a number `number` gives
+/// for its name).
+QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const QString &)> &number);
 
 /// The character that stands for a picture in the text.
 inline constexpr char16_t ObjectCharacter = 0xFFFC;

@@ -116,10 +116,15 @@ void Reader::keptWord(const Token &token, Keyword k)
     case Keyword::UnicodeSkip: s.uc = std::clamp(token.parameter, 0, 16); return; // written as \uN? throughout
     case Keyword::Font:
         // Its text is decoded in the font's code page; the number means
-        // nothing in the new file's font table.
+        // nothing in the new file's font table. A header's or footer's face
+        // is kept by its name.
         flushBytes();
         s.fontNumber = token.parameter;
         s.decoder = nullptr;
+        if (m_keptInDocument)
+            if (const Font *named = font(token.parameter); named != nullptr && !named->name.isEmpty())
+                m_kept += KeptFaceStart + named->name.toUtf8().replace(KeptFaceStart, "").replace(KeptFaceEnd, "") +
+                          KeptFaceEnd;
         return;
     case Keyword::ColorIndex:
     case Keyword::Highlight:

@@ -773,8 +773,11 @@ QByteArray RtfWriter::finish()
     // The tables come first but hold exactly what the body used, in the
     // order it used them.
     qsizetype groupsSize = 0;
-    for (const QByteArray &group : std::as_const(m_documentGroups))
+    for (QByteArray &group : m_documentGroups) {
+        // The faces a header names, in this file's table.
+        group = faceWordsFor(group, [this](const QString &name) { return m_tables->fontIndex(name); });
         groupsSize += group.size() + 2;
+    }
     WriteBuffer out(m_body.size() + groupsSize + 4096);
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
     for (qsizetype i = 0; i < m_tables->fonts.size(); ++i) {

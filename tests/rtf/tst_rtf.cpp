@@ -433,6 +433,23 @@ private slots:
 
     // Groups the editor does not show are kept as RTF where they stood, without
     // the numbers of the file's tables, their text in escapes any code page reads.
+    // A header's faces are kept by name, and written back numbered in the
+    // new file's own table.
+    void aHeaderKeepsItsFaces()
+    {
+        const ReadResult read = readRtf(fileBytes(fixturePath(QStringLiteral("header-own-face.rtf"))));
+        QVERIFY(read.ok());
+        QCOMPARE(read.document.documentGroups.size(), 2);
+        QVERIFY(read.document.documentGroups.first().contains(QByteArray(1, KeptFaceStart) + "DejaVu Sans Mono" +
+                                                              KeptFaceEnd));
+        const QByteArray written = writeRtf(read.document);
+        const QRegularExpression numbered(
+            QStringLiteral("\\\\f(\\d+)[^;]* DejaVu Sans Mono;.*\\{\\\\header [^}]*\\\\f\\1 "),
+            QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(numbered.match(QString::fromLatin1(written)).hasMatch(), written.constData());
+        QCOMPARE(readRtf(written).document.documentGroups, read.document.documentGroups);
+    }
+
     void keptGroups_data()
     {
         QTest::addColumn<QByteArray>("rtf");

@@ -255,6 +255,10 @@ check "at its own left margin (113.4 pt, text at $x)" awk -v x="$x" 'BEGIN { exi
 x=$(pdftotext -f 2 -l 2 -bbox "$work/land.pdf" - | grep -m1 '>En-tête' | sed 's/.*xMax="\([0-9.]*\)".*/\1/')
 check "its header against its right margin (785.3 pt, ends at $x)" awk -v x="$x" 'BEGIN { exit !(x > 784 && x < 786.5) }'
 
+# A header in a face of its own, not the text's.
+"$rtfconv" --to pdf "$fixtures/header-own-face.rtf" "$work/face.pdf" 2>/dev/null
+check "a header in its own face" grep -q DejaVuSansMono <(pdffonts "$work/face.pdf")
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
