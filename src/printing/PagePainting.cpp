@@ -169,6 +169,26 @@ void breaksBeforeTablesAtTheirTables(const QTextFrame &frame)
     }
 }
 
+// A table aligned left is printed with its first cell's text at its rows'
+// left edge (\trleft), its border that cell's padding further left, as
+// LibreOffice prints it (Word's border is at the edge): Word's tables, set
+// off by half the space between cells (\trleft-108\trgaph108), have their
+// text at the margin on the screen and start the margin's width left of it
+// on paper. Tables in cells keep their place.
+void tablesWithTheirTextAtTheirEdge(const QTextFrame &frame)
+{
+    for (QTextFrame *child : frame.childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child); table != nullptr && table->rows() > 0) {
+            QTextTableFormat format = table->format();
+            const double padding = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
+            if ((format.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) == 0 && padding > 0) {
+                format.setLeftMargin(format.leftMargin() - padding);
+                table->setFormat(format);
+            }
+        }
+    }
+}
+
 // A table's header rows are printed again at the top of each page it goes
 // on; rows taller than half a page are printed once (Qt would give each
 // page nothing but them, page after page).
@@ -195,6 +215,7 @@ void readyForPaper(QTextDocument &part, double width)
 {
     withoutMargins(part);
     withoutLigatures(part);
+    tablesWithTheirTextAtTheirEdge(*part.rootFrame());
     installTextObjects(part);
     endStopsAtTheMargin(part, width);
 }

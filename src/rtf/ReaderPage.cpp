@@ -89,9 +89,22 @@ void Reader::sectionPage(std::optional<int> &field, PageWord word, const Token &
 void Reader::markSectionStart(ParaFormat &format)
 {
     // A section's words come before its first paragraph ends (writers give
-    // them right after the \sect): that paragraph carries them.
-    if (m_sectionBegins || (m_firstSection && !(m_section == SectionFormat())))
-        format.section = m_section;
+    // them right after the \sect): that paragraph carries them. Its paper
+    // and margins are its own where they are not the document's (the first
+    // section's are the document's).
+    SectionFormat section = m_section;
+    const auto own = [](std::optional<int> &field, int documents) {
+        if (field == documents)
+            field.reset();
+    };
+    own(section.pageWidth, m_page.width);
+    own(section.pageHeight, m_page.height);
+    own(section.marginLeft, m_page.marginLeft);
+    own(section.marginRight, m_page.marginRight);
+    own(section.marginTop, m_page.marginTop);
+    own(section.marginBottom, m_page.marginBottom);
+    if (m_sectionBegins || (m_firstSection && !(section == SectionFormat())))
+        format.section = section;
     if (m_sectionBegins) {
         // A section that starts on a page of its own starts it with its first paragraph.
         const SectionBreak start = m_section.start;

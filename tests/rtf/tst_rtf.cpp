@@ -854,9 +854,9 @@ private slots:
         QTest::newRow("a section's own paper and margins; the first section's is the document's")
             << QByteArray(
                    "{\\rtf1\\sectd\\pgwsxn11906\\pghsxn16838 Un\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn2268 "
-                   "Deux\\sect\\sectd Trois}")
-            << QStringList({"Un [page 1 720 11906 16838 - - - -]", "Deux [page 1 720 16838 11906 2268 - - -] page",
-                            "Trois [page 1 720 - - - - - -] page"});
+                   "Deux\\sect\\sectd\\pgwsxn11906 Trois}")
+            << QStringList(
+                   {"Un", "Deux [page 1 720 16838 11906 2268 - - -] page", "Trois [page 1 720 - - - - - -] page"});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }

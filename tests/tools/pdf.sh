@@ -259,6 +259,14 @@ check "its header against its right margin (785.3 pt, ends at $x)" awk -v x="$x"
 "$rtfconv" --to pdf "$fixtures/header-own-face.rtf" "$work/face.pdf" 2>/dev/null
 check "a header in its own face" grep -q DejaVuSansMono <(pdffonts "$work/face.pdf")
 
+# A table as Word writes it (its rows' edge half a gap left of the margin):
+# its first cell's text at that edge, as LibreOffice prints it.
+printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
+  '\pard\intbl Cellule\cell Deux\cell\row\pard\trowd\trgaph108\trleft500\trqc\cellx3000\pard\intbl Milieu\cell\row\pard Fin\par}' >"$work/tbl.rtf"
+"$rtfconv" --to pdf "$work/tbl.rtf" "$work/tbl.pdf" 2>/dev/null
+x=$(pdftotext -bbox "$work/tbl.pdf" - | grep -m1 '>Cellule<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "a table's first cell's text at its rows' edge (66.6 pt, at $x)" awk -v x="$x" 'BEGIN { exit !(x > 66 && x < 67.5) }'
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
