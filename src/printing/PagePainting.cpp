@@ -207,6 +207,26 @@ void noHeaderRowsTallerThanHalfAPage(const QTextFrame &frame, double pageHeight)
     }
 }
 
+// Qt lays out the larger of the space below a paragraph and the space above
+// the next; word processors lay out both, one after the other (a heading's
+// \sb480 under a paragraph's \sa200 is 680 twips below it). The space below
+// goes above the next paragraph, in the same frame (a cell's, or the text's).
+void spacesBetweenParagraphsAddedUp(QTextDocument &part)
+{
+    QTextBlock previous = part.begin();
+    for (QTextBlock block = previous.next(); block.isValid(); previous = block, block = block.next()) {
+        const QTextBlockFormat before = previous.blockFormat();
+        if (before.bottomMargin() <= 0 || part.frameAt(previous.position()) != part.frameAt(block.position()))
+            continue;
+        QTextBlockFormat after = block.blockFormat();
+        after.setTopMargin(std::max(0.0, after.topMargin()) + before.bottomMargin());
+        QTextCursor(block).setBlockFormat(after);
+        QTextBlockFormat emptied = before;
+        emptied.setBottomMargin(0);
+        QTextCursor(previous).setBlockFormat(emptied);
+    }
+}
+
 // What each part printed is given before its layout for the printer (a
 // piece of the document, a footnote): no margins of its own, no ligatures,
 // its objects drawn, right stops past its width ended there (`width` in
@@ -216,6 +236,7 @@ void readyForPaper(QTextDocument &part, double width)
     withoutMargins(part);
     withoutLigatures(part);
     tablesWithTheirTextAtTheirEdge(*part.rootFrame());
+    spacesBetweenParagraphsAddedUp(part);
     installTextObjects(part);
     endStopsAtTheMargin(part, width);
 }

@@ -267,6 +267,13 @@ printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trga
 x=$(pdftotext -bbox "$work/tbl.pdf" - | grep -m1 '>Cellule<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 check "a table's first cell's text at its rows' edge (66.6 pt, at $x)" awk -v x="$x" 'BEGIN { exit !(x > 66 && x < 67.5) }'
 
+# The space below a paragraph and the space above the next, both laid out.
+printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Times;}}\f0\fs24\pard\sa360 Avant\par\pard\sb240 Apres\par}' >"$work/sp.rtf"
+"$rtfconv" --to pdf "$work/sp.rtf" "$work/sp.pdf" 2>/dev/null
+gap=$(pdftotext -bbox "$work/sp.pdf" - | grep -E '>(Avant|Apres)<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/' | awk 'NR == 1 { a = $1 } NR == 2 { print $1 - a }')
+check "18 pt below and 12 pt above make 30 pt between the lines' spaces (lines $gap pt apart)" \
+  awk -v g="$gap" 'BEGIN { exit !(g > 43 && g < 45) }'
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
