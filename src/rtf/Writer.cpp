@@ -415,7 +415,7 @@ void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
     case ParagraphEnd::Mark:
         m_parPending = true; // written when another paragraph follows
-        m_pendingIsEmpty = p.runs.isEmpty();
+        m_pendingIsEmpty = p.runs.isEmpty() && level == 0;
         return;
     case ParagraphEnd::Cell: out += level <= 1 ? "\\cell\r\n" : "\\nestcell\r\n"; return;
     case ParagraphEnd::Row:
@@ -446,8 +446,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
 {
     WriteBuffer &body = m_body;
     // The paragraph before ends with the break this one starts after (an
-    // empty one with its mark first: a section break right after a mark
-    // ends no paragraph of its own).
+    // empty one outside tables with its mark first: a section break right
+    // after such a mark ends no paragraph of its own).
     if (m_parPending) {
         if (p.format.section)
             body += m_pendingIsEmpty ? "\\par\\sect\r\n" : "\\sect\r\n";

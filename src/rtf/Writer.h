@@ -57,7 +57,7 @@ private:
     qsizetype m_lineStart = 0;
     bool m_inRow = false;          // inside a row of an outermost table
     bool m_parPending = false;     // a paragraph mark, written if another paragraph follows
-    bool m_pendingIsEmpty = false; // of that paragraph
+    bool m_pendingIsEmpty = false; // that paragraph, outside tables
     // Lists: each run of consecutive items is one list of the list table,
     // numbered level by level; a level's numbering goes on across the items
     // of deeper levels, which start again after each item above them.

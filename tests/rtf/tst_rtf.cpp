@@ -857,6 +857,11 @@ private slots:
                    "Deux\\sect\\sectd\\pgwsxn11906 Trois}")
             << QStringList(
                    {"Un", "Deux [page 1 720 16838 11906 2268 - - -] page", "Trois [page 1 720 - - - - - -] page"});
+        QTest::newRow("an empty paragraph in a cell before a section break stays")
+            << QByteArray(
+                   "{\\rtf1\\trowd\\cellx2000\\pard\\intbl Un\\par\\par\\sect\\sectd\\sbknone Deux\\cell\\row\\pard "
+                   "Fin\\par}")
+            << QStringList({"Un", "", "", "Deux [none 1 720 - - - - - -]", "Fin", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
