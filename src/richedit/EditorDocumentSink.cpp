@@ -790,7 +790,7 @@ void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat
     object.setProperty(KeptRtfProperty, group.rtf);
     object.setProperty(KeptKindProperty, static_cast<int>(group.kind));
     if (group.kind == rtf::KeptGroup::Kind::Note)
-        object.setProperty(KeptMarkProperty, QString::number(++m_notes));
+        object.setProperty(KeptMarkProperty, group.mark.isEmpty() ? QString::number(++m_notes) : group.mark);
     if (group.kind == rtf::KeptGroup::Kind::Picture) {
         object.setProperty(KeptWidthProperty, group.widthTwips);
         object.setProperty(KeptHeightProperty, group.heightTwips);

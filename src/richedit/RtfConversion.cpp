@@ -97,6 +97,8 @@ std::optional<rtf::KeptGroup> keptGroupOf(const QTextCharFormat &format)
     group.kind = static_cast<rtf::KeptGroup::Kind>(format.intProperty(KeptKindProperty));
     group.widthTwips = format.intProperty(KeptWidthProperty);
     group.heightTwips = format.intProperty(KeptHeightProperty);
+    if (group.kind == rtf::KeptGroup::Kind::Note)
+        group.mark = format.stringProperty(KeptMarkProperty);
     return group;
 }
 

@@ -107,3 +107,40 @@ QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const Q
 }
 
 } // namespace scrivane::rtf
+
+namespace scrivane::rtf {
+
+QString noteNumber(int n, NoteNumbering style)
+{
+    n = std::max(n, 1);
+    switch (style) {
+    case NoteNumbering::Arabic: break;
+    case NoteNumbering::LowerLetters:
+    case NoteNumbering::UpperLetters: {
+        // a … z, then aa … zz, as word processors go on.
+        const QChar letter(char16_t((style == NoteNumbering::LowerLetters ? u'a' : u'A') + (n - 1) % 26));
+        return QString((n - 1) / 26 + 1, letter);
+    }
+    case NoteNumbering::LowerRoman:
+    case NoteNumbering::UpperRoman: {
+        if (n >= 4000)
+            break;
+        static const std::pair<int, const char *> numerals[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        QString roman;
+        for (int left = n; const auto &[value, numeral] : numerals)
+            for (; left >= value; left -= value)
+                roman += QLatin1String(numeral);
+        return style == NoteNumbering::UpperRoman ? roman.toUpper() : roman;
+    }
+    case NoteNumbering::Symbols: {
+        // *, †, ‡, §, then each doubled, tripled …
+        static const char16_t signs[] = {u'*', u'\u2020', u'\u2021', u'\u00a7'};
+        return QString((n - 1) / 4 + 1, QChar(signs[(n - 1) % 4]));
+    }
+    }
+    return QString::number(n);
+}
+
+} // namespace scrivane::rtf

@@ -394,8 +394,16 @@ struct KeptGroup {
     int widthTwips = 0; // a picture's size as shown
     int heightTwips = 0;
     OutOfLine<Picture> picture; // a picture's bytes, decoded, when its format may be drawn
+    // A note's number as its writer numbers it: footnotes and endnotes
+    // each in their own sequence and style (1, 2 …; i, ii …).
+    QString mark;
     bool operator==(const KeptGroup &) const = default;
 };
+
+/// How a document numbers its footnotes or its endnotes (\ftnnar, \aftnnrlc …).
+enum class NoteNumbering : quint8 { Arabic, LowerLetters, UpperLetters, LowerRoman, UpperRoman, Symbols };
+/// The `n`th (from 1) note's number in a style.
+QString noteNumber(int n, NoteNumbering style);
 
 struct Run {
     QString text; // may hold tabs and U+2028 line separators; ObjectCharacter for a picture or a kept group

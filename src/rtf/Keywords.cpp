@@ -40,6 +40,26 @@ constexpr KeywordTable buildTable()
                                "footerf", "userprops", "docvar", "background"})
         add(w, K::KeptInDocument);
     add("chftn", K::NoteMark);
+    {
+        // Footnotes' numbering, and endnotes' (0x100 over).
+        using N = NoteNumbering;
+        const std::pair<std::string_view, int> numberings[] = {
+            {"ftnnar", int(N::Arabic)},
+            {"ftnnalc", int(N::LowerLetters)},
+            {"ftnnauc", int(N::UpperLetters)},
+            {"ftnnrlc", int(N::LowerRoman)},
+            {"ftnnruc", int(N::UpperRoman)},
+            {"ftnnchi", int(N::Symbols)},
+            {"aftnnar", 0x100 + int(N::Arabic)},
+            {"aftnnalc", 0x100 + int(N::LowerLetters)},
+            {"aftnnauc", 0x100 + int(N::UpperLetters)},
+            {"aftnnrlc", 0x100 + int(N::LowerRoman)},
+            {"aftnnruc", 0x100 + int(N::UpperRoman)},
+            {"aftnnchi", 0x100 + int(N::Symbols)},
+        };
+        for (const auto &[w, which] : numberings)
+            add(w, K::NoteNumbering, static_cast<char16_t>(which));
+    }
     add("af", K::TableReference);
     add("stylesheet", K::StyleSheet);
     add("s", K::ParagraphStyle);

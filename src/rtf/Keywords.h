@@ -29,6 +29,7 @@ enum class Keyword {
     KeptInText,     // a group of the text kept as it was read: a note, a bookmark …
     KeptInDocument, // a group of the document itself: its properties, a header …
     NoteMark,       // \chftn: the number of the note that follows
+    NoteNumbering,  // \ftnnar …: the KeywordInfo's character is the NoteNumbering, over 0x100 for endnotes
     TableReference, // refers to a table a new file numbers anew (a style, a font of other scripts)
     // the list table: which numbering each list's levels have
     ListTable,

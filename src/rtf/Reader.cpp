@@ -126,6 +126,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::KeptInText:
     case Keyword::KeptInDocument: beginKept(token, k, starred); return;
     case Keyword::NoteMark: m_noteMarkBefore = true; return;
+    case Keyword::NoteNumbering:
+        (info.character >= 0x100 ? m_endnoteNumbering : m_footnoteNumbering) =
+            static_cast<NoteNumbering>(info.character & 0xFF);
+        return;
     case Keyword::ListTable:
     case Keyword::ListOverrideTable:
         flushBytes();

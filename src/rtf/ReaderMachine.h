@@ -364,7 +364,10 @@ private:
     KeptGroup::Kind m_keptKind = KeptGroup::Kind::Other;
     bool m_keptInDocument = false;
     bool m_noteMarkBefore = false; // a \chftn came right before: the note's number is shown there
-    QByteArray m_pictureWords;     // of a picture not shown here, to keep it
+    // Notes numbered so far, footnotes and endnotes, and how each are numbered.
+    int m_footnotes = 0, m_endnotes = 0;
+    NoteNumbering m_footnoteNumbering = NoteNumbering::Arabic, m_endnoteNumbering = NoteNumbering::Arabic;
+    QByteArray m_pictureWords; // of a picture not shown here, to keep it
     // The list table: each list's numbering per level, and the list each override names.
     // A level of a list of the list table: its numbering, its number's text
     // and the indents its items have unless they give their own.

@@ -1,6 +1,8 @@
 // The reader's pictures, objects and shapes, and the groups kept as read.
 #include "ReaderMachine.h"
 
+#include <QRegularExpression>
+
 namespace scrivane::rtf::reading {
 
 // A control word as it came, ended by a space.
@@ -148,6 +150,12 @@ void Reader::endKept()
         KeptGroup kept;
         kept.rtf = m_kept;
         kept.kind = m_keptKind;
+        if (kept.kind == KeptGroup::Kind::Note) {
+            static const QRegularExpression endnote(QStringLiteral("\\\\ftnalt(?![a-z])"));
+            const bool isEndnote = QString::fromLatin1(m_kept).contains(endnote);
+            kept.mark = isEndnote ? noteNumber(++m_endnotes, m_endnoteNumbering)
+                                  : noteNumber(++m_footnotes, m_footnoteNumbering);
+        }
         beginParagraph();
         m_sink.kept(kept, formatForText());
     }

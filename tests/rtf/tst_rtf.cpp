@@ -450,6 +450,27 @@ private slots:
         QCOMPARE(readRtf(written).document.documentGroups, read.document.documentGroups);
     }
 
+    // Footnotes and endnotes each numbered in their own sequence and style.
+    void notesNumberedByKind()
+    {
+        const ReadResult read =
+            readRtf("{\\rtf1\\aftnnrlc\\ftnnalc a{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} E1}"
+                    "b{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} F1}c{\\super\\chftn}{\\footnote\\ftnalt E2}"
+                    "d{\\super\\chftn}{\\footnote F2}\\par}");
+        QStringList marks;
+        for (const Run &run : read.document.paragraphs.first().runs)
+            if (run.kept)
+                marks << run.kept->mark;
+        QCOMPARE(marks, QStringList({"i", "a", "ii", "b"}));
+        for (const auto &[n, style, number] : {std::tuple{1, NoteNumbering::Arabic, "1"},
+                                               {28, NoteNumbering::LowerLetters, "bb"},
+                                               {14, NoteNumbering::LowerRoman, "xiv"},
+                                               {4, NoteNumbering::UpperRoman, "IV"},
+                                               {5, NoteNumbering::Symbols, "**"},
+                                               {3, NoteNumbering::UpperLetters, "C"}})
+            QCOMPARE(noteNumber(n, style), QString::fromUtf8(number));
+    }
+
     void keptGroups_data()
     {
         QTest::addColumn<QByteArray>("rtf");
