@@ -92,17 +92,40 @@ QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const Q
         return group;
     QByteArray words;
     words.reserve(group.size());
-    qsizetype at = 0;
-    for (qsizetype start; (start = group.indexOf(KeptFaceStart, at)) >= 0;) {
-        const qsizetype end = group.indexOf(KeptFaceEnd, start + 1);
-        if (end < 0)
-            break;
-        words += group.mid(at, start - at);
-        // The space ends the word, whatever follows it.
-        words += "\\f" + QByteArray::number(number(QString::fromUtf8(group.mid(start + 1, end - start - 1)))) + ' ';
-        at = end + 1;
+    const qsizetype size = group.size();
+    for (qsizetype i = 0; i < size;) {
+        const char c = group.at(i);
+        if (c == '\\' && i + 1 < size &&
+            (group.at(i + 1) == '\\' || group.at(i + 1) == '{' || group.at(i + 1) == '}')) {
+            words += group.mid(i, 2);
+            i += 2;
+            continue;
+        }
+        if (c == '\\' && group.mid(i + 1, 3) == "bin") {
+            // A picture's bytes follow as they are, whatever they hold.
+            qsizetype j = i + 4;
+            qint64 count = 0;
+            while (j < size && group.at(j) >= '0' && group.at(j) <= '9' && count < (qint64(1) << 40))
+                count = count * 10 + (group.at(j++) - '0');
+            if (j < size && group.at(j) == ' ')
+                ++j;
+            const qsizetype end = std::min<qint64>(size, j + count);
+            words += group.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == KeptFaceStart) {
+            const qsizetype end = group.indexOf(KeptFaceEnd, i + 1);
+            if (end > i) {
+                // The space ends the word, whatever follows it.
+                words += "\\f" + QByteArray::number(number(QString::fromUtf8(group.mid(i + 1, end - i - 1)))) + ' ';
+                i = end + 1;
+                continue;
+            }
+        }
+        words += c;
+        ++i;
     }
-    words += group.mid(at);
     return words;
 }
 

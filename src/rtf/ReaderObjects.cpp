@@ -123,10 +123,12 @@ void Reader::keptWord(const Token &token, Keyword k)
         flushBytes();
         s.fontNumber = token.parameter;
         s.decoder = nullptr;
+        // (Only a name that reads back the same: none of control characters.)
         if (m_keptInDocument)
-            if (const Font *named = font(token.parameter); named != nullptr && !named->name.isEmpty())
-                m_kept += KeptFaceStart + named->name.toUtf8().replace(KeptFaceStart, "").replace(KeptFaceEnd, "") +
-                          KeptFaceEnd;
+            if (const Font *named = font(token.parameter);
+                named != nullptr && !named->name.isEmpty() &&
+                std::none_of(named->name.begin(), named->name.end(), [](QChar c) { return c.unicode() < 0x20; }))
+                m_kept += KeptFaceStart + named->name.toUtf8() + KeptFaceEnd;
         return;
     case Keyword::ColorIndex:
     case Keyword::Highlight:

@@ -448,6 +448,13 @@ private slots:
             QRegularExpression::DotMatchesEverythingOption);
         QVERIFY2(numbered.match(QString::fromLatin1(written)).hasMatch(), written.constData());
         QCOMPARE(readRtf(written).document.documentGroups, read.document.documentGroups);
+        // A picture's bytes in a header are no faces, whatever they hold.
+        QByteArray binary("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}{\\header\\f1 x{\\*\\bkmkstart \\bin4 ");
+        binary += QByteArray("\x01z\x02}", 4) + "}}y}";
+        const ReadResult withBytes = readRtf(binary);
+        const QByteArray once = writeRtf(withBytes.document);
+        QVERIFY(once.contains(QByteArray("\\bin4 \x01z\x02}", 10)));
+        QCOMPARE(writeRtf(readRtf(once).document), once);
     }
 
     // Footnotes and endnotes each numbered in their own sequence and style.
