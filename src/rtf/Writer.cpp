@@ -486,7 +486,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         opening.add("\\ri", p.format.rightIndent);
     if (p.format.firstIndent != 0)
         opening.add("\\fi", p.format.firstIndent);
-    if (p.format.pageBreakBefore && !startsItsOwnPage(p.format))
+    if (p.format.pageBreakBefore)
         opening << "\\pagebb";
     if (p.format.keepWithNext)
         opening << "\\keepn";
@@ -612,14 +612,6 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     paragraphEnd(body, p, level);
     if (level == 1 && p.end == ParagraphEnd::Row)
         m_inRow = false;
-}
-
-bool RtfWriter::startsItsOwnPage(const ParaFormat &format)
-{
-    if (!format.section)
-        return false;
-    const SectionBreak start = format.section->start;
-    return start == SectionBreak::Page || start == SectionBreak::OddPage || start == SectionBreak::EvenPage;
 }
 
 void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)

@@ -78,8 +78,6 @@ private:
     void writeListTables(WriteBuffer &out) const;
     QByteArray frameWords(const ParagraphFrame &frame);
     static void sectionWords(WriteBuffer &out, const SectionFormat &section);
-    // A paragraph whose section begins a page: the \\sect says so.
-    static bool startsItsOwnPage(const ParaFormat &format);
     std::vector<WrittenList> m_lists;            // the list numbered n is m_lists[n - 1]
     std::vector<std::pair<int, int>> m_listOfId; // a file's list id, the list written for it
     bool m_inList = false;                       // the paragraph before was an item
