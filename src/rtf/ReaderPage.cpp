@@ -103,6 +103,9 @@ void Reader::markSectionStart(ParaFormat &format)
     own(section.marginRight, m_page.marginRight);
     own(section.marginTop, m_page.marginTop);
     own(section.marginBottom, m_page.marginBottom);
+    // The first section's title page is the document's, as it is written.
+    if (!m_sectionBegins && m_firstSection)
+        section.titlePage = false;
     if (m_sectionBegins || (m_firstSection && !(section == SectionFormat())))
         format.section = section;
     if (m_sectionBegins) {
