@@ -187,9 +187,10 @@ HeadersFooters::HeadersFooters(const QTextDocument &document, const rtf::PageFor
     m_parts->page = page;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         if (const std::optional<rtf::SectionFormat> section = sectionOf(block.blockFormat()))
-            m_parts->starts.push_back({block.position(), section->titlePage,
-                                       block.position() == 0 || (block.blockFormat().pageBreakPolicy() &
-                                                                 QTextFormat::PageBreak_AlwaysBefore)});
+            m_parts->starts.push_back(
+                {block.position(), section->titlePage || (block.position() == 0 && page.titlePage),
+                 block.position() == 0 ||
+                     (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)});
     const QFont base = baseFont(document);
     const QByteArrayList groups = document.property(DocumentGroupsProperty).value<QByteArrayList>();
     const QList<int> positions = document.property(DocumentGroupPositionsProperty).value<QList<int>>();

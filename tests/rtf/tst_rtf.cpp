@@ -890,6 +890,8 @@ private slots:
                    "{\\rtf1\\trowd\\cellx2000\\pard\\intbl Un\\par\\par\\sect\\sectd\\sbknone Deux\\cell\\row\\pard "
                    "Fin\\par}")
             << QStringList({"Un", "", "", "Deux [none 1 720 - - - - - -]", "Fin", ""});
+        QTest::newRow("the first section's title page is the document's")
+            << QByteArray("{\\rtf1\\titlepg\\sectd Un\\par}") << QStringList({"Un", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
