@@ -77,9 +77,6 @@ void Reader::sectionPage(std::optional<int> &field, PageWord word, const Token &
 {
     if (!token.hasParameter)
         return;
-    // The first section's page is the document's, as it shows.
-    if (!m_pageSettled)
-        setPageWord(word, token.parameter);
     const int value = std::clamp(token.parameter, 0, MaxParagraphSpace);
     if ((word == PageWord::Width || word == PageWord::Height) && value <= 0)
         return;
@@ -93,6 +90,19 @@ void Reader::markSectionStart(ParaFormat &format)
     // and margins are its own where they are not the document's (the first
     // section's are the document's).
     SectionFormat section = m_section;
+    // The first section's page is the document's, as it shows.
+    if (m_firstSection && !m_sectionBegins) {
+        const auto give = [&section](int &documents, std::optional<int> &field) {
+            documents = field.value_or(documents);
+            field.reset();
+        };
+        give(m_page.width, section.pageWidth);
+        give(m_page.height, section.pageHeight);
+        give(m_page.marginLeft, section.marginLeft);
+        give(m_page.marginRight, section.marginRight);
+        give(m_page.marginTop, section.marginTop);
+        give(m_page.marginBottom, section.marginBottom);
+    }
     const auto own = [](std::optional<int> &field, int documents) {
         if (field == documents)
             field.reset();

@@ -892,6 +892,8 @@ private slots:
             << QStringList({"Un", "", "", "Deux [none 1 720 - - - - - -]", "Fin", ""});
         QTest::newRow("the first section's title page is the document's")
             << QByteArray("{\\rtf1\\titlepg\\sectd Un\\par}") << QStringList({"Un", ""});
+        QTest::newRow("the first section's margins are the document's, whatever comes after them")
+            << QByteArray("{\\rtf1\\margl1134\\sectd\\marglsxn1134\\margl1800 Un\\par}") << QStringList({"Un", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
@@ -930,6 +932,7 @@ private slots:
         QCOMPARE(describe(read.document), paragraphs);
         const ReadResult back = readRtf(writeRtf(read.document));
         QCOMPARE(describe(back.document), paragraphs);
+        QVERIFY(back.document.page == read.document.page);
     }
 
     // Spaces, line spacing, tab stops and the page: read as written, and
