@@ -8,6 +8,7 @@
 #include "PageKeeping.h"
 #include "ParagraphSpacing.h"
 #include "Strings.h"
+#include "TextBoxes.h"
 #include "TextObjects.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -23,6 +24,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace scrivane {
@@ -213,17 +215,27 @@ void noHeaderRowsTallerThanHalfAPage(const QTextFrame &frame, double pageHeight)
 // goes above the next paragraph, in the same frame (a cell's, or the text's).
 void spacesBetweenParagraphsAddedUp(QTextDocument &part)
 {
+    // (Paragraphs not shown, a text box's taken out, are passed over.)
     QTextBlock previous = part.begin();
-    for (QTextBlock block = previous.next(); block.isValid(); previous = block, block = block.next()) {
-        const QTextBlockFormat before = previous.blockFormat();
-        if (before.bottomMargin() <= 0 || part.frameAt(previous.position()) != part.frameAt(block.position()))
+    for (QTextBlock block = previous.next(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
             continue;
+        if (!previous.isVisible()) {
+            previous = block;
+            continue;
+        }
+        const QTextBlockFormat before = previous.blockFormat();
+        if (before.bottomMargin() <= 0 || part.frameAt(previous.position()) != part.frameAt(block.position())) {
+            previous = block;
+            continue;
+        }
         QTextBlockFormat after = block.blockFormat();
         after.setTopMargin(std::max(0.0, after.topMargin()) + before.bottomMargin());
         QTextCursor(block).setBlockFormat(after);
         QTextBlockFormat emptied = before;
         emptied.setBottomMargin(0);
         QTextCursor(previous).setBlockFormat(emptied);
+        previous = block;
     }
 }
 
@@ -380,7 +392,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         const OwnPage own = sectionPage(*onPage.ownPage);
         return geometryOf(own.paper, own.margins, printer.resolution());
     };
+    // The text boxes taken out of each piece laid out on pages.
+    std::unordered_map<const QTextDocument *, std::vector<TextBox>> boxes;
     for (;;) {
+        boxes.clear();
         geometry = geometryOf(printersPaper, margins, printer.resolution());
         page = QRectF(QPointF(0, 0), geometry.text);
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
@@ -388,6 +403,13 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
                 addToTheEnd(piece);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
             // Its width as the screen measures it, before the layout for the printer.
+            if (size.height() > 0)
+                boxes[&piece] = takeTextBoxesOut(piece, printer.resolution() / 1440.0,
+                                                 [&printer](QTextDocument &text, double width) {
+                                                     readyForPaper(text, width * 96.0 / printer.logicalDpiX());
+                                                     layOutFor(text, &printer);
+                                                     text.setTextWidth(width);
+                                                 });
             readyForPaper(piece, size.width() * 96.0 / printer.logicalDpiX());
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
@@ -525,6 +547,12 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             furnished = true;
             laidOut.documentLayout()->draw(&painter, context);
             painter.restore();
+            if (const auto found = boxes.find(&laidOut); i >= 0 && found != boxes.end()) {
+                painter.save();
+                painter.translate(origin);
+                drawTextBoxes(painter, found->second, i, page.height(), origin, printer.resolution() / 1440.0);
+                painter.restore();
+            }
             for (auto it = moved.rbegin(); it != moved.rend(); ++it)
                 it->first.layout->lineAt(it->first.index).setPosition(it->second);
         }

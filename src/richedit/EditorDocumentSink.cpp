@@ -66,6 +66,8 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
         format.setProperty(ColumnBreakProperty, true);
     if (p.section)
         setSection(format, *p.section);
+    if (p.shape)
+        format.setProperty(ShapeProperty, QVariant::fromValue(*p.shape));
     return format;
 }
 

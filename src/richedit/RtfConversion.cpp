@@ -145,6 +145,8 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
     p.columnBreakBefore = format.boolProperty(ColumnBreakProperty);
     if (const std::optional<rtf::SectionFormat> section = sectionOf(format))
         p.section = *section;
+    if (const std::optional<rtf::ShapeFrame> shape = shapeOf(format); shape && p.tableLevel == 0)
+        p.shape = *shape;
     readSpacing(format, p);
     return p;
 }

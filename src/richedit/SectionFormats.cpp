@@ -10,6 +10,14 @@ std::optional<rtf::SectionFormat> sectionOf(const QTextFormat &format)
     return value.value<rtf::SectionFormat>();
 }
 
+std::optional<rtf::ShapeFrame> shapeOf(const QTextFormat &format)
+{
+    const QVariant value = format.property(ShapeProperty);
+    if (!value.canConvert<rtf::ShapeFrame>())
+        return std::nullopt;
+    return value.value<rtf::ShapeFrame>();
+}
+
 void setSection(QTextFormat &format, const std::optional<rtf::SectionFormat> &section)
 {
     if (section)

@@ -241,6 +241,23 @@ struct SectionFormat {
     bool operator==(const SectionFormat &) const = default;
 };
 
+/// A text box (a shape's \shptxt): where it stands, in twips from its
+/// anchors (\shpleft … \shpbottom; horizontally from the margin, the page
+/// or the column, vertically from the margin, the page or the paragraph it is
+/// anchored to, which follows it), how the text goes around it (\shpwr: 1
+/// above and below it, 2 around it, 3 not at all, 4 tight, 5 through; 0 not
+/// said) and whether a line is drawn around it (fLine). Paragraphs one after
+/// the other with the same frame are one box.
+enum class ShapeAnchor : quint8 { Margin, Page, ColumnOrParagraph };
+struct ShapeFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ShapeAnchor horizontal = ShapeAnchor::ColumnOrParagraph;
+    ShapeAnchor vertical = ShapeAnchor::ColumnOrParagraph;
+    int wrap = 0;
+    bool line = true;
+    bool operator==(const ShapeFrame &) const = default;
+};
+
 /// Where Word puts the space of \sbauto and \saauto: 14 points.
 inline constexpr int AutoParagraphSpace = 280;
 
@@ -291,6 +308,9 @@ struct ParaFormat {
     // The section it begins, for the first paragraph of a section after a
     // \sect, or of the first section where that has a layout of its own.
     OutOfLine<SectionFormat> section;
+    // The text box it is a paragraph of, for one outside tables, begun and
+    // ended in the box.
+    OutOfLine<ShapeFrame> shape;
     bool operator==(const ParaFormat &) const = default;
     /// The space before and after as laid out.
     int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }

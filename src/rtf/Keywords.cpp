@@ -29,6 +29,26 @@ constexpr KeywordTable buildTable()
     add("shpinst", K::ShapeInstructions);
     add("shptxt", K::ShapeText);
     add("shprslt", K::ShapeResult);
+    add("sn", K::ShapePropertyName);
+    add("sv", K::ShapePropertyValue);
+    {
+        using S = ShapeWord;
+        const std::pair<std::string_view, S> shapeWords[] = {
+            {"shpleft", S::Left},
+            {"shptop", S::Top},
+            {"shpright", S::Right},
+            {"shpbottom", S::Bottom},
+            {"shpbxpage", S::FromPageX},
+            {"shpbxmargin", S::FromMarginX},
+            {"shpbxcolumn", S::FromColumnX},
+            {"shpbypage", S::FromPageY},
+            {"shpbymargin", S::FromMarginY},
+            {"shpbypara", S::FromParagraphY},
+            {"shpwr", S::Wrap},
+        };
+        for (const auto &[w, which] : shapeWords)
+            add(w, K::ShapeWord, static_cast<char16_t>(which));
+    }
     // Kept and written back where they stood (a note's text, the place of a
     // bookmark or a comment, index and contents entries).
     for (std::string_view w : {"footnote", "annotation", "atnid", "atnauthor", "atnref", "atndate", "atnparent",

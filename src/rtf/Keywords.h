@@ -25,6 +25,9 @@ enum class Keyword {
     ShapeInstructions, // a shape's properties, holding its text box
     ShapeText,
     ShapeResult,
+    ShapeWord,          // \shpleft …: the KeywordInfo's character is a ShapeWord
+    ShapePropertyName,  // \sn
+    ShapePropertyValue, // \sv
     Skipped,
     KeptInText,     // a group of the text kept as it was read: a note, a bookmark …
     KeptInDocument, // a group of the document itself: its properties, a header …
@@ -201,6 +204,20 @@ enum class PageWord : char16_t {
     NotesAtTheEnd,  // enddoc, endnotes
     NotesAtTheFoot, // ftnbj, ftntj
     EndnotesOnly    // fet: 1 for every note an endnote, 0 and 2 leave footnotes where the document puts them
+};
+
+enum class ShapeWord : char16_t {
+    Left,
+    Top,
+    Right,
+    Bottom,
+    FromPageX,
+    FromMarginX,
+    FromColumnX,
+    FromPageY,
+    FromMarginY,
+    FromParagraphY,
+    Wrap
 };
 
 enum class SectionWord : char16_t {

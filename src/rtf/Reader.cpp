@@ -44,6 +44,13 @@ inline void Reader::textRun(QByteArrayView bytes)
         state().destination = Destination::FontTable; // no more name up to the next entry
         return;
     }
+    case Destination::ShapeName:
+    case Destination::ShapeValue: {
+        QByteArray &to = state().destination == Destination::ShapeName ? m_shapePropertyName : m_shapePropertyValue;
+        if (to.size() < 64)
+            to += bytes.first(std::min<qsizetype>(bytes.size(), 64 - to.size()));
+        return;
+    }
     case Destination::Skip:
     case Destination::BulletText:
     case Destination::Object:
@@ -117,9 +124,11 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     if (s.destination == Destination::Skip)
         return;
     if (s.destination == Destination::Object) {
-        objectWord(k);
+        objectWord(k, token, info.character);
         return;
     }
+    if (s.destination == Destination::ShapeName || s.destination == Destination::ShapeValue)
+        return;
     // Destinations open only where text goes: a picture in a font table is
     // no picture of the text.
     switch (isDocumentText(s.destination) ? k : Keyword::Unknown) {
@@ -346,10 +355,13 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         m_breakBeforeNext = true;
         return;
     case Keyword::SectionEnd:
-        // A \sect right after a paragraph's end ends that paragraph's
-        // section, as LibreOffice reads it: no empty paragraph between.
+        // A \sect right after a paragraph's end (or a table's) ends that
+        // paragraph's section, as LibreOffice reads it: no empty paragraph
+        // between.
         flushBytes();
-        if (m_paragraphLevel >= 0 || !m_pageSettled || m_lastEnd.kind != ParagraphEnd::Mark || m_lastEnd.level != 0)
+        if (m_paragraphLevel >= 0 || !m_pageSettled ||
+            !((m_lastEnd.kind == ParagraphEnd::Mark && m_lastEnd.level == 0) ||
+              (m_lastEnd.kind == ParagraphEnd::Row && m_lastEnd.level == 1)))
             endParagraph();
         m_sectionBegins = true;
         m_firstSection = false;
@@ -615,6 +627,9 @@ ReadError Reader::run()
             const bool endsLevelText =
                 closing == Destination::LevelText && m_stack[m_stack.size() - 2].destination != Destination::LevelText;
             const bool endsKept = closing == Destination::Kept && m_stack.size() == m_keptDepth;
+            if (closing == Destination::ShapeValue &&
+                m_stack[m_stack.size() - 2].destination != Destination::ShapeValue)
+                endShapeProperty();
             const bool endsPicture =
                 closing == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture;
             if (closing == Destination::FontEntry &&
@@ -631,6 +646,8 @@ ReadError Reader::run()
             m_stack.pop_back();
             while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size())
                 m_shapes.pop_back();
+            if (m_shapeTextDepth > m_stack.size())
+                m_shapeTextDepth = 0; // the text box is read
             --depth;
             // What the group held goes to the text in the format around it.
             if (endsPicture)

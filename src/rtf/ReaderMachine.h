@@ -47,7 +47,9 @@ enum class Destination {
     StyleSheet, // the style sheet, between its entries
     StyleEntry, // a style of the style sheet
     LevelText,  // a list level's number text, or the old numbering's text before or after it
-    Kept        // a group written back as it was read (KeptGroup)
+    Kept,       // a group written back as it was read (KeptGroup)
+    ShapeName,  // a shape's property's name (\sn) …
+    ShapeValue  // … and its value (\sv)
 };
 
 // Spaces, line spacing, tab stops and page sizes beyond this (about 2.5 m)
@@ -215,7 +217,9 @@ private:
         return ((k >= Keyword::Plain && k <= Keyword::PageBreakBefore) || k == Keyword::Font) &&
                m_skipAfterUnicode == 0 && !s.optionalNext && isDocumentText(s.destination);
     }
-    void objectWord(Keyword k);
+    void objectWord(Keyword k, const Token &token, char16_t character);
+    void shapeWord(ShapeWord which, const Token &token);
+    void endShapeProperty();
     void openShape();
     void controlSymbol(char symbol);
     [[gnu::always_inline]] inline void textRun(QByteArrayView bytes);
@@ -494,8 +498,15 @@ private:
     struct OpenShape {
         size_t depth = 0;
         bool textShown = false;
+        ShapeFrame frame;
     };
     std::vector<OpenShape> m_shapes;
+    // The text box being read: the depth of its \shptxt group (0 for none),
+    // whether the paragraph being read began in it, and the property of its
+    // shape being read (\sn, \sv).
+    size_t m_shapeTextDepth = 0;
+    bool m_paragraphInShape = false;
+    QByteArray m_shapePropertyName, m_shapePropertyValue;
     int m_rowDefinitionLevel = 1;
     bool m_rowWithoutInTable = false; // a row defined outside any table, up to its \row
 };

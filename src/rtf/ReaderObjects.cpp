@@ -171,7 +171,7 @@ void Reader::openShape()
         m_shapes.push_back({depth, false});
 }
 
-void Reader::objectWord(Keyword k)
+void Reader::objectWord(Keyword k, const Token &token, char16_t character)
 {
     State &s = state();
     switch (k) {
@@ -183,12 +183,53 @@ void Reader::objectWord(Keyword k)
         for (OpenShape &shape : m_shapes)
             shape.textShown = true;
         s.destination = Destination::Text;
+        if (m_shapeTextDepth == 0)
+            m_shapeTextDepth = m_stack.size();
+        return;
+    case Keyword::ShapeWord:
+        if (!m_shapes.empty())
+            shapeWord(static_cast<ShapeWord>(character), token);
+        return;
+    case Keyword::ShapePropertyName:
+        m_shapePropertyName.clear();
+        s.destination = Destination::ShapeName;
+        return;
+    case Keyword::ShapePropertyValue:
+        m_shapePropertyValue.clear();
+        s.destination = Destination::ShapeValue;
         return;
     case Keyword::ShapeResult:
         s.destination = !m_shapes.empty() && m_shapes.back().textShown ? Destination::Skip : Destination::Text;
         return;
     default: return;
     }
+}
+
+void Reader::shapeWord(ShapeWord which, const Token &token)
+{
+    ShapeFrame &frame = m_shapes.back().frame;
+    const int value = token.hasParameter ? std::clamp(token.parameter, -MaxPictureTwips, MaxPictureTwips) : 0;
+    switch (which) {
+    case ShapeWord::Left: frame.left = value; break;
+    case ShapeWord::Top: frame.top = value; break;
+    case ShapeWord::Right: frame.right = value; break;
+    case ShapeWord::Bottom: frame.bottom = value; break;
+    case ShapeWord::FromPageX: frame.horizontal = ShapeAnchor::Page; break;
+    case ShapeWord::FromMarginX: frame.horizontal = ShapeAnchor::Margin; break;
+    case ShapeWord::FromColumnX: frame.horizontal = ShapeAnchor::ColumnOrParagraph; break;
+    case ShapeWord::FromPageY: frame.vertical = ShapeAnchor::Page; break;
+    case ShapeWord::FromMarginY: frame.vertical = ShapeAnchor::Margin; break;
+    case ShapeWord::FromParagraphY: frame.vertical = ShapeAnchor::ColumnOrParagraph; break;
+    case ShapeWord::Wrap: frame.wrap = std::clamp(value, 0, 5); break;
+    }
+}
+
+void Reader::endShapeProperty()
+{
+    if (!m_shapes.empty() && m_shapePropertyName.trimmed() == "fLine")
+        m_shapes.back().frame.line = m_shapePropertyValue.trimmed() != "0";
+    m_shapePropertyName.clear();
+    m_shapePropertyValue.clear();
 }
 
 } // namespace scrivane::rtf::reading

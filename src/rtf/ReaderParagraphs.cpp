@@ -81,6 +81,7 @@ void Reader::beginParagraph()
     if (m_paragraphLevel >= 0)
         return;
     m_paragraphLevel = state().para->tableLevel;
+    m_paragraphInShape = m_shapeTextDepth > 0 && m_shapes.size() == 1;
     m_sink.beginParagraph(m_paragraphLevel);
 }
 
@@ -101,6 +102,15 @@ ParaFormat Reader::finishParagraph()
         m_columnBreakNext = false;
     }
     markSectionStart(format);
+    // A paragraph of a text box (of a shape of its own, not of a group),
+    // begun and ended in it, outside tables.
+    if (m_paragraphInShape && m_shapeTextDepth > 0 && m_shapes.size() == 1 && format.tableLevel == 0 &&
+        !format.section && !format.columnBreakBefore) {
+        const ShapeFrame &frame = m_shapes.back().frame;
+        if (frame.right > frame.left && frame.bottom > frame.top)
+            format.shape = frame;
+    }
+    m_paragraphInShape = false;
     m_paragraphLevel = -1;
     return format;
 }

@@ -454,9 +454,23 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         else
             body += p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
         m_parPending = false;
+    } else if (p.format.section && m_paragraphsWritten > 0) {
+        body += "\\sect\r\n"; // after a table
+    }
+    ++m_paragraphsWritten;
+    // A text box's paragraphs in its shape's group, its last ended in it.
+    const bool inBox = p.format.shape && p.format.tableLevel <= 0;
+    if (m_shapeOpen && !(inBox && *p.format.shape == m_openShape)) {
+        body += "}}}\r\n";
+        m_shapeOpen = false;
     }
     if (p.format.section)
         sectionWords(body, *p.format.section);
+    if (inBox && !m_shapeOpen) {
+        shapeWords(body, *p.format.shape);
+        m_openShape = *p.format.shape;
+        m_shapeOpen = true;
+    }
     m_lineStart = body.size();
     const int level = std::clamp(p.format.tableLevel, 0, MaxTableLevel);
     if (level == 0) {
@@ -614,6 +628,25 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         m_inRow = false;
 }
 
+void RtfWriter::shapeWords(WriteBuffer &out, const ShapeFrame &frame)
+{
+    Words words;
+    words << "{\\shp{\\*\\shpinst";
+    words.add("\\shpleft", frame.left);
+    words.add("\\shptop", frame.top);
+    words.add("\\shpright", frame.right);
+    words.add("\\shpbottom", frame.bottom);
+    static const char *const horizontal[] = {"\\shpbxmargin", "\\shpbxpage", "\\shpbxcolumn"};
+    static const char *const vertical[] = {"\\shpbymargin", "\\shpbypage", "\\shpbypara"};
+    words << horizontal[int(frame.horizontal)] << vertical[int(frame.vertical)];
+    if (frame.wrap != 0)
+        words.add("\\shpwr", frame.wrap);
+    if (!frame.line)
+        words << "{\\sp{\\sn fLine}{\\sv 0}}";
+    words << "{\\shptxt ";
+    words.appendTo(out);
+}
+
 void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)
 {
     static const SectionFormat defaults;
@@ -762,6 +795,10 @@ void RtfWriter::writeListTables(WriteBuffer &out) const
 
 QByteArray RtfWriter::finish()
 {
+    if (m_shapeOpen) {
+        m_body += "}}}";
+        m_shapeOpen = false;
+    }
     // The tables come first but hold exactly what the body used, in the
     // order it used them.
     qsizetype groupsSize = 0;

@@ -58,6 +58,10 @@ private:
     bool m_inRow = false;          // inside a row of an outermost table
     bool m_parPending = false;     // a paragraph mark, written if another paragraph follows
     bool m_pendingIsEmpty = false; // that paragraph, outside tables
+    qsizetype m_paragraphsWritten = 0;
+    // The text box whose shape's group is open, its paragraphs written.
+    bool m_shapeOpen = false;
+    ShapeFrame m_openShape;
     // Lists: each run of consecutive items is one list of the list table,
     // numbered level by level; a level's numbering goes on across the items
     // of deeper levels, which start again after each item above them.
@@ -78,6 +82,7 @@ private:
     void writeListTables(WriteBuffer &out) const;
     QByteArray frameWords(const ParagraphFrame &frame);
     static void sectionWords(WriteBuffer &out, const SectionFormat &section);
+    static void shapeWords(WriteBuffer &out, const ShapeFrame &frame);
     std::vector<WrittenList> m_lists;            // the list numbered n is m_lists[n - 1]
     std::vector<std::pair<int, int>> m_listOfId; // a file's list id, the list written for it
     bool m_inList = false;                       // the paragraph before was an item

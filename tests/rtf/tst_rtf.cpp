@@ -457,6 +457,34 @@ private slots:
         QCOMPARE(writeRtf(readRtf(once).document), once);
     }
 
+    // A text box's paragraphs carry where it stands and how the text goes
+    // around it; an anchor's own text before the box is none of the box's.
+    void textBoxes()
+    {
+        const ReadResult read = readRtf(fileBytes(fixturePath(QStringLiteral("text-boxes.rtf"))));
+        QVERIFY(read.ok());
+        QStringList boxes;
+        for (const Paragraph &p : read.document.paragraphs)
+            if (const auto &f = p.format.shape)
+                boxes << QStringLiteral("%1: %2 %3 %4 %5 %6 %7 wrap %8%9")
+                             .arg(p.text())
+                             .arg(f->left)
+                             .arg(f->top)
+                             .arg(f->right)
+                             .arg(f->bottom)
+                             .arg(int(f->horizontal))
+                             .arg(int(f->vertical))
+                             .arg(f->wrap)
+                             .arg(f->line ? " line" : "");
+        QCOMPARE(boxes, QStringList({QStringLiteral("Boîte devant le texte: 5000 200 9000 1200 2 2 wrap 3 line"),
+                                     QStringLiteral("Boîte au-dessus et au-dessous: 0 0 4000 1440 2 2 wrap 1")}));
+        const ReadResult merged =
+            readRtf("{\\rtf1 Ancre {\\shp{\\*\\shpinst\\shpright100\\shpbottom100{\\shptxt Texte\\par}}}suite\\par}");
+        for (const Paragraph &p : merged.document.paragraphs)
+            QVERIFY2(!p.format.shape, qPrintable(p.text()));
+        QVERIFY(readRtf(writeRtf(read.document)).document == read.document);
+    }
+
     // Footnotes and endnotes each numbered in their own sequence and style.
     void notesNumberedByKind()
     {
@@ -894,6 +922,11 @@ private slots:
             << QByteArray("{\\rtf1\\titlepg\\sectd Un\\par}") << QStringList({"Un", ""});
         QTest::newRow("the first section's margins are the document's, whatever comes after them")
             << QByteArray("{\\rtf1\\margl1134\\sectd\\marglsxn1134\\margl1800 Un\\par}") << QStringList({"Un", ""});
+        QTest::newRow("a section that begins with a table right after another")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl "
+                          "A\\cell\\row\\sect\\sectd\\sbknone\\trowd\\cellx1000\\pard\\intbl "
+                          "B\\cell\\row\\pard C\\par}")
+            << QStringList({"A", "B [none 1 720 - - - - - -]", "C", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }

@@ -274,6 +274,18 @@ gap=$(pdftotext -bbox "$work/sp.pdf" - | grep -E '>(Avant|Apres)<' | sed 's/.*yM
 check "18 pt below and 12 pt above make 30 pt between the lines' spaces (lines $gap pt apart)" \
   awk -v g="$gap" 'BEGIN { exit !(g > 43 && g < 45) }'
 
+# Text boxes where they stand: one in front of the text, which it does not
+# move; one the text goes above and below.
+"$rtfconv" --to pdf "$fixtures/text-boxes.rtf" "$work/boxes.pdf" 2>/dev/null
+boxes=$(pdftotext -bbox "$work/boxes.pdf" - | grep -E '>(Premier|Boîte|Deuxième|Troisième)<' |
+  sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)".*>\(.*\)<.*/\3 \1 \2/' | tr '\n' ' ')
+read -r _ _ y1 _ _ y2 _ bx by _ cx cy _ _ y3 <<<"$boxes"
+check "a box in front of the text at its place (250 pt and 10 pt from its anchor, inside its margins: $boxes)" \
+  awk -v x="$bx" -v y="$by" -v a="$y2" 'BEGIN { exit !(x > 313 && x < 315.5 && y - a > 12.6 && y - a < 14.6) }'
+check "the text after it where it would be without it" awk -v a="$y1" -v b="$y2" 'BEGIN { exit !(b - a > 15 && b - a < 25) }'
+check "the text after a box it goes above and below, below the box" \
+  awk -v b="$cy" -v c="$y3" -v x="$cx" 'BEGIN { exit !(c >= b - 3.6 + 72 - 1 && x > 63 && x < 65) }'
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
