@@ -122,8 +122,7 @@ void insertNote(QTextCursor &cursor, const Note &note, bool inANewBlock)
 
 bool isEndnote(const QTextFormat &format)
 {
-    static const QRegularExpression endnote(QStringLiteral("\\\\ftnalt(?![a-z])"));
-    return isNote(format) && QString::fromLatin1(format.property(KeptRtfProperty).toByteArray()).contains(endnote);
+    return isNote(format) && rtf::isEndnoteGroup(format.property(KeptRtfProperty).toByteArray());
 }
 
 std::unique_ptr<QTextDocument> noteDocument(const QTextFormat &mark)

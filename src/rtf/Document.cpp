@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -132,6 +133,12 @@ QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const Q
 } // namespace scrivane::rtf
 
 namespace scrivane::rtf {
+
+bool isEndnoteGroup(const QByteArray &rtf)
+{
+    static const QRegularExpression endnote(QStringLiteral("\\\\ftnalt(?![a-z])"));
+    return QString::fromLatin1(rtf).contains(endnote);
+}
 
 QString noteNumber(int n, NoteNumbering style)
 {

@@ -420,6 +420,9 @@ struct KeptGroup {
     bool operator==(const KeptGroup &) const = default;
 };
 
+/// Whether a note's kept group (`{\\footnote …}`) is an endnote (\\ftnalt).
+bool isEndnoteGroup(const QByteArray &rtf);
+
 /// How a document numbers its footnotes or its endnotes (\ftnnar, \aftnnrlc …).
 enum class NoteNumbering : quint8 { Arabic, LowerLetters, UpperLetters, LowerRoman, UpperRoman, Symbols };
 /// The `n`th (from 1) note's number in a style.

@@ -1,8 +1,6 @@
 // The reader's pictures, objects and shapes, and the groups kept as read.
 #include "ReaderMachine.h"
 
-#include <QRegularExpression>
-
 namespace scrivane::rtf::reading {
 
 // A control word as it came, ended by a space.
@@ -153,10 +151,8 @@ void Reader::endKept()
         kept.rtf = m_kept;
         kept.kind = m_keptKind;
         if (kept.kind == KeptGroup::Kind::Note) {
-            static const QRegularExpression endnote(QStringLiteral("\\\\ftnalt(?![a-z])"));
-            const bool isEndnote = QString::fromLatin1(m_kept).contains(endnote);
-            kept.mark = isEndnote ? noteNumber(++m_endnotes, m_endnoteNumbering)
-                                  : noteNumber(++m_footnotes, m_footnoteNumbering);
+            kept.mark = isEndnoteGroup(m_kept) ? noteNumber(++m_endnotes, m_endnoteNumbering)
+                                               : noteNumber(++m_footnotes, m_footnoteNumbering);
         }
         beginParagraph();
         m_sink.kept(kept, formatForText());
