@@ -178,11 +178,12 @@ struct Run {
 
 bool samePage(const std::optional<rtf::SectionFormat> &a, const std::optional<rtf::SectionFormat> &b)
 {
-    const auto page = [](const std::optional<rtf::SectionFormat> &s) {
-        return s ? std::array{s->pageWidth, s->pageHeight, s->marginLeft, s->marginRight, s->marginTop, s->marginBottom}
-                 : std::array<std::optional<int>, 6>{};
-    };
-    return page(a) == page(b);
+    return std::all_of(rtf::SectionPageFields.begin(), rtf::SectionPageFields.end(), [&a, &b](const auto &field) {
+        const auto own = [&field](const std::optional<rtf::SectionFormat> &s) {
+            return s ? (*s).*field.first : std::optional<int>();
+        };
+        return own(a) == own(b);
+    });
 }
 
 // A section that starts on an odd or even page, or numbers its pages anew,

@@ -223,23 +223,35 @@ struct SectionFormat {
     // Its own paper and margins (\pgwsxn, \pghsxn, \marglsxn …), in twips;
     // none where it has the document's.
     std::optional<int> pageWidth, pageHeight, marginLeft, marginRight, marginTop, marginBottom;
-    bool hasOwnPage() const
-    {
-        return pageWidth || pageHeight || marginLeft || marginRight || marginTop || marginBottom;
-    }
+    bool hasOwnPage() const;
     /// Its page: the document's `page` with what it gives of its own.
-    PageFormat pageOver(PageFormat page) const
-    {
-        page.width = pageWidth.value_or(page.width);
-        page.height = pageHeight.value_or(page.height);
-        page.marginLeft = marginLeft.value_or(page.marginLeft);
-        page.marginRight = marginRight.value_or(page.marginRight);
-        page.marginTop = marginTop.value_or(page.marginTop);
-        page.marginBottom = marginBottom.value_or(page.marginBottom);
-        return page;
-    }
+    PageFormat pageOver(PageFormat page) const;
     bool operator==(const SectionFormat &) const = default;
 };
+
+/// A section's own paper and margins, each beside the document page's
+/// field it stands for: width, height, left, right, top and bottom margins.
+inline constexpr std::array<std::pair<std::optional<int> SectionFormat::*, int PageFormat::*>, 6> SectionPageFields = {{
+    {&SectionFormat::pageWidth, &PageFormat::width},
+    {&SectionFormat::pageHeight, &PageFormat::height},
+    {&SectionFormat::marginLeft, &PageFormat::marginLeft},
+    {&SectionFormat::marginRight, &PageFormat::marginRight},
+    {&SectionFormat::marginTop, &PageFormat::marginTop},
+    {&SectionFormat::marginBottom, &PageFormat::marginBottom},
+}};
+
+inline bool SectionFormat::hasOwnPage() const
+{
+    return std::any_of(SectionPageFields.begin(), SectionPageFields.end(),
+                       [this](const auto &field) { return (this->*field.first).has_value(); });
+}
+
+inline PageFormat SectionFormat::pageOver(PageFormat page) const
+{
+    for (const auto &[own, documents] : SectionPageFields)
+        page.*documents = (this->*own).value_or(page.*documents);
+    return page;
+}
 
 /// A text box (a shape's \shptxt): where it stands, in twips from its
 /// anchors (\shpleft … \shpbottom; horizontally from the margin, the page

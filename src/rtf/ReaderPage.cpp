@@ -90,29 +90,15 @@ void Reader::markSectionStart(ParaFormat &format)
     // and margins are its own where they are not the document's (the first
     // section's are the document's).
     SectionFormat section = m_section;
-    // The first section's page is the document's, as it shows.
-    if (m_firstSection && !m_sectionBegins) {
-        const auto give = [&section](int &documents, std::optional<int> &field) {
-            documents = field.value_or(documents);
+    for (const auto &[own, documents] : SectionPageFields) {
+        std::optional<int> &field = section.*own;
+        int &page = m_page.*documents;
+        // The first section's page is the document's, as it shows.
+        if (m_firstSection && !m_sectionBegins)
+            page = field.value_or(page);
+        if (field == page)
             field.reset();
-        };
-        give(m_page.width, section.pageWidth);
-        give(m_page.height, section.pageHeight);
-        give(m_page.marginLeft, section.marginLeft);
-        give(m_page.marginRight, section.marginRight);
-        give(m_page.marginTop, section.marginTop);
-        give(m_page.marginBottom, section.marginBottom);
     }
-    const auto own = [](std::optional<int> &field, int documents) {
-        if (field == documents)
-            field.reset();
-    };
-    own(section.pageWidth, m_page.width);
-    own(section.pageHeight, m_page.height);
-    own(section.marginLeft, m_page.marginLeft);
-    own(section.marginRight, m_page.marginRight);
-    own(section.marginTop, m_page.marginTop);
-    own(section.marginBottom, m_page.marginBottom);
     // The first section's title page is the document's, as it is written.
     if (!m_sectionBegins && m_firstSection)
         section.titlePage = false;

@@ -671,14 +671,12 @@ void RtfWriter::sectionWords(WriteBuffer &out, const SectionFormat &section)
         words.add("\\pgnstarts", section.firstPageNumber);
     if (section.titlePage)
         words << "\\titlepg";
-    for (const auto &[name, value] : {std::pair{"\\pgwsxn", section.pageWidth},
-                                      {"\\pghsxn", section.pageHeight},
-                                      {"\\marglsxn", section.marginLeft},
-                                      {"\\margrsxn", section.marginRight},
-                                      {"\\margtsxn", section.marginTop},
-                                      {"\\margbsxn", section.marginBottom}})
-        if (value)
-            words.add(name, *value);
+    // In the order of SectionPageFields.
+    static constexpr const char *pageWords[] = {"\\pgwsxn",   "\\pghsxn",   "\\marglsxn",
+                                                "\\margrsxn", "\\margtsxn", "\\margbsxn"};
+    for (size_t i = 0; i < SectionPageFields.size(); ++i)
+        if (const std::optional<int> &value = section.*SectionPageFields.at(i).first)
+            words.add(pageWords[i], *value);
     words.appendTo(out);
     out += "\r\n";
 }
