@@ -1,6 +1,7 @@
 #include "ColumnFlow.h"
 
 #include "FootnoteRoom.h"
+#include "PageKeeping.h"
 #include "SectionFormats.h"
 #include "TextObjects.h"
 
@@ -18,12 +19,6 @@ namespace {
 // A rounding's worth of the layout's units: a line that ends this far past a
 // column's foot still fits in it.
 constexpr double Tolerance = 0.25;
-
-bool breaksPage(const QTextFormat &format)
-{
-    return (format.toBlockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0 ||
-           (format.toFrameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-}
 
 void notesOfBlock(const QTextBlock &block, FootnoteRoom *footnotes, std::vector<FlowUnit> &units, size_t firstUnit)
 {
@@ -129,10 +124,10 @@ std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes
     for (auto it = flow.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *frame = it.currentFrame(); frame != nullptr) {
             const QRectF box = layout->frameBoundingRect(frame);
-            FlowUnit unit{box.top(), box.bottom(), false, breaksPage(frame->frameFormat()), {}};
+            FlowUnit unit{box.top(), box.bottom(), false, breaksPageBefore(frame->frameFormat()), {}};
             const QTextBlock first = flow.findBlock(frame->firstPosition());
             unit.newColumn = first.blockFormat().boolProperty(ColumnBreakProperty);
-            unit.newPage = unit.newPage || breaksPage(first.blockFormat());
+            unit.newPage = unit.newPage || breaksPageBefore(first.blockFormat());
             units.push_back(unit);
             // Every note of the table goes with it.
             for (QTextBlock block = first; block.isValid() && block.position() < frame->lastPosition();
@@ -153,7 +148,7 @@ std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes
         const QTextBlockFormat format = block.blockFormat();
         units.back().spaceAfter = std::max(0.0, format.bottomMargin()) * layoutScale(flow);
         units.at(first).newColumn = format.boolProperty(ColumnBreakProperty);
-        units.at(first).newPage = breaksPage(format);
+        units.at(first).newPage = breaksPageBefore(format);
         notesOfBlock(block, footnotes, units, first);
     }
     return units;

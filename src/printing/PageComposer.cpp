@@ -194,11 +194,6 @@ bool numbersItsPages(const rtf::SectionFormat &section)
            section.start == rtf::SectionBreak::EvenPage;
 }
 
-bool breaksPageBefore(const QTextBlockFormat &format)
-{
-    return (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-}
-
 // The runs of the document, split where a section changes its columns or
 // its page (and at the paragraph after a table that begins such a section).
 std::vector<Run> runsOf(const QTextDocument &document, const Composition &composition)

@@ -50,11 +50,6 @@ void moveToNextPage(const QTextBlock &block)
     QTextCursor(block).setBlockFormat(format);
 }
 
-bool breaksBefore(const QTextBlock &block)
-{
-    return (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-}
-
 bool inText(const QTextDocument &document, const QTextBlock &block)
 {
     return block.isValid() && document.frameAt(block.position()) == document.rootFrame();
@@ -129,6 +124,11 @@ int placeFootnotes(const QTextDocument &document, const QTextBlock &block, doubl
 
 } // namespace
 
+bool breaksPageBefore(const QTextFormat &format)
+{
+    return (format.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore) != 0;
+}
+
 int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
 {
     if (!(pageHeight > 0))
@@ -175,7 +175,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
             return;
         }
         int moved = placeFootnotes(document, block, pageHeight, *footnotes, lastPage, inTheText);
-        if (moved == 0 && breaksBefore(block)) {
+        if (moved == 0 && breaksPageBefore(block.blockFormat())) {
             placeFootnotes(document, block, pageHeight, *footnotes, lastPage, false);
             moved = -1;
         }
@@ -187,7 +187,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
     // there already (then the layout could not move it: it is left, and its
     // notes placed where it is).
     const auto moveAndSeeAgain = [&](const QTextBlock &moved) {
-        if (footnotes != nullptr && breaksBefore(moved)) {
+        if (footnotes != nullptr && breaksPageBefore(moved.blockFormat())) {
             placeNotesAndGoOn(true);
             return;
         }
@@ -220,7 +220,7 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         // A paragraph after a page break cannot be kept with: Word leaves the
         // one before where it is.
         const QTextBlock next = block.next();
-        if (!next.isValid() || breaksBefore(next) ||
+        if (!next.isValid() || breaksPageBefore(next.blockFormat()) ||
             (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0) {
             placeNotesAndGoOn(true);
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 class QTextDocument;
+class QTextFormat;
 class QTextLine;
 
 namespace scrivane {
@@ -21,6 +22,9 @@ class FootnoteRoom;
 /// a line that reaches into their room goes to the next page (its paragraph
 /// split there), with its own notes; lines in tables are not moved.
 void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes = nullptr);
+
+/// Whether a paragraph's or a table's format asks for a page break before it.
+bool breaksPageBefore(const QTextFormat &format);
 
 /// The page (from 0) a line of a laid-out copy is on: the one its middle is
 /// on. The layout moves a line that does not fit to the next page's top,

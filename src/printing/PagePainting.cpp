@@ -159,7 +159,7 @@ void breaksBeforeTablesAtTheirTables(const QTextFrame &frame)
         if (auto *table = qobject_cast<QTextTable *>(child); table != nullptr && table->rows() > 0) {
             QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
             QTextBlockFormat format = first.blockFormat();
-            if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0) {
+            if (breaksPageBefore(format)) {
                 format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
                 QTextCursor(first).setBlockFormat(format);
                 QTextTableFormat tableFormat = table->format();
