@@ -83,25 +83,8 @@ std::unique_ptr<QTextDocument> readGroup(const QByteArray &group, const QTextDoc
     auto part = std::make_unique<QTextDocument>();
     {
         EditorDocumentSink sink(*part, base);
-        // The faces it names in a table of its own; text that names none
-        // takes the base face (the default face is none of the table's).
-        QStringList faces;
-        const QByteArray words = rtf::faceWordsFor(group.mid(start, end - start), [&faces](const QString &name) {
-            if (!faces.contains(name))
-                faces << name;
-            return int(faces.indexOf(name));
-        });
-        QByteArray table = "{\\fonttbl";
-        for (qsizetype i = 0; i < faces.size(); ++i) {
-            table += "{\\f" + QByteArray::number(i) + ' ';
-            for (const QChar c : faces.at(i))
-                table += c.unicode() < 128 && c != u';' && c != u'\\' && c != u'{' && c != u'}'
-                             ? QByteArray(1, char(c.unicode()))
-                             : "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-            table += ";}";
-        }
-        table += '}';
-        const QByteArray rtf = "{\\rtf1\\ansi\\deff" + QByteArray::number(faces.size()) + table + words + "}";
+        // The faces it names in a table of its own; text that names none takes the base face.
+        const QByteArray rtf = "{\\rtf1\\ansi" + rtf::withItsOwnFaces(group.mid(start, end - start)) + "}";
         if (rtf::readRtf(rtf, sink, rtf::ReadOptions{.pageFields = true}) != rtf::ReadError::None)
             return nullptr;
     }

@@ -87,6 +87,25 @@ QString Document::plainText() const
 
 namespace scrivane::rtf {
 
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 0x20 && u < 0x7F) {
+            out += char(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == 0x2028) {
+            out += "\\line ";
+        } else if (u >= 0x80) {
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+        }
+    }
+}
+
 QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const QString &)> &number)
 {
     if (!group.contains(KeptFaceStart))
@@ -128,6 +147,25 @@ QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const Q
         ++i;
     }
     return words;
+}
+
+QByteArray withItsOwnFaces(const QByteArray &group)
+{
+    QStringList faces;
+    const QByteArray words = faceWordsFor(group, [&faces](const QString &name) {
+        if (!faces.contains(name))
+            faces << name;
+        return int(faces.indexOf(name));
+    });
+    QByteArray table = "\\deff" + QByteArray::number(faces.size()) + "{\\fonttbl";
+    for (qsizetype i = 0; i < faces.size(); ++i) {
+        table += "{\\f" + QByteArray::number(i) + ' ';
+        QByteArray name;
+        appendEscaped(name, faces.at(i));
+        // A ';' of the name itself must not end it.
+        table += name.replace(';', "\\'3b") + ";}";
+    }
+    return table + '}' + words;
 }
 
 } // namespace scrivane::rtf

@@ -410,6 +410,12 @@ inline constexpr char KeptFaceEnd = '\x02';
 /// The group with each face it names as `\\fN ` (a number `number` gives
 /// for its name).
 QByteArray faceWordsFor(const QByteArray &group, const std::function<int(const QString &)> &number);
+/// The group's words after a face table of their own (`\\deffN{\\fonttbl …}`,
+/// N none of its faces, so that text that names none takes the reader's),
+/// to read it as a document of its own.
+QByteArray withItsOwnFaces(const QByteArray &group);
+/// Text as RTF that any code page reads alike: ASCII, and \\uN for the rest.
+void appendEscaped(QByteArray &out, QStringView text);
 
 /// The character that stands for a picture in the text.
 inline constexpr char16_t ObjectCharacter = 0xFFFC;

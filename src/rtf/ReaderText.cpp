@@ -4,30 +4,6 @@
 
 namespace scrivane::rtf::reading {
 
-namespace {
-
-// Text as RTF that any code page reads alike: ASCII, and \uN for the rest.
-void appendEscaped(QByteArray &out, QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += char(u);
-        } else if (u >= 0x20 && u < 0x7F) {
-            out += char(u);
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u == 0x2028) {
-            out += "\\line ";
-        } else if (u >= 0x80) {
-            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
-        }
-    }
-}
-
-} // namespace
-
 int Reader::currentCodePage()
 {
     const Font *f = font(currentFontNumber());
