@@ -398,18 +398,20 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         boxes.clear();
         geometry = geometryOf(printersPaper, margins, printer.resolution());
         page = QRectF(QPointF(0, 0), geometry.text);
+        // A part printed on its own (a footnote, a text box), laid out as the
+        // page's text is, `width` dots wide (as the screen measures it before).
+        const auto layOutAlone = [&printer](QTextDocument &part, double width) {
+            readyForPaper(part, width * 96.0 / printer.logicalDpiX());
+            layOutFor(part, &printer);
+            part.setTextWidth(width);
+        };
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
-            // Its width as the screen measures it, before the layout for the printer.
             if (size.height() > 0)
-                boxes[&piece] = takeTextBoxesOut(piece, printer.resolution() / 1440.0,
-                                                 [&printer](QTextDocument &text, double width) {
-                                                     readyForPaper(text, width * 96.0 / printer.logicalDpiX());
-                                                     layOutFor(text, &printer);
-                                                     text.setTextWidth(width);
-                                                 });
+                boxes[&piece] = takeTextBoxesOut(piece, printer.resolution() / 1440.0, layOutAlone);
+            // Its width as the screen measures it, before the layout for the printer.
             readyForPaper(piece, size.width() * 96.0 / printer.logicalDpiX());
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
@@ -421,15 +423,12 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
             return before;
         };
-        // A footnote laid out as the page's text is, at its width.
-        const double widthInPixels = page.width() * 96.0 / printer.logicalDpiX();
+        // A footnote at the text's width.
         const auto layOutNote = [&](const QTextFormat &mark) -> std::shared_ptr<QTextDocument> {
             if (!atTheFoot || !atTheFoot(mark))
                 return nullptr;
             std::shared_ptr<QTextDocument> note = noteDocument(mark);
-            readyForPaper(*note, widthInPixels);
-            layOutFor(*note, &printer);
-            note->setTextWidth(page.width());
+            layOutAlone(*note, page.width());
             return note;
         };
         Composition composition{page.size(), prepare};
@@ -496,6 +495,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             const QPointF shift = placement.at - placement.source.topLeft();
             QAbstractTextDocumentLayout::PaintContext context;
             context.palette.setColor(QPalette::Text, Qt::black);
+            // A line that ends where the part starts, or starts where it ends, is
+            // another's: the layout leaves out only lines wholly outside its
+            // clip, and a PDF keeps the text of what a clip hides.
+            context.clip = placement.source.adjusted(0, Edge, 0, -Edge);
             std::vector<std::pair<LineOf, QPointF>> moved; // lines of other parts, and where they were
             const auto moveAway = [&moved](QTextLayout *lines, int line, double to) {
                 QTextLine l = lines->lineAt(line);
@@ -512,10 +515,6 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
                 if (size_t(i) < stray->next.size())
                     for (const LineOf &line : stray->next.at(size_t(i)))
                         moveAway(line.layout, line.index, BelowThePages);
-                // A line that ends where the page starts, or starts where it ends, is
-                // another page's: the layout leaves out only lines wholly outside its
-                // clip, and a PDF keeps the text of what a clip hides.
-                context.clip = placement.source.adjusted(0, Edge, 0, -Edge);
                 if (size_t(i) < piece.footnotes.size())
                     notes.insert(notes.end(), piece.footnotes.at(size_t(i)).begin(),
                                  piece.footnotes.at(size_t(i)).end());
@@ -531,7 +530,6 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
                     column.lastBlock >= 0 && last != nullptr)
                     for (int l = column.lastLine + 1; l < last->lineCount(); ++l)
                         moveAway(last, l, BelowThePages);
-                context.clip = placement.source.adjusted(0, Edge, 0, -Edge);
             }
             painter.save();
             painter.translate(origin + shift);

@@ -245,7 +245,7 @@ constexpr KeywordTable buildTable()
     add("cbpat", K::ParagraphBackground);
     add("cfpat", K::ParagraphPattern);
     add("shading", K::ParagraphShading);
-    // A section's page, like the document's: what the first section says is what is shown.
+    // The document's page (its first section's, read as section words, is too).
     {
         using P = PageWord;
         const std::pair<std::string_view, P> pageWords[] = {
