@@ -454,10 +454,9 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         else
             body += p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
         m_parPending = false;
-    } else if (p.format.section && m_paragraphsWritten > 0) {
+    } else if (p.format.section && body.size() > 0) {
         body += "\\sect\r\n"; // after a table
     }
-    ++m_paragraphsWritten;
     // A text box's paragraphs in its shape's group, its last ended in it.
     const bool inBox = p.format.shape && p.format.tableLevel <= 0;
     if (m_shapeOpen && !(inBox && *p.format.shape == m_openShape)) {

@@ -58,7 +58,6 @@ private:
     bool m_inRow = false;          // inside a row of an outermost table
     bool m_parPending = false;     // a paragraph mark, written if another paragraph follows
     bool m_pendingIsEmpty = false; // that paragraph, outside tables
-    qsizetype m_paragraphsWritten = 0;
     // The text box whose shape's group is open, its paragraphs written.
     bool m_shapeOpen = false;
     ShapeFrame m_openShape;
