@@ -360,8 +360,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         // between.
         flushBytes();
         if (m_paragraphLevel >= 0 || !m_pageSettled ||
-            !((m_lastEnd.kind == ParagraphEnd::Mark && m_lastEnd.level == 0) ||
-              (m_lastEnd.kind == ParagraphEnd::Row && m_lastEnd.level == 1)))
+            !((m_lastEnd.kind == ParagraphEnd::Mark && m_lastEnd.level == 0) || m_lastEnd.kind == ParagraphEnd::Row))
             endParagraph();
         m_sectionBegins = true;
         m_firstSection = false;

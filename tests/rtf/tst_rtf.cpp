@@ -927,6 +927,13 @@ private slots:
                           "A\\cell\\row\\sect\\sectd\\sbknone\\trowd\\cellx1000\\pard\\intbl "
                           "B\\cell\\row\\pard C\\par}")
             << QStringList({"A", "B [none 1 720 - - - - - -]", "C", ""});
+        QTest::newRow("a section that begins right after a nested table")
+            << QByteArray(
+                   "{\\rtf1\\trowd\\cellx4000\\pard\\intbl A\\par\\pard\\intbl\\itap2 B\\nestcell{\\*\\nesttableprops"
+                   "\\trowd\\cellx2000\\nestrow}{\\nonesttables\\par}\\sect\\sectd\\sbknone\\pard\\intbl "
+                   "C\\cell\\row\\pard "
+                   "D\\par}")
+            << QStringList({"A", "B", "C [none 1 720 - - - - - -]", "D", ""});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
