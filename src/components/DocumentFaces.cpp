@@ -1,5 +1,7 @@
 #include "DocumentFaces.h"
 
+#include "typography/SymbolFonts.h"
+
 #include <QFont>
 #include <QFontInfo>
 #include <QStringList>
@@ -9,6 +11,7 @@ namespace scrivane {
 void installDocumentFaceSubstitutes()
 {
     static const bool installed = [] {
+        typography::installSymbolFonts();
         const QStringList faces = {QStringLiteral("Arial"),       QStringLiteral("Times New Roman"),
                                    QStringLiteral("Courier New"), QStringLiteral("Calibri"),
                                    QStringLiteral("Cambria"),     QStringLiteral("Tahoma"),

@@ -42,6 +42,11 @@ QStringDecoder decoderForCodePage(int codePage)
 
 CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(codePage))
 {
+    if (codePage < 0) {
+        m_table = symbolCharacters(SymbolFace(-codePage));
+        m_singleByte = true;
+        return;
+    }
     switch (codePage) {
     case 932:
     case 936:
@@ -65,6 +70,11 @@ CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(co
 
 QString CodePageDecoder::decode(QByteArrayView bytes)
 {
+    if (m_singleByte) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        std::transform(bytes.begin(), bytes.end(), text.begin(), [this](char byte) { return QChar(character(byte)); });
+        return text;
+    }
     // ASCII reads the same in every code page RTF uses.
     if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0; }))
         return QString::fromLatin1(bytes);

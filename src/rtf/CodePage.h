@@ -5,10 +5,16 @@
 #include <QStringDecoder>
 #include <array>
 
+#include "SymbolFaces.h"
+
 namespace scrivane::rtf {
 
 /// A decoder for a code page, Windows-1252 when the system cannot decode it.
 QStringDecoder decoderForCodePage(int codePage);
+
+/// The code page a symbol face's bytes are read in: none of the system's,
+/// each byte one of the face's signs.
+constexpr int symbolCodePage(SymbolFace face) { return -int(face); }
 
 /// Decodes text of one code page: single-byte code pages through a table of
 /// their 256 characters, the others through Qt's decoder.

@@ -39,7 +39,7 @@ inline void Reader::textRun(QByteArrayView bytes)
         }
         textBytes(bytes.first(end));
         flushBytes();
-        addFont(m_fontEntryNumber, Font{cleanFontName(m_fontEntryName.trimmed()), m_fontEntryCodePage});
+        addFont(m_fontEntryNumber, fontEntry(m_fontEntryName.trimmed()));
         m_fontEntryName.clear();
         state().destination = Destination::FontTable; // no more name up to the next entry
         return;
@@ -286,8 +286,10 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             m_fontEntryNumber = p;
             m_fontEntryName.clear();
             m_fontEntryCodePage = 0;
+            m_fontEntrySymbols = false;
         } else if (k == Keyword::FontCharset) {
             m_fontEntryCodePage = codePageForCharset(p);
+            m_fontEntrySymbols = p == 2;
         } else if (k == Keyword::CodePageOfFont) {
             m_fontEntryCodePage = p;
         }
@@ -637,7 +639,7 @@ ReadError Reader::run()
                 if (name.endsWith(QLatin1Char(';')))
                     name.chop(1);
                 if (!name.trimmed().isEmpty()) // else the name was complete at its ";"
-                    addFont(m_fontEntryNumber, Font{cleanFontName(name), m_fontEntryCodePage});
+                    addFont(m_fontEntryNumber, fontEntry(name));
                 m_fontEntryName.clear();
             }
             if (depth == 1)

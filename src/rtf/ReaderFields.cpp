@@ -92,7 +92,15 @@ void Reader::showSymbol()
         format.font = cleanFontName(symbol->font);
     if (symbol->halfPoints > 0)
         format.halfPoints = symbol->halfPoints;
-    const QChar character(symbol->character);
+    // The code is a byte of a symbol face, or its private code.
+    const Font *current = font(currentFontNumber());
+    const SymbolFace face = !symbol->font.isEmpty() ? symbolFaceOf(format.font)
+                            : current != nullptr    ? current->symbol
+                                                    : SymbolFace::None;
+    char16_t code = symbol->character;
+    if (face != SymbolFace::None && code >= 0x20 && code <= 0xFF)
+        code = char16_t(0xF000 + code);
+    const QChar character(symbolCharacter(face, code));
     m_sink.text(QStringView(&character, 1), format);
     m_noteMarkBefore = false;
     m_symbolShown = true;

@@ -146,6 +146,7 @@ inline int tableLevelOf(const State &s)
 struct Font {
     QString name;
     int codePage = 0;
+    SymbolFace symbol = SymbolFace::None; // its bytes are the face's signs
 };
 
 // Whether what is read in a destination is part of the document's text.
@@ -228,7 +229,12 @@ private:
     // \uN: the character, then the state's fallback skipped.
     void unicodeCharacter(int n)
     {
-        appendCharacter(static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF));
+        // Word writes a symbol face's signs as the face's private codes.
+        char16_t c = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
+        if (c >= 0xF020 && c <= 0xF0FF)
+            if (const Font *f = font(currentFontNumber()); f != nullptr)
+                c = symbolCharacter(f->symbol, c);
+        appendCharacter(c);
         m_skipAfterUnicode = state().uc;
     }
     void decodePendingBytes();
@@ -326,6 +332,13 @@ private:
             m_cachedFont = it != m_fonts.cend() ? &*it : nullptr;
         }
         return m_cachedFont;
+    }
+    // The entry being read, named `name`.
+    Font fontEntry(const QString &name) const
+    {
+        QString clean = cleanFontName(name);
+        const SymbolFace symbol = symbolFaceOf(clean, m_fontEntrySymbols);
+        return Font{std::move(clean), m_fontEntryCodePage, symbol};
     }
     void addFont(int number, const Font &font)
     {
@@ -479,6 +492,7 @@ private:
     int m_skipAfterUnicode = 0;
     int m_fontEntryNumber = -1;
     int m_fontEntryCodePage = 0;
+    bool m_fontEntrySymbols = false; // of the symbol character set
     QString m_fontEntryName;
     std::optional<ParaFormat> m_finalParagraph;
     // The table level of the paragraph being read, fixed by its first content;

@@ -7,6 +7,8 @@ namespace scrivane::rtf::reading {
 int Reader::currentCodePage()
 {
     const Font *f = font(currentFontNumber());
+    if (f != nullptr && f->symbol != SymbolFace::None)
+        return symbolCodePage(f->symbol);
     if (f != nullptr && f->codePage != 0)
         return f->codePage;
     return m_documentCodePage;

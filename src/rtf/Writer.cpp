@@ -239,6 +239,7 @@ void appendHexLines(QByteArray &out, const QByteArray &data)
 
 struct RtfWriter::Tables {
     QStringList fonts;
+    std::vector<SymbolFace> symbolFaces; // of each font
     int lastFont = -1;
     QList<Rgb> colors;
 
@@ -257,6 +258,7 @@ struct RtfWriter::Tables {
         if (i >= 0)
             return lastFont = static_cast<int>(i);
         fonts << name;
+        symbolFaces.push_back(symbolFaceOf(name));
         return lastFont = static_cast<int>(fonts.size() - 1);
     }
     int colorIndex(const std::optional<Rgb> &color)
@@ -310,6 +312,37 @@ void RtfWriter::text(WriteBuffer &out, QStringView text)
         }
     }
     out.commit(to);
+}
+
+void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const int b = symbolByte(face, u);
+        if (b == '\\' || b == '{' || b == '}') {
+            out += '\\';
+            out += char(b);
+        } else if (b >= 0x20 && b < 0x7F) {
+            out += char(b);
+        } else if (b >= 0) {
+            out += "\\'";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == 0x2028) {
+            out += "\\line ";
+        } else {
+            // A character the face has no byte for, a letter too, stays itself.
+            word(out, "\\u", qint16(u));
+            out += '?';
+        }
+        if (out.size() - m_lineStart > 200) {
+            out += "\r\n";
+            m_lineStart = out.size();
+        }
+    }
 }
 
 void RtfWriter::picture(WriteBuffer &out, const Picture &picture)
@@ -614,6 +647,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         } else if (run.kept) {
             body += run.kept->rtf;
             m_lineStart = body.size();
+        } else if (const SymbolFace face = m_tables->symbolFaces[size_t(font)]; face != SymbolFace::None) {
+            symbolText(body, run.text, face);
         } else {
             text(body, run.text);
         }
@@ -808,7 +843,7 @@ QByteArray RtfWriter::finish()
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
     for (qsizetype i = 0; i < m_tables->fonts.size(); ++i) {
         word(out, "{\\f", i);
-        out += "\\fnil\\fcharset0 ";
+        out += m_tables->symbolFaces[size_t(i)] != SymbolFace::None ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ";
         m_lineStart = 0;
         WriteBuffer written;
         text(written, m_tables->fonts.at(i));

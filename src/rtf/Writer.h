@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "SymbolFaces.h"
 #include "WriteBuffer.h"
 
 #include <QByteArray>
@@ -44,6 +45,9 @@ public:
 private:
     struct Tables;
     void text(WriteBuffer &out, QStringView text);
+    /// Text in a symbol face: each sign as the face's byte for it, so that
+    /// every reader draws it in that face.
+    void symbolText(WriteBuffer &out, QStringView text, SymbolFace face);
     void picture(WriteBuffer &out, const Picture &picture);
     void rowDefinition(WriteBuffer &out, const RowFormat &rowFormat);
     /// A border line's words after the word of its side (\\brdrs\\brdrw10 …).

@@ -1,6 +1,7 @@
 #include "rtf/PlainText.h"
 #include "rtf/Reader.h"
 #include "rtf/Sink.h"
+#include "rtf/SymbolFaces.h"
 #include "rtf/Writer.h"
 
 #include "DocumentShape.h"
@@ -400,6 +401,59 @@ private slots:
             QCOMPARE(int(f.underlineStyle), underline);
         }
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
+    }
+
+    // Text in a symbol face reads as the signs the face shows, whichever way
+    // the file gives its bytes, and is written back as those bytes.
+    void symbolFaces_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written"); // the run's text as saved
+        const QByteArray fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}"
+                                 "{\\f2\\fnil\\fcharset2 Wingdings;}{\\f3\\fcharset0 Zapf Dingbats;}"
+                                 "{\\f4\\fcharset2 MS Outlook;}{\\f5\\fcharset0 Symbol;}{\\f6 Segoe UI Symbol;}}";
+        QTest::newRow("Symbol's bytes") << fonts + "\\f1 a\\'e5\\'b3 W}" << QString::fromUtf8("α∑≥ Ω")
+                                        << QByteArray("a\\'e5\\'b3 W");
+        QTest::newRow("Symbol's private codes")
+            << fonts + "\\f1\\u-3987\\'6d\\u61623?}" << QString::fromUtf8("μ•") << QByteArray("m\\'b7");
+        QTest::newRow("Symbol named in the Latin set")
+            << fonts + "\\f5 p\\'b9}" << QString::fromUtf8("π≠") << QByteArray("p\\'b9");
+        QTest::newRow("Wingdings") << fonts + "\\f2\\'fc\\'6c J}" << QString::fromUtf8("✔● ☺")
+                                   << QByteArray("\\'fcl J");
+        QTest::newRow("Zapf Dingbats") << fonts + "\\f3 3H}" << QString::fromUtf8("✓★") << QByteArray("3H");
+        QTest::newRow("a symbol face without signs here")
+            << fonts + "\\f4\\'41}" << QString(QChar(0xF041)) << QByteArray("\\u-4031?");
+        QTest::newRow("a face whose name only holds Symbol")
+            << fonts + "\\f6 a\\'e5}" << QString::fromUtf8("aå") << QByteArray("a\\'e5");
+        QTest::newRow("a SYMBOL field") << fonts + "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt x}}}"
+                                        << QString::fromUtf8("•") << QByteArray("\\'b7");
+        QTest::newRow("a letter typed in Symbol stays a letter")
+            << fonts + "\\f1\\u945?\\u101?}" << QString::fromUtf8("αe") << QByteArray("a\\u101?");
+    }
+    void symbolFaces()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        QCOMPARE(result.document.plainText(), text);
+        const QByteArray saved = writeRtf(result.document);
+        QVERIFY2(saved.contains(" " + written + "\r\n"), saved.constData());
+        QCOMPARE(readRtf(saved).document, result.document);
+    }
+
+    // Each sign of a symbol face leads back to its one byte.
+    void symbolFacesAreReversible()
+    {
+        for (const SymbolFace face :
+             {SymbolFace::Symbol, SymbolFace::Dingbats, SymbolFace::Wingdings, SymbolFace::Unknown}) {
+            const auto &signs = symbolCharacters(face);
+            for (int b = 0x20; b < 256; ++b)
+                QCOMPARE(symbolByte(face, signs[size_t(b)]), b);
+        }
+        QCOMPARE(symbolByte(SymbolFace::Symbol, u'a'), -1);
     }
 
     // LibreOffice takes a \super outside a group of its own for the start of a
@@ -1134,7 +1188,7 @@ private slots:
                                       << "lien";
         QTest::newRow("symbol field, empty result")
             << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\fs24}}b}")
-            << "aJb";
+            << QString::fromUtf8("a☺b"); // Wingdings draws a smiling face at J
         QTest::newRow("symbol field, its result not doubled")
             << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 0x4A}{\\fldrslt J}}b}") << "aJb";
         QTest::newRow("pntext not doubled") << QByteArray("{\\rtf1 {\\pntext \\'95\\tab}a}") << "a";

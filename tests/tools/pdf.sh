@@ -259,6 +259,16 @@ check "its header against its right margin (785.3 pt, ends at $x)" awk -v x="$x"
 "$rtfconv" --to pdf "$fixtures/header-own-face.rtf" "$work/face.pdf" 2>/dev/null
 check "a header in its own face" grep -q DejaVuSansMono <(pdffonts "$work/face.pdf")
 
+# Text in symbol faces: their signs drawn and in the PDF's text, a line of
+# Symbol as tall as the face's own line (1 em, as LibreOffice sets it).
+"$rtfconv" --to pdf "$fixtures/symbol-faces.rtf" "$work/sym.pdf" 2>/dev/null
+sym=$(pdftotext "$work/sym.pdf" -)
+check "Symbol's signs in the text" grep -q "α + β ≥ γ, ∑ ξ″, μ" <<<"$sym"
+check "Wingdings' and Zapf Dingbats' signs in the text" grep -q "✔ ● ☺ →, Zapf Dingbats : ✓ ✔ ★" <<<"$sym"
+check "drawn in the faces' twins" grep -q "Symbol .*yes" <(pdffonts "$work/sym.pdf")
+tops=$(pdftotext -bbox "$work/sym.pdf" - | grep '>α<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/' | tr '\n' ' ')
+check "a line of Symbol 12 pt below the last (${tops})" awk -v t="$tops" 'BEGIN { split(t, y, " "); d = y[3] - y[2]; exit !(d > 11.8 && d < 12.2) }'
+
 # A table as Word writes it (its rows' edge half a gap left of the margin):
 # its first cell's text at that edge, as LibreOffice prints it.
 printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
