@@ -45,6 +45,7 @@ CodePageDecoder::CodePageDecoder(int codePage) : m_decoder(decoderForCodePage(co
     if (codePage < 0) {
         m_table = symbolCharacters(SymbolFace(-codePage));
         m_singleByte = true;
+        m_symbolFace = true;
         return;
     }
     switch (codePage) {

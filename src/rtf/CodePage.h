@@ -23,6 +23,8 @@ public:
     explicit CodePageDecoder(int codePage);
     /// True when each byte makes one character, given by character().
     bool isSingleByte() const { return m_singleByte; }
+    /// True when its bytes are a symbol face's signs.
+    bool isSymbolFace() const { return m_symbolFace; }
     char16_t character(char byte) const { return m_table[static_cast<unsigned char>(byte)]; }
     /// Decodes bytes of any code page.
     QString decode(QByteArrayView bytes);
@@ -31,6 +33,7 @@ private:
     QStringDecoder m_decoder;
     std::array<char16_t, 256> m_table{};
     bool m_singleByte = false;
+    bool m_symbolFace = false;
 };
 
 /// True when text in this code page can be decoded here.

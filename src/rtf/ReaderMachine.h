@@ -231,7 +231,7 @@ private:
     {
         // Word writes a symbol face's signs as the face's private codes.
         char16_t c = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
-        if (c >= 0xF020 && c <= 0xF0FF)
+        if (c >= 0xF020 && c <= 0xF0FF && isDocumentText(state().destination))
             if (const Font *f = font(currentFontNumber()); f != nullptr)
                 c = symbolCharacter(f->symbol, c);
         appendCharacter(c);

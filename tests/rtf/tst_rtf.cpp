@@ -444,6 +444,15 @@ private slots:
         QCOMPARE(readRtf(saved).document, result.document);
     }
 
+    // A field's instruction after text in a symbol face is still its words.
+    void aFieldAfterSymbolText()
+    {
+        const ReadResult result = readRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a"
+                                          "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt b}}}");
+        QCOMPARE(result.document.paragraphs.at(0).runs.last().format.link, QStringLiteral("http://example.org/"));
+        QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
+    }
+
     // Each sign of a symbol face leads back to its one byte.
     void symbolFacesAreReversible()
     {
