@@ -531,8 +531,10 @@ inline void Reader::formatWord(const FormatWord &w)
     case Keyword::SpaceBeforeAuto: s.para.edit().spaceBeforeAuto = on; break;
     case Keyword::SpaceAfterAuto: s.para.edit().spaceAfterAuto = on; break;
     case Keyword::LineSpacing:
-        // \sl1000 and \sl0 both mean single spacing to Word.
+        // \sl1000 and \sl0 both mean single spacing to Word. A \slmult after
+        // it says whether it is in lines (not Normal's, which \pard gave).
         s.para.edit().lineSpacing = p == 1000 ? 0 : std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace);
+        s.para.edit().lineMultiple = false;
         break;
     case Keyword::LineMultiple: s.para.edit().lineMultiple = on; break;
     case Keyword::ContextualSpacing: s.para.edit().contextualSpacing = on; break;
@@ -621,8 +623,11 @@ ReadError Reader::run()
             const Destination closing = state().destination;
             if (closing == Destination::StyleEntry &&
                 m_stack[m_stack.size() - 2].destination == Destination::StyleSheet && m_styleKept &&
-                m_styles.size() < 10000)
+                m_styles.size() < 10000) {
+                if (m_styleNumber == 0 && !m_styleCharacter)
+                    takeNormalLineSpacing(m_readingStyle);
                 m_styles.insert(styleKey(m_styleNumber, m_styleCharacter), std::exchange(m_readingStyle, {}));
+            }
             if (closing == Destination::Kept)
                 m_kept += '}';
             const bool endsLevelText =

@@ -429,6 +429,7 @@ private:
         char16_t character = 0;
     };
     [[gnu::always_inline]] inline void formatWord(const FormatWord &w);
+    void takeNormalLineSpacing(const std::vector<FormatWord> &words);
     // The same, for a style's words replayed (out of the reading loop).
     void replayFormatWord(const FormatWord &w);
     // Tab stops: the kind and leader words come before the position's.

@@ -53,9 +53,39 @@ void Reader::styleEntryWord(const Token &token, Keyword k, const FormatWord &w)
     }
 }
 
+void Reader::takeNormalLineSpacing(const std::vector<FormatWord> &words)
+{
+    // A paragraph of no style is of the Normal style (\s0), and keeps its
+    // line spacing unless it says its own, as LibreOffice lays it out (and
+    // Word's Normal of \sl259\slmult1 is everywhere). Not its spaces
+    // before and after, which \pard sets to none.
+    ParaFormat normal = *m_defaultParagraph;
+    for (const FormatWord &w : words) {
+        if (w.keyword == Keyword::LineSpacing)
+            normal.lineSpacing =
+                w.parameter == 1000 ? 0 : std::clamp(w.parameter, -MaxParagraphSpace, MaxParagraphSpace);
+        else if (w.keyword == Keyword::LineMultiple)
+            normal.lineMultiple = !w.hasParameter || w.parameter != 0;
+    }
+    if (normal.lineSpacing == m_defaultParagraph->lineSpacing &&
+        normal.lineMultiple == m_defaultParagraph->lineMultiple)
+        return;
+    m_defaultParagraph.edit() = normal;
+    for (State &s : m_stack) {
+        s.para.edit().lineSpacing = normal.lineSpacing;
+        s.para.edit().lineMultiple = normal.lineMultiple;
+    }
+}
+
 void Reader::applyStyle(int number, bool character)
 {
     const auto style = m_styles.constFind(styleKey(number, character));
+    if (!character && number != 0) {
+        // Another style's paragraphs have its own spacing, not Normal's.
+        ParaFormat &para = state().para.edit();
+        para.lineSpacing = 0;
+        para.lineMultiple = false;
+    }
     if (style == m_styles.cend())
         return;
     for (const FormatWord &w : *style)

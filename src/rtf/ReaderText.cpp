@@ -112,9 +112,10 @@ void Reader::textBytes(QByteArrayView bytes)
         if (s.decoder == nullptr)
             s.decoder = fontDecoder(currentFontNumber());
         m_textDecoder = s.decoder;
-        // A field's instruction is words of the field's own, never a symbol
-        // face's signs, whatever face the text before it was in.
-        if (d == Destination::FieldInstruction && m_textDecoder->isSymbolFace())
+        // Only the document's text is in its face: a field's instruction is
+        // words of the field's own, and a group kept as read is written back
+        // as it was read, never as a symbol face's signs.
+        if (!isDocumentText(d) && m_textDecoder->isSymbolFace())
             m_textDecoder = &decoderFor(m_documentCodePage);
     }
     if (m_textDecoder->isSingleByte()) {

@@ -444,9 +444,15 @@ private slots:
         QCOMPARE(readRtf(saved).document, result.document);
     }
 
-    // A field's instruction after text in a symbol face is still its words.
-    void aFieldAfterSymbolText()
+    // A field's instruction after text in a symbol face is still its words;
+    // a group kept as read is written back as read.
+    void wordsAfterSymbolText()
     {
+        const QByteArray header = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a{\\*\\docvar "
+                                  "{\\f1 Calcium\\'e9}}b\\par}";
+        const QByteArray once = writeRtf(readRtf(header).document);
+        QVERIFY2(once.contains("Calcium\\u233?"), once.constData());
+        QCOMPARE(writeRtf(readRtf(once).document), once);
         const ReadResult result = readRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a"
                                           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt b}}}");
         QCOMPARE(result.document.paragraphs.at(0).runs.last().format.link, QStringLiteral("http://example.org/"));
@@ -902,7 +908,7 @@ private slots:
     {
         const ReadResult result =
             readRtf("{\\rtf1{\\stylesheet{\\sa160\\sl259\\slmult1 Normal;}{\\s2\\sb240\\qc\\sbasedon0 "
-                    "Titre;}}\\pard\\plain\\s2\\sb40 x\\par\\pard\\plain\\s2 y\\par}");
+                    "Titre;}}\\pard\\plain\\s2\\sb40 x\\par\\pard\\plain\\s2 y\\par\\pard z\\par\\pard\\sl360 w\\par}");
         QVERIFY(result.ok());
         for (const auto &[index, before] : {std::pair{0, 40}, {1, 240}}) {
             const ParaFormat &format = result.document.paragraphs.at(index).format;
@@ -911,6 +917,14 @@ private slots:
             QCOMPARE(format.lineSpacing, 0);
             QCOMPARE(format.alignment, Alignment::Centre); // the style's other words still hold
         }
+        // A paragraph of no style is Normal's: its line spacing, not its space after.
+        const ParaFormat &normal = result.document.paragraphs.at(2).format;
+        QCOMPARE(normal.lineSpacing, 259);
+        QVERIFY(normal.lineMultiple);
+        QCOMPARE(normal.spaceAfter, 0);
+        QCOMPARE(result.document.paragraphs.at(3).format.lineSpacing, 360); // its own holds, in twips
+        QVERIFY(!result.document.paragraphs.at(3).format.lineMultiple);
+        QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
     void aFieldInsideALinkStaysInTheLink()
