@@ -68,6 +68,8 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
         setSection(format, *p.section);
     if (p.shape)
         format.setProperty(ShapeProperty, QVariant::fromValue(*p.shape));
+    if (p.positioned)
+        format.setProperty(PositionedFrameProperty, QVariant::fromValue(*p.positioned));
     return format;
 }
 

@@ -147,6 +147,8 @@ rtf::ParaFormat fromBlockFormat(const QTextBlock &block, int tableLevel)
         p.section = *section;
     if (const std::optional<rtf::ShapeFrame> shape = shapeOf(format); shape && p.tableLevel == 0)
         p.shape = *shape;
+    if (const std::optional<rtf::PositionedFrame> frame = positionedFrameOf(format))
+        p.positioned = *frame;
     readSpacing(format, p);
     return p;
 }

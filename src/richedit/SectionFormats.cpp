@@ -18,6 +18,14 @@ std::optional<rtf::ShapeFrame> shapeOf(const QTextFormat &format)
     return value.value<rtf::ShapeFrame>();
 }
 
+std::optional<rtf::PositionedFrame> positionedFrameOf(const QTextFormat &format)
+{
+    const QVariant value = format.property(PositionedFrameProperty);
+    if (!value.canConvert<rtf::PositionedFrame>())
+        return std::nullopt;
+    return value.value<rtf::PositionedFrame>();
+}
+
 void setSection(QTextFormat &format, const std::optional<rtf::SectionFormat> &section)
 {
     if (section)

@@ -270,6 +270,36 @@ struct ShapeFrame {
     bool operator==(const ShapeFrame &) const = default;
 };
 
+/// A frame a paragraph stands in (\absw, \posx …, as Word 97 and older
+/// place text): its width and height (\absw, \absh; 0 as its text, a
+/// negative height exactly so tall), where it stands across (\posx, or
+/// aligned by \posxl … \posxo) from the column, margin or page (\phcol,
+/// \phmrg, \phpg) and down (\posy, or \posyt … \posyil) from the
+/// paragraph, margin or page (\pvpara, \pvmrg, \pvpg), its distances from
+/// the text around it (\dxfrtext; \dfrmtxtx, \dfrmtxty), and how that text
+/// goes around it (\nowrap, \wraparound, \wraptight, \wrapthrough). What the
+/// file does not say stays unsaid, to be written back so. Paragraphs one
+/// after the other with the same frame are one frame.
+enum class FrameAnchor : quint8 { Unsaid, Column, Margin, Page, Paragraph };
+enum class FrameAlign : quint8 { None, Start, Centre, End, Inside, Outside, Inline }; // left/top … in line (\posyil)
+enum class FrameWrap : quint8 { Unsaid, None, Around, Tight, Through };
+struct PositionedFrame {
+    int width = 0, height = 0;
+    int x = 0, y = 0;
+    FrameAlign alignX = FrameAlign::None, alignY = FrameAlign::None;
+    FrameAnchor horizontal = FrameAnchor::Unsaid, vertical = FrameAnchor::Unsaid;
+    int distance = 0;                   // \dxfrtext
+    int distanceX = -1, distanceY = -1; // \dfrmtxtx, \dfrmtxty; -1 unsaid
+    FrameWrap wrap = FrameWrap::Unsaid;
+    bool operator==(const PositionedFrame &) const = default;
+    /// Whether it places its text at all: a distance or a wrap alone does not.
+    bool places() const
+    {
+        return width != 0 || height != 0 || x != 0 || y != 0 || alignX != FrameAlign::None ||
+               alignY != FrameAlign::None || horizontal != FrameAnchor::Unsaid || vertical != FrameAnchor::Unsaid;
+    }
+};
+
 /// Where Word puts the space of \sbauto and \saauto: 14 points.
 inline constexpr int AutoParagraphSpace = 280;
 
@@ -323,6 +353,8 @@ struct ParaFormat {
     // The text box it is a paragraph of, for one outside tables, begun and
     // ended in the box.
     OutOfLine<ShapeFrame> shape;
+    // The frame it stands in, if it is placed so.
+    OutOfLine<PositionedFrame> positioned;
     bool operator==(const ParaFormat &) const = default;
     /// The space before and after as laid out.
     int shownSpaceBefore() const { return spaceBeforeAuto ? AutoParagraphSpace : spaceBefore; }

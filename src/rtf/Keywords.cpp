@@ -162,6 +162,43 @@ constexpr KeywordTable buildTable()
         for (const auto &[w, which] : sectionWords)
             add(w, K::SectionWord, static_cast<char16_t>(which));
     }
+    {
+        using F = FrameWord;
+        const std::pair<std::string_view, F> frameWords[] = {
+            {"absw", F::Width},
+            {"absh", F::Height},
+            {"posx", F::X},
+            {"posy", F::Y},
+            {"posnegx", F::XNegative},
+            {"posnegy", F::YNegative},
+            {"posxl", F::XLeft},
+            {"posxc", F::XCentre},
+            {"posxr", F::XRight},
+            {"posxi", F::XInside},
+            {"posxo", F::XOutside},
+            {"posyt", F::YTop},
+            {"posyc", F::YCentre},
+            {"posyb", F::YBottom},
+            {"posyin", F::YInside},
+            {"posyout", F::YOutside},
+            {"posyil", F::YInline},
+            {"phcol", F::AcrossFromColumn},
+            {"phmrg", F::AcrossFromMargin},
+            {"phpg", F::AcrossFromPage},
+            {"pvpara", F::DownFromParagraph},
+            {"pvmrg", F::DownFromMargin},
+            {"pvpg", F::DownFromPage},
+            {"dxfrtext", F::Distance},
+            {"dfrmtxtx", F::DistanceX},
+            {"dfrmtxty", F::DistanceY},
+            {"nowrap", F::NoWrap},
+            {"wraparound", F::WrapAround},
+            {"wraptight", F::WrapTight},
+            {"wrapthrough", F::WrapThrough},
+        };
+        for (const auto &[w, which] : frameWords)
+            add(w, K::FrameWord, static_cast<char16_t>(which));
+    }
     add("page", K::PageBreak);
     add("chpgn", K::PageNumber);
     add("pagebb", K::PageBreakBefore);

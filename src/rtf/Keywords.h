@@ -81,6 +81,8 @@ enum class Keyword {
     SectionDefaults, // \sectd
     // a section's layout: the KeywordInfo's character is a SectionWord
     SectionWord,
+    // a paragraph's frame: the KeywordInfo's character is a FrameWord
+    FrameWord,
     PageNumber, // \chpgn
     // character formatting
     Plain,
@@ -239,6 +241,39 @@ enum class SectionWord : char16_t {
     MarginRight,
     MarginTop,
     MarginBottom
+};
+
+enum class FrameWord : char16_t {
+    Width,
+    Height,
+    X,
+    Y,
+    XNegative,
+    YNegative,
+    XLeft,
+    XCentre,
+    XRight,
+    XInside,
+    XOutside,
+    YTop,
+    YCentre,
+    YBottom,
+    YInside,
+    YOutside,
+    YInline,
+    AcrossFromColumn,
+    AcrossFromMargin,
+    AcrossFromPage,
+    DownFromParagraph,
+    DownFromMargin,
+    DownFromPage,
+    Distance,
+    DistanceX,
+    DistanceY,
+    NoWrap,
+    WrapAround,
+    WrapTight,
+    WrapThrough
 };
 
 struct KeywordInfo {

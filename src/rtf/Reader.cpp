@@ -373,6 +373,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::SectionDefaults: m_section = {}; return;
     case Keyword::SectionWord: setSectionWord(static_cast<SectionWord>(info.character), token); return;
+    case Keyword::FrameWord: setFrameWord(static_cast<FrameWord>(info.character), token); return;
     case Keyword::Cell:
     case Keyword::NestedCell: endCell(); return;
     case Keyword::Row: endRow(false); return;

@@ -314,6 +314,45 @@ void RtfWriter::text(WriteBuffer &out, QStringView text)
     out.commit(to);
 }
 
+namespace {
+// A frame's words, as they were read.
+QByteArray positionWords(const PositionedFrame &frame)
+{
+    QByteArray out;
+    auto add = [&out](const char *word, int value) {
+        out += word;
+        out += QByteArray::number(value);
+    };
+    if (frame.width != 0)
+        add("\\absw", frame.width);
+    if (frame.height != 0)
+        add("\\absh", frame.height);
+    static const char *const across[] = {"", "\\phcol", "\\phmrg", "\\phpg", ""};
+    static const char *const down[] = {"", "", "\\pvmrg", "\\pvpg", "\\pvpara"};
+    out += across[int(frame.horizontal)];
+    static const char *const alignedAcross[] = {"", "\\posxl", "\\posxc", "\\posxr", "\\posxi", "\\posxo", ""};
+    static const char *const alignedDown[] = {"", "\\posyt", "\\posyc", "\\posyb", "\\posyin", "\\posyout", "\\posyil"};
+    if (frame.alignX != FrameAlign::None)
+        out += alignedAcross[int(frame.alignX)];
+    else if (frame.x != 0)
+        frame.x < 0 ? add("\\posnegx", -frame.x) : add("\\posx", frame.x);
+    out += down[int(frame.vertical)];
+    if (frame.alignY != FrameAlign::None)
+        out += alignedDown[int(frame.alignY)];
+    else if (frame.y != 0)
+        frame.y < 0 ? add("\\posnegy", -frame.y) : add("\\posy", frame.y);
+    if (frame.distance != 0)
+        add("\\dxfrtext", frame.distance);
+    if (frame.distanceX >= 0)
+        add("\\dfrmtxtx", frame.distanceX);
+    if (frame.distanceY >= 0)
+        add("\\dfrmtxty", frame.distanceY);
+    static const char *const wraps[] = {"", "\\nowrap", "\\wraparound", "\\wraptight", "\\wrapthrough"};
+    out += wraps[int(frame.wrap)];
+    return out;
+}
+} // namespace
+
 void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face)
 {
     static const char hex[] = "0123456789abcdef";
@@ -561,6 +600,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     opening.appendTo(body);
     if (p.format.frame)
         body += frameWords(*p.format.frame);
+    if (p.format.positioned)
+        body += positionWords(*p.format.positioned);
     if (!p.format.tabs.isEmpty())
         tabStops(body, p.format.tabs);
     // Runs of a link are the result of a HYPERLINK field, one field a link.

@@ -203,6 +203,7 @@ private slots:
         QTest::newRow("character formats") << "character-formats.rtf";
         QTest::newRow("page breaks") << "page-breaks.rtf";
         QTest::newRow("sections and columns") << "sections-columns.rtf";
+        QTest::newRow("frames") << "frames.rtf";
         QTest::newRow("links") << "field-hyperlink.rtf";
         QTest::newRow("properties, a note, a bookmark") << "info-footnote-bookmark.rtf";
     }

@@ -459,6 +459,44 @@ private slots:
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
+    // A paragraph's frame is read as the file gives it, one frame over the
+    // paragraphs that repeat it, and written back so.
+    void frames()
+    {
+        const ReadResult result = readRtf(fileBytes(fixturePath(QStringLiteral("frames.rtf"))));
+        QVERIFY(result.ok());
+        const QList<Paragraph> &ps = result.document.paragraphs;
+        QVERIFY(ps.at(0).format.positioned && ps.at(0).format.positioned->places());
+        const PositionedFrame &letterhead = *ps.at(0).format.positioned;
+        QCOMPARE(letterhead.x, 7200);
+        QCOMPARE(letterhead.y, 720);
+        QCOMPARE(letterhead.width, 3600);
+        QCOMPARE(letterhead.horizontal, FrameAnchor::Page);
+        QCOMPARE(letterhead.vertical, FrameAnchor::Page);
+        QCOMPARE(letterhead.distance, 180);
+        QVERIFY(ps.at(1).format.positioned == ps.at(0).format.positioned);
+        QVERIFY(!ps.at(2).format.positioned);
+        const PositionedFrame &note = *ps.at(3).format.positioned;
+        QCOMPARE(note.alignX, FrameAlign::End);
+        QCOMPARE(note.vertical, FrameAnchor::Paragraph);
+        QCOMPARE(note.wrap, FrameWrap::Around);
+        QCOMPARE(note.distanceX, 144);
+        QCOMPARE(note.distanceY, 0);
+        const PositionedFrame &boxed = *ps.at(5).format.positioned;
+        QCOMPARE(boxed.height, -1200);
+        QCOMPARE(boxed.wrap, FrameWrap::None);
+        const QByteArray written = writeRtf(result.document);
+        for (const char *words : {"\\absw3600\\phpg\\posx7200\\pvpg\\posy720\\dxfrtext180",
+                                  "\\absw1800\\phmrg\\posxr\\pvpara\\dfrmtxtx144\\dfrmtxty0\\wraparound",
+                                  "\\absw4000\\absh-1200\\phmrg\\posxc\\pvpara\\nowrap"})
+            QVERIFY2(written.contains(words), words);
+        QCOMPARE(readRtf(written).document, result.document);
+        // A wrap or a distance alone places nothing.
+        const ReadResult alone = readRtf("{\\rtf1\\pard\\dxfrtext180\\wrapdefault x\\par}");
+        QVERIFY(!alone.document.paragraphs.at(0).format.positioned ||
+                !alone.document.paragraphs.at(0).format.positioned->places());
+    }
+
     // Each sign of a symbol face leads back to its one byte.
     void symbolFacesAreReversible()
     {

@@ -1,0 +1,59 @@
+// The reader's frames: where a paragraph placed by itself stands (\absw,
+// \posx …), on the paragraph's format, as the file says it.
+#include "ReaderMachine.h"
+
+namespace scrivane::rtf::reading {
+
+void Reader::setFrameWord(FrameWord which, const Token &token)
+{
+    PositionedFrame &frame = state().para.edit().positioned.edit();
+    const int value = std::clamp(token.hasParameter ? token.parameter : 0, -MaxParagraphSpace, MaxParagraphSpace);
+    const int distance = std::clamp(value, 0, MaxParagraphSpace);
+    using F = FrameWord;
+    switch (which) {
+    case F::Width: frame.width = distance; break;
+    case F::Height: frame.height = value; break;
+    case F::X:
+        frame.x = value;
+        frame.alignX = FrameAlign::None;
+        break;
+    case F::Y:
+        frame.y = value;
+        frame.alignY = FrameAlign::None;
+        break;
+    case F::XNegative:
+        frame.x = -distance;
+        frame.alignX = FrameAlign::None;
+        break;
+    case F::YNegative:
+        frame.y = -distance;
+        frame.alignY = FrameAlign::None;
+        break;
+    case F::XLeft: frame.alignX = FrameAlign::Start; break;
+    case F::XCentre: frame.alignX = FrameAlign::Centre; break;
+    case F::XRight: frame.alignX = FrameAlign::End; break;
+    case F::XInside: frame.alignX = FrameAlign::Inside; break;
+    case F::XOutside: frame.alignX = FrameAlign::Outside; break;
+    case F::YTop: frame.alignY = FrameAlign::Start; break;
+    case F::YCentre: frame.alignY = FrameAlign::Centre; break;
+    case F::YBottom: frame.alignY = FrameAlign::End; break;
+    case F::YInside: frame.alignY = FrameAlign::Inside; break;
+    case F::YOutside: frame.alignY = FrameAlign::Outside; break;
+    case F::YInline: frame.alignY = FrameAlign::Inline; break;
+    case F::AcrossFromColumn: frame.horizontal = FrameAnchor::Column; break;
+    case F::AcrossFromMargin: frame.horizontal = FrameAnchor::Margin; break;
+    case F::AcrossFromPage: frame.horizontal = FrameAnchor::Page; break;
+    case F::DownFromParagraph: frame.vertical = FrameAnchor::Paragraph; break;
+    case F::DownFromMargin: frame.vertical = FrameAnchor::Margin; break;
+    case F::DownFromPage: frame.vertical = FrameAnchor::Page; break;
+    case F::Distance: frame.distance = distance; break;
+    case F::DistanceX: frame.distanceX = distance; break;
+    case F::DistanceY: frame.distanceY = distance; break;
+    case F::NoWrap: frame.wrap = FrameWrap::None; break;
+    case F::WrapAround: frame.wrap = FrameWrap::Around; break;
+    case F::WrapTight: frame.wrap = FrameWrap::Tight; break;
+    case F::WrapThrough: frame.wrap = FrameWrap::Through; break;
+    }
+}
+
+} // namespace scrivane::rtf::reading
