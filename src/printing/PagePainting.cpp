@@ -367,6 +367,14 @@ PageGeometry geometryOf(QPageLayout layout, const QMarginsF &margins, int resolu
     return geometry;
 }
 
+// Where the text boxes of a piece laid out in `text` on this page stand.
+BoxPage boxPageOf(const PageGeometry &geometry, const QSizeF &text)
+{
+    const QMarginsF &m = geometry.inDots;
+    return BoxPage{QRectF(geometry.origin, text),
+                   QSizeF(m.left() + geometry.text.width() + m.right(), m.top() + geometry.text.height() + m.bottom())};
+}
+
 } // namespace
 
 void printDocument(QPrinter &printer, const QTextDocument &document, const QString &title,
@@ -410,7 +418,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
                 addToTheEnd(piece);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
             if (size.height() > 0)
-                boxes[&piece] = takeTextBoxesOut(piece, printer.resolution() / 1440.0, layOutAlone);
+                boxes[&piece] =
+                    takeTextBoxesOut(piece, boxPageOf(geometry, size), printer.resolution() / 1440.0, layOutAlone);
             // Its width as the screen measures it, before the layout for the printer.
             readyForPaper(piece, size.width() * 96.0 / printer.logicalDpiX());
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
@@ -548,7 +557,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             if (const auto found = boxes.find(&laidOut); i >= 0 && found != boxes.end()) {
                 painter.save();
                 painter.translate(origin);
-                drawTextBoxes(painter, found->second, i, page.height(), origin, printer.resolution() / 1440.0);
+                drawTextBoxes(painter, found->second, i, boxPageOf(here, page.size()), printer.resolution() / 1440.0);
                 painter.restore();
             }
             for (auto it = moved.rbegin(); it != moved.rend(); ++it)

@@ -25,50 +25,163 @@ constexpr int InsetX = 144, InsetY = 72;
 // Boxes taken out of the flow: those the text does not go around.
 bool outOfTheFlow(const rtf::ShapeFrame &frame) { return frame.wrap == 1 || frame.wrap == 3; }
 
+// Where a frame stands, in the piece's units from the top left of its page's
+// text; `anchorTop` is where its paragraph's room begins on that page.
+QPointF framePlace(const rtf::PositionedFrame &f, const QSizeF &size, const BoxPage &page, double anchorTop,
+                   double unitsPerTwip)
+{
+    using A = rtf::FrameAnchor;
+    using L = rtf::FrameAlign;
+    const auto place = [](L align, double position, double from, double length, double own) {
+        switch (align) {
+        case L::None: return from + position;
+        case L::Centre: return from + (length - own) / 2;
+        case L::End:
+        case L::Outside: return from + length - own;
+        case L::Start:
+        case L::Inside:
+        case L::Inline: break;
+        }
+        return from;
+    };
+    // A frame aligned to a side keeps its distance from the text from that side too.
+    const bool acrossThePage = f.horizontal == A::Page;
+    const double gap = (f.distanceX >= 0 ? f.distanceX : f.distance) * unitsPerTwip;
+    const double inset = f.alignX == L::None || f.alignX == L::Centre ? 0 : gap;
+    const double x = place(f.alignX, f.x * unitsPerTwip, (acrossThePage ? -page.text.left() : 0) + inset,
+                           (acrossThePage ? page.paper.width() : page.text.width()) - 2 * inset, size.width());
+    double from = 0, length = page.text.height();
+    if (f.vertical == A::Page) {
+        from = -page.text.top();
+        length = page.paper.height();
+    } else if (f.vertical == A::Paragraph || f.alignY == L::Inline) {
+        from = anchorTop;
+        length -= anchorTop;
+    }
+    return {x, place(f.alignY, f.y * unitsPerTwip, from, length, size.height())};
+}
+
+// Hidden, and of no space: Qt lays out the spaces around a paragraph it does not show.
+void hide(QTextBlock first, const QTextBlock &last)
+{
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextBlockFormat none = b.blockFormat();
+        none.setTopMargin(0);
+        none.setBottomMargin(0);
+        QTextCursor(b).setBlockFormat(none);
+        b.setVisible(false);
+        if (b == last)
+            break;
+    }
+}
+
+// Room made above a paragraph, in twips; the text goes on below it.
+void makeRoomAbove(QTextBlock anchor, int room)
+{
+    QTextBlockFormat format = anchor.blockFormat();
+    format.setTopMargin(std::max(0.0, format.topMargin()) + room / TwipsPerPixel);
+    QTextCursor(anchor).setBlockFormat(format);
+}
+
+// True when nothing before `block` in its piece is shown.
+bool firstShown(const QTextBlock &block)
+{
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous())
+        if (b.isVisible() && b.length() > 1)
+            return false;
+    return true;
+}
+
+// A frame's paragraphs laid out alone, the text's flow made to go around or below it.
+void placeFrame(TextBox &box, const rtf::PositionedFrame &f, const QTextBlock &first, const QTextBlock &last,
+                const BoxPage &page, double unitsPerTwip,
+                const std::function<void(QTextDocument &text, double width)> &layOut)
+{
+    const double textWidth = page.text.width() / unitsPerTwip; // twips
+    const double width = f.width > 0 ? f.width : textWidth;
+    layOut(*box.text, std::max(1.0, width * unitsPerTwip));
+    const double laidOut = box.text->documentLayout()->documentSize().height();
+    const double height = f.height < 0 ? -f.height * unitsPerTwip : std::max(f.height * unitsPerTwip, laidOut);
+    box.size = QSizeF(width * unitsPerTwip, height);
+    hide(first, last);
+    const int gapX = f.distanceX >= 0 ? f.distanceX : f.distance;
+    const int gapY = f.distanceY >= 0 ? f.distanceY : f.distance;
+    QTextBlock anchor = box.anchor;
+    if (f.vertical == rtf::FrameAnchor::Paragraph && f.wrap != rtf::FrameWrap::None && width <= textWidth / 2) {
+        // Beside its paragraph, which goes on at its side.
+        const double x = framePlace(f, box.size, page, 0, unitsPerTwip).x() / unitsPerTwip;
+        QTextBlockFormat format = anchor.blockFormat();
+        const double room = (width + 2 * gapX) / TwipsPerPixel; // the distance on either side
+        if (x + width / 2 > textWidth / 2)
+            format.setRightMargin(std::max(0.0, format.rightMargin()) + room);
+        else
+            format.setLeftMargin(std::max(0.0, format.leftMargin()) + room);
+        QTextCursor(anchor).setBlockFormat(format);
+        return;
+    }
+    if (f.vertical == rtf::FrameAnchor::Paragraph) {
+        const int room = int(std::lround(framePlace(f, box.size, page, 0, unitsPerTwip).y() / unitsPerTwip +
+                                         height / unitsPerTwip)) +
+                         gapY;
+        makeRoomAbove(anchor, std::max(0, room));
+        box.reserved = std::max(0, room) * unitsPerTwip;
+        return;
+    }
+    // Placed on the page: the text at its top starts below it.
+    if (firstShown(anchor)) {
+        const double bottom = framePlace(f, box.size, page, 0, unitsPerTwip).y() + height;
+        if (bottom > 0)
+            makeRoomAbove(anchor, int(std::lround(bottom / unitsPerTwip)) + gapY);
+    }
+}
+
 } // namespace
 
-std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, double unitsPerTwip,
+std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page, double unitsPerTwip,
                                       const std::function<void(QTextDocument &text, double width)> &layOut)
 {
     std::vector<TextBox> boxes;
     QTextBlock block = piece.begin();
     while (block.isValid()) {
         const std::optional<rtf::ShapeFrame> frame = shapeOf(block.blockFormat());
-        if (!frame || !outOfTheFlow(*frame) || piece.frameAt(block.position()) != piece.rootFrame()) {
+        std::optional<rtf::PositionedFrame> positioned = positionedFrameOf(block.blockFormat());
+        if (positioned && !positioned->places())
+            positioned.reset();
+        const bool inRoot = piece.frameAt(block.position()) == piece.rootFrame();
+        if (!inRoot || (!positioned && (!frame || !outOfTheFlow(*frame)))) {
             block = block.next();
             continue;
         }
-        // The box's paragraphs: those after it with the same frame.
+        // Its paragraphs: those after it in the same box or frame.
         const QTextBlock first = block;
         QTextBlock last = block;
-        while (last.next().isValid() && shapeOf(last.next().blockFormat()) == frame &&
-               piece.frameAt(last.next().position()) == piece.rootFrame())
+        const auto same = [&](const QTextBlock &b) {
+            return piece.frameAt(b.position()) == piece.rootFrame() &&
+                   (positioned ? positionedFrameOf(b.blockFormat()) == positioned : shapeOf(b.blockFormat()) == frame);
+        };
+        while (last.next().isValid() && same(last.next()))
             last = last.next();
         const QTextBlock anchor = last.next();
         if (!anchor.isValid())
             break; // the piece's last paragraph: no paragraph to stand by
         TextBox box;
-        box.frame = *frame;
         box.anchor = anchor;
         box.reserved = 0;
         box.text = copyOfPart(piece, first.position(), last.position() + last.length() - 1);
-        layOut(*box.text, std::max(1.0, (frame->right - frame->left - 2 * InsetX) * unitsPerTwip));
-        // Hidden, and of no space: Qt lays out the spaces around a paragraph it does not show.
-        for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            QTextBlockFormat none = b.blockFormat();
-            none.setTopMargin(0);
-            none.setBottomMargin(0);
-            QTextCursor(b).setBlockFormat(none);
-            b.setVisible(false);
-            if (b == last)
-                break;
+        if (positioned) {
+            box.positioned = positioned;
+            placeFrame(box, *positioned, first, last, page, unitsPerTwip, layOut);
+            boxes.push_back(std::move(box));
+            block = anchor;
+            continue;
         }
+        box.frame = *frame;
+        layOut(*box.text, std::max(1.0, (frame->right - frame->left - 2 * InsetX) * unitsPerTwip));
+        hide(first, last);
         if (frame->wrap == 1) {
             // The text goes on below the box.
             const int room = std::max(0, frame->top) + (frame->bottom - frame->top);
-            QTextBlockFormat format = anchor.blockFormat();
-            format.setTopMargin(std::max(0.0, format.topMargin()) + room / TwipsPerPixel);
-            QTextCursor(anchor).setBlockFormat(format);
+            makeRoomAbove(anchor, room);
             box.reserved = room * unitsPerTwip;
         }
         boxes.push_back(std::move(box));
@@ -79,9 +192,10 @@ std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, double unitsPerTwip,
     return boxes;
 }
 
-void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int page, double pageHeight,
-                   const QPointF &margins, double unitsPerTwip)
+void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int page, const BoxPage &place,
+                   double unitsPerTwip)
 {
+    const double pageHeight = place.text.height();
     for (const TextBox &box : boxes) {
         if (!box.anchor.isValid() || box.text == nullptr || pageHeight <= 0)
             continue;
@@ -92,25 +206,32 @@ void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int pag
         const double anchorTop = layout->position().y() + layout->lineAt(0).y();
         if (int(std::floor(anchorTop / pageHeight)) != page)
             continue;
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.save();
+        if (box.positioned) {
+            painter.translate(framePlace(*box.positioned, box.size, place, top - page * pageHeight, unitsPerTwip));
+            context.clip = QRectF(QPointF(), box.size);
+            box.text->documentLayout()->draw(&painter, context);
+            painter.restore();
+            continue;
+        }
         const rtf::ShapeFrame &frame = box.frame;
         double x = frame.left * unitsPerTwip;
         if (frame.horizontal == rtf::ShapeAnchor::Page)
-            x -= margins.x();
+            x -= place.text.left();
         double y = frame.top * unitsPerTwip;
         if (frame.vertical == rtf::ShapeAnchor::Page)
-            y -= margins.y();
+            y -= place.text.top();
         else if (frame.vertical == rtf::ShapeAnchor::ColumnOrParagraph)
             y += top - page * pageHeight;
         const QSizeF size((frame.right - frame.left) * unitsPerTwip, (frame.bottom - frame.top) * unitsPerTwip);
-        painter.save();
         painter.translate(x, y);
         if (frame.line) {
             painter.setPen(QPen(Qt::black, 15 * unitsPerTwip)); // three quarters of a point
             painter.drawRect(QRectF(QPointF(), size));
         }
         painter.translate(InsetX * unitsPerTwip, InsetY * unitsPerTwip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, Qt::black);
         context.clip = QRectF(QPointF(-InsetX * unitsPerTwip, -InsetY * unitsPerTwip), size);
         box.text->documentLayout()->draw(&painter, context);
         painter.restore();

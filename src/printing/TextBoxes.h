@@ -3,9 +3,11 @@
 #include "rtf/Document.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QTextBlock>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -13,30 +15,44 @@ class QTextDocument;
 
 namespace scrivane {
 
-/// The text boxes of a printed piece that the text does not go around (it
-/// goes on under them, or above and below them), printed where they stand:
-/// their paragraphs taken out of the text's flow and laid out on their own,
-/// at the box's width less Word's inner margins, a line drawn around them
-/// where the box has one. The text goes below a box it goes above and
-/// below, from the paragraph the box is anchored to. Boxes the text goes
-/// around stay in the flow, where they are anchored, as on the screen.
+/// The text boxes and frames of a printed piece that stand out of its
+/// text's flow, printed where they stand: their paragraphs taken out of the
+/// flow and laid out on their own, drawn on the page of the paragraph they
+/// are anchored to (the one after them).
+/// - A text box the text does not go around (it goes on under it, or above
+///   and below it), at the box's width less Word's inner margins, a line
+///   drawn around it where the box has one. The text goes below a box it
+///   goes above and below, from its paragraph. Boxes the text goes around
+///   stay in the flow, where they are anchored, as on the screen.
+/// - A frame (`rtf::PositionedFrame`), at its width (or the text's) and its
+///   height (or its text's). One beside its paragraph, narrow enough for
+///   text to go around it, narrows that paragraph on its side; any other
+///   has the text go on below it.
 struct TextBox {
     std::shared_ptr<QTextDocument> text;
-    rtf::ShapeFrame frame;
-    QTextBlock anchor; // the paragraph it is anchored to, which follows it
-    double reserved;   // the room made above that paragraph, in the piece's units
+    rtf::ShapeFrame frame;                          // a text box's place
+    std::optional<rtf::PositionedFrame> positioned; // or a frame's
+    QSizeF size;                                    // a frame's, in the piece's units
+    QTextBlock anchor;                              // the paragraph it is anchored to, which follows it
+    double reserved;                                // the room made above that paragraph, in the piece's units
 };
 
-/// Takes the boxes out of `piece`, before its layout: `layOut` readies a
-/// box's text for paper and lays it out `width` wide (the piece's units,
-/// `unitsPerTwip` of them to a twip).
-std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, double unitsPerTwip,
+/// Where a piece's pages are printed, in its units: the text's area on the
+/// paper, and the paper's size.
+struct BoxPage {
+    QRectF text;
+    QSizeF paper;
+};
+
+/// Takes the boxes and frames out of `piece`, before its layout: `layOut`
+/// readies a part's text for paper and lays it out `width` wide (the piece's
+/// units, `unitsPerTwip` of them to a twip).
+std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page, double unitsPerTwip,
                                       const std::function<void(QTextDocument &text, double width)> &layOut);
 
-/// Draws the boxes anchored on page `page` of their piece, laid out on pages
-/// `pageHeight` high, with the painter at the top left of that page's text,
-/// which is `margins` (left and top) from the paper's edges.
-void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int page, double pageHeight,
-                   const QPointF &margins, double unitsPerTwip);
+/// Draws the boxes anchored on page `page` of their piece, with the painter
+/// at the top left of that page's text.
+void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int page, const BoxPage &place,
+                   double unitsPerTwip);
 
 } // namespace scrivane

@@ -269,6 +269,20 @@ check "drawn in the faces' twins" grep -q "Symbol .*yes" <(pdffonts "$work/sym.p
 tops=$(pdftotext -bbox "$work/sym.pdf" - | grep '>α<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/' | tr '\n' ' ')
 check "a line of Symbol 12 pt below the last (${tops})" awk -v t="$tops" 'BEGIN { split(t, y, " "); d = y[3] - y[2]; exit !(d > 11.8 && d < 12.2) }'
 
+# Frames where they stand, as LibreOffice prints them: a letterhead placed
+# on the page, a note beside its paragraph (which goes on at its side), a
+# frame of its own height the text goes on below.
+"$rtfconv" --to pdf "$fixtures/frames.rtf" "$work/frames.pdf" 2>/dev/null
+at() { pdftotext -bbox "$work/frames.pdf" - | grep -m1 ">$1<" | sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)".*/\1 \2/'; }
+read -r hx hy <<<"$(at Société)"
+check "a frame placed on the page at 360, 36 pt (at $hx, $hy)" awk -v x="$hx" -v y="$hy" 'BEGIN { exit !(x > 359 && x < 361 && y > 35 && y < 37) }'
+read -r nx ny <<<"$(at Note)"; read -r lx ly <<<"$(at Le)"
+check "a frame beside its paragraph, at the right margin less its distance (at $nx)" awk -v x="$nx" 'BEGIN { exit !(x > 426 && x < 428) }'
+check "on its paragraph's first line" awk -v a="$ny" -v b="$ly" 'BEGIN { exit !(a - b < 1 && b - a < 1) }'
+check "that paragraph narrowed beside it" grep -q "cadre$" <(pdftotext "$work/frames.pdf" - | grep "Le corps")
+read -r fx fy <<<"$(at Fin)"
+check "the text below a frame of its own height (at $fy)" awk -v y="$fy" 'BEGIN { exit !(y > 171 && y < 173.5) }'
+
 # A table as Word writes it (its rows' edge half a gap left of the margin):
 # its first cell's text at that edge, as LibreOffice prints it.
 printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
