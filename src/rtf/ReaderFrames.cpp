@@ -6,7 +6,15 @@ namespace scrivane::rtf::reading {
 
 void Reader::setFrameWord(FrameWord which, const Token &token)
 {
-    PositionedFrame &frame = state().para.edit().positioned.edit();
+    ParaFormat &para = state().para.edit();
+    setFrameWord(para.positioned.edit(), which, token);
+    // A word that leaves it as it would be unsaid ("\posx0") places nothing.
+    if (*para.positioned == PositionedFrame())
+        para.positioned = std::nullopt;
+}
+
+void Reader::setFrameWord(PositionedFrame &frame, FrameWord which, const Token &token)
+{
     const int value = std::clamp(token.hasParameter ? token.parameter : 0, -MaxParagraphSpace, MaxParagraphSpace);
     const int distance = std::clamp(value, 0, MaxParagraphSpace);
     using F = FrameWord;

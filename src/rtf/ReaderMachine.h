@@ -443,6 +443,7 @@ private:
     void setPageWord(PageWord which, int value);
     void setSectionWord(SectionWord which, const Token &token);
     void setFrameWord(FrameWord which, const Token &token);
+    static void setFrameWord(PositionedFrame &frame, FrameWord which, const Token &token);
     void sectionPage(std::optional<int> &field, PageWord word, const Token &token);
     // What a paragraph that ends takes of the section it is in.
     void markSectionStart(ParaFormat &format);

@@ -491,10 +491,11 @@ private slots:
                                   "\\absw4000\\absh-1200\\phmrg\\posxc\\pvpara\\nowrap"})
             QVERIFY2(written.contains(words), words);
         QCOMPARE(readRtf(written).document, result.document);
-        // A wrap or a distance alone places nothing.
+        // A wrap or a distance alone places nothing; a place of none is none.
         const ReadResult alone = readRtf("{\\rtf1\\pard\\dxfrtext180\\wrapdefault x\\par}");
         QVERIFY(!alone.document.paragraphs.at(0).format.positioned ||
                 !alone.document.paragraphs.at(0).format.positioned->places());
+        QVERIFY(!readRtf("{\\rtf1\\pard\\posx0 x\\par}").document.paragraphs.at(0).format.positioned);
     }
 
     // Each sign of a symbol face leads back to its one byte.
