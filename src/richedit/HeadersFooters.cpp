@@ -1,5 +1,7 @@
 #include "HeadersFooters.h"
 
+#include "TextBoxes.h"
+
 #include "DocumentCopy.h"
 #include "EditorDocumentSink.h"
 #include "ParagraphDecorations.h"
@@ -239,6 +241,16 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int n
         }
         installTextObjects(*shown);
         endStopsAtTheMargin(*shown, area.width() * 96.0 / painter.device()->logicalDpiX());
+        // Its frames (a page number at the margin) where they stand.
+        const double unitsPerTwip = painter.device()->logicalDpiY() / 1440.0;
+        BoxPage place{QRectF(QPointF(format.marginLeft, format.marginTop) * unitsPerTwip, area.size()),
+                      QSizeF(format.width, format.height) * unitsPerTwip};
+        const std::vector<TextBox> boxes =
+            takeTextBoxesOut(*shown, place, unitsPerTwip, [&painter](QTextDocument &text, double width) {
+                installTextObjects(text);
+                layOutFor(text, painter.device());
+                text.setTextWidth(width);
+            });
         // Laid out for the device the page is, as the page's text was.
         layOutFor(*shown, painter.device());
         const double twips = layoutScale(*shown) / TwipsPerPixel;
@@ -257,6 +269,14 @@ void HeadersFooters::draw(QPainter &painter, const QRectF &area, int page, int n
         shown->documentLayout()->draw(&painter, context);
         drawParagraphDecorations(painter, *shown, context.clip);
         painter.restore();
+        if (!boxes.empty()) {
+            painter.save();
+            painter.setClipping(false);
+            painter.translate(area.topLeft());
+            place.flowTop = top - area.top();
+            drawTextBoxes(painter, boxes, 0, place, unitsPerTwip);
+            painter.restore();
+        }
     }
 }
 

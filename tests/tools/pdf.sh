@@ -280,6 +280,9 @@ read -r nx ny <<<"$(at Note)"; read -r lx ly <<<"$(at Le)"
 check "a frame beside its paragraph, at the right margin less its distance (at $nx)" awk -v x="$nx" 'BEGIN { exit !(x > 426 && x < 428) }'
 check "on its paragraph's first line" awk -v a="$ny" -v b="$ly" 'BEGIN { exit !(a - b < 1 && b - a < 1) }'
 check "that paragraph narrowed beside it" grep -q "cadre$" <(pdftotext "$work/frames.pdf" - | grep "Le corps")
+read -r px py <<<"$(at 1)"; read -r qx qy <<<"$(at Pied)"
+check "a footer's page number in a frame at the right margin (at $px)" awk -v x="$px" 'BEGIN { exit !(x > 518 && x < 524.5) }'
+check "beside the footer's line" awk -v a="$py" -v b="$qy" 'BEGIN { exit !(a - b < 1 && b - a < 1) }'
 read -r fx fy <<<"$(at Fin)"
 check "the text below a frame of its own height (at $fy)" awk -v y="$fy" 'BEGIN { exit !(y > 171 && y < 173.5) }'
 

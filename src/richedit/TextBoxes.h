@@ -42,6 +42,7 @@ struct TextBox {
 struct BoxPage {
     QRectF text;
     QSizeF paper;
+    double flowTop = 0; // where the piece's top stands below the text's (a header's, a footer's)
 };
 
 /// Takes the boxes and frames out of `piece`, before its layout: `layOut`

@@ -98,8 +98,20 @@ void placeFrame(TextBox &box, const rtf::PositionedFrame &f, const QTextBlock &f
                 const std::function<void(QTextDocument &text, double width)> &layOut)
 {
     const double textWidth = page.text.width() / unitsPerTwip; // twips
-    const double width = f.width > 0 ? f.width : textWidth;
+    double width = f.width > 0 ? f.width : textWidth;
     layOut(*box.text, std::max(1.0, width * unitsPerTwip));
+    if (f.width <= 0) {
+        // As wide as its widest line.
+        double widest = 0;
+        for (QTextBlock b = box.text->begin(); b.isValid(); b = b.next())
+            if (const QTextLayout *lines = b.layout())
+                for (int l = 0; l < lines->lineCount(); ++l)
+                    widest = std::max(widest, lines->lineAt(l).naturalTextWidth() + lines->position().x());
+        if (widest > 0 && widest < width * unitsPerTwip) {
+            width = std::ceil(widest + 1) / unitsPerTwip;
+            box.text->setTextWidth(width * unitsPerTwip);
+        }
+    }
     const double laidOut = box.text->documentLayout()->documentSize().height();
     const double height = f.height < 0 ? -f.height * unitsPerTwip : std::max(f.height * unitsPerTwip, laidOut);
     box.size = QSizeF(width * unitsPerTwip, height);
@@ -210,7 +222,8 @@ void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int pag
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.save();
         if (box.positioned) {
-            painter.translate(framePlace(*box.positioned, box.size, place, top - page * pageHeight, unitsPerTwip));
+            painter.translate(
+                framePlace(*box.positioned, box.size, place, place.flowTop + top - page * pageHeight, unitsPerTwip));
             context.clip = QRectF(QPointF(), box.size);
             box.text->documentLayout()->draw(&painter, context);
             painter.restore();
@@ -224,7 +237,7 @@ void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int pag
         if (frame.vertical == rtf::ShapeAnchor::Page)
             y -= place.text.top();
         else if (frame.vertical == rtf::ShapeAnchor::ColumnOrParagraph)
-            y += top - page * pageHeight;
+            y += place.flowTop + top - page * pageHeight;
         const QSizeF size((frame.right - frame.left) * unitsPerTwip, (frame.bottom - frame.top) * unitsPerTwip);
         painter.translate(x, y);
         if (frame.line) {
