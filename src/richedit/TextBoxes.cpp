@@ -23,7 +23,18 @@ namespace {
 constexpr int InsetX = 144, InsetY = 72;
 
 // Boxes taken out of the flow: those the text does not go around.
-bool outOfTheFlow(const rtf::ShapeFrame &frame) { return frame.wrap == 1 || frame.wrap == 3; }
+bool outOfTheFlow(const rtf::ShapeFrame &frame) { return frame.wrap == 1 || frame.wrap == 3 || frame.wrap == 5; }
+
+// A box the text goes around (square or tight), beside the paragraph it is
+// anchored to, narrow enough for text beside it.
+bool besideItsParagraph(const rtf::ShapeFrame &frame, double textWidth)
+{
+    return (frame.wrap == 2 || frame.wrap == 4) && frame.vertical == rtf::ShapeAnchor::ColumnOrParagraph &&
+           frame.horizontal != rtf::ShapeAnchor::Page && frame.right - frame.left <= textWidth / 2;
+}
+
+// Word's distance between a box and the text around it: an eighth of an inch.
+constexpr int AroundDistance = 180;
 
 // Where a frame stands, in the piece's units from the top left of its page's
 // text; `anchorTop` is where its paragraph's room begins on that page.
@@ -160,7 +171,9 @@ std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page,
         if (positioned && !positioned->places())
             positioned.reset();
         const bool inRoot = piece.frameAt(block.position()) == piece.rootFrame();
-        if (!inRoot || (!positioned && (!frame || !outOfTheFlow(*frame)))) {
+        const double textWidth = page.text.width() / unitsPerTwip;
+        const bool beside = frame && besideItsParagraph(*frame, textWidth);
+        if (!inRoot || (!positioned && (!frame || (!outOfTheFlow(*frame) && !beside)))) {
             block = block.next();
             continue;
         }
@@ -190,7 +203,17 @@ std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page,
         box.frame = *frame;
         layOut(*box.text, std::max(1.0, (frame->right - frame->left - 2 * InsetX) * unitsPerTwip));
         hide(first, last);
-        if (frame->wrap == 1) {
+        if (beside) {
+            // The paragraph goes on at the box's other side.
+            QTextBlockFormat format = anchor.blockFormat();
+            if (frame->left + frame->right > textWidth)
+                format.setRightMargin(std::max(0.0, format.rightMargin()) +
+                                      std::max(0.0, textWidth - frame->left + AroundDistance) / TwipsPerPixel);
+            else
+                format.setLeftMargin(std::max(0.0, format.leftMargin()) +
+                                     std::max(0, frame->right + AroundDistance) / TwipsPerPixel);
+            QTextCursor(anchor).setBlockFormat(format);
+        } else if (frame->wrap == 1) {
             // The text goes on below the box.
             const int room = std::max(0, frame->top) + (frame->bottom - frame->top);
             makeRoomAbove(anchor, room);

@@ -22,8 +22,11 @@ namespace scrivane {
 /// - A text box the text does not go around (it goes on under it, or above
 ///   and below it), at the box's width less Word's inner margins, a line
 ///   drawn around it where the box has one. The text goes below a box it
-///   goes above and below, from its paragraph. Boxes the text goes around
-///   stay in the flow, where they are anchored, as on the screen.
+///   goes above and below, from its paragraph. A box the text goes around
+///   (square or tight), beside its paragraph and narrow enough for text
+///   beside it, narrows that paragraph on its other side; other boxes the
+///   text goes around stay in the flow, where they are anchored, as on the
+///   screen.
 /// - A frame (`rtf::PositionedFrame`), at its width (or the text's) and its
 ///   height (or its text's). One beside its paragraph, narrow enough for
 ///   text to go around it, narrows that paragraph on its side; any other

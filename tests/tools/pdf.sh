@@ -313,6 +313,13 @@ check "the text after it where it would be without it" awk -v a="$y1" -v b="$y2"
 check "the text after a box it goes above and below, below the box" \
   awk -v b="$cy" -v c="$y3" -v x="$cx" 'BEGIN { exit !(c >= b - 3.6 + 72 - 1 && x > 63 && x < 65) }'
 
+# A box the text goes around, beside its paragraph: the paragraph goes on at
+# its side, as LibreOffice prints it.
+"$rtfconv" --to pdf "$fixtures/text-box-beside.rtf" "$work/beside.pdf" 2>/dev/null
+bx=$(pdftotext -bbox "$work/beside.pdf" - | grep -m1 '>Boîte<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+check "a box the text goes around where it stands (at $bx)" awk -v x="$bx" 'BEGIN { exit !(x > 362 && x < 366) }'
+check "its paragraph narrowed beside it" grep -q "aller sur plusieurs$" <(pdftotext "$work/beside.pdf" -)
+
 # Pages that once crashed or took minutes: each laid out (a bound of 20 s
 # tells a hang from a slow machine; the cost per page is bench_rtf's).
 for name in page-empty-list-item page-shorter-than-its-margins page-tables-nested-sixteen-deep page-indented-paragraphs \
