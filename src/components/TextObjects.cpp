@@ -109,10 +109,16 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         const bool hanging = format.hasProperty(PaperTextIndentProperty);
-        if (!hanging &&
+        const bool markerHangs = format.hasProperty(PaperLeftMarginProperty);
+        if (!hanging && !markerHangs &&
             (scale == 1.0 || (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)))
             continue;
         const double indent = hanging ? format.doubleProperty(PaperTextIndentProperty) : format.textIndent();
+        if (markerHangs) {
+            format.setLeftMargin(format.doubleProperty(PaperLeftMarginProperty));
+            format.clearProperty(PaperLeftMarginProperty);
+            format.setProperty(MarkerInTheMarginProperty, true);
+        }
         format.setLeftMargin(format.leftMargin() * scale);
         format.setRightMargin(format.rightMargin() * scale);
         format.setTextIndent(indent * scale);

@@ -28,6 +28,10 @@ void layOutFor(QTextDocument &document, QPaintDevice *device);
 /// the text area: the screen, which has no margin to show it in, starts the
 /// line at the text area's edge; paper has one, and starts it where the file says.
 inline constexpr int PaperTextIndentProperty = QTextFormat::UserProperty + 35; // double
+// A list item's left margin on paper, where its marker hangs into the page's
+// margin (the screen gives it room); set, the item's marker may be drawn there.
+inline constexpr int PaperLeftMarginProperty = QTextFormat::UserProperty + 36;   // double
+inline constexpr int MarkerInTheMarginProperty = QTextFormat::UserProperty + 37; // bool
 
 /// A group of a document that the editor keeps without showing it (a note, a
 /// bookmark, a comment, a picture in a format not drawn here) is one object

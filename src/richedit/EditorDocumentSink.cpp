@@ -31,12 +31,6 @@ constexpr int MaxRowBatch = 512;
 // A table grid of more columns than this takes a new row's edges at the nearest edge it has.
 constexpr int MaxColumns = 64;
 
-// A list item whose text stands nearer the margin than the editor's own
-// bullets (10 points) has no room for its marker: its text goes half an inch
-// in, as LibreOffice places it, with the marker before it.
-constexpr int LeastMarkerRoom = 200;
-constexpr int MarkerRoom = 720;
-
 QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
 {
     QTextBlockFormat format;
@@ -46,13 +40,8 @@ QTextBlockFormat toBlockFormat(const rtf::ParaFormat &p)
     case rtf::Alignment::Right: format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
     case rtf::Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
     }
-    // An item's marker stands left of its text: an item without room for it
-    // gets the room, so that the marker is never drawn off the page.
     const bool marked = p.bullet && p.listStyle != rtf::ListStyle::None;
-    ParagraphIndents indents{p.leftIndent, p.firstIndent, p.rightIndent};
-    if (marked && indents.left < LeastMarkerRoom)
-        indents = {MarkerRoom, -MarkerRoom, p.rightIndent};
-    setIndents(format, indents, marked);
+    setIndents(format, ParagraphIndents{p.leftIndent, p.firstIndent, p.rightIndent}, marked);
     setSpacing(format, p);
     if (p.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

@@ -3,6 +3,7 @@
 #include "DocumentCopy.h"
 #include "EditorDocumentFormats.h"
 #include "ParagraphIndents.h"
+#include "TextObjects.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -87,13 +88,17 @@ void drawListMarker(QPainter &painter, const QTextBlock &block, const QRectF &bo
     if (block.textDirection() == Qt::RightToLeft) {
         x = line.right() + gap;
     } else {
-        // Where the first line would start, as the file's indents give it.
+        // Where the first line would start, as the file's indents give it;
+        // into the page's margin only on paper, where the file hangs it there.
         const ParagraphIndents indents = indentsOf(paragraph);
-        x = box.left() + std::max(0, indents.left + indents.first) / TwipsPerPixel * scale;
+        const double furthest = box.left() + (paragraph.boolProperty(MarkerInTheMarginProperty)
+                                                  ? std::min(0, indents.left + indents.first) / TwipsPerPixel * scale
+                                                  : 0.0);
+        x = std::max(furthest, box.left() + (indents.left + indents.first) / TwipsPerPixel * scale);
         const bool leftAligned = !(paragraph.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) ||
                                  (paragraph.alignment() & Qt::AlignJustify);
         if (!leftAligned || x + width + gap / 2 > line.left())
-            x = std::max(box.left(), line.left() - width - gap);
+            x = std::max(furthest, line.left() - width - gap);
     }
     painter.save();
     painter.setFont(font);

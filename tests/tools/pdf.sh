@@ -286,6 +286,14 @@ check "beside the footer's line" awk -v a="$py" -v b="$qy" 'BEGIN { exit !(a - b
 read -r fx fy <<<"$(at Fin)"
 check "the text below a frame of its own height (at $fy)" awk -v y="$fy" 'BEGIN { exit !(y > 171 && y < 173.5) }'
 
+# A list item whose number the file hangs into the margin (\li0\fi-360):
+# its text at the margin, its number 18 pt left of it, as LibreOffice prints it.
+"$rtfconv" --to pdf "$fixtures/list-numbers-in-the-margin.rtf" "$work/lm.pdf" 2>/dev/null
+lx() { pdftotext -bbox "$work/lm.pdf" - | grep -m1 ">$1<" | sed 's/.*xMin="\([0-9.]*\)".*/\1/'; }
+nx=$(lx 1.); tx=$(lx Premier)
+check "a list's number in the margin (at $nx), its text at the margin (at $tx)" \
+  awk -v n="$nx" -v t="$tx" 'BEGIN { exit !(n > 53.5 && n < 54.5 && t > 71.5 && t < 72.5) }'
+
 # A table as Word writes it (its rows' edge half a gap left of the margin):
 # its first cell's text at that edge, as LibreOffice prints it.
 printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
