@@ -73,7 +73,7 @@ QPointF framePlace(const rtf::PositionedFrame &f, const QSizeF &size, const BoxP
 }
 
 // Hidden, and of no space: Qt lays out the spaces around a paragraph it does not show.
-void hide(QTextBlock first, const QTextBlock &last)
+void hide(const QTextBlock &first, const QTextBlock &last)
 {
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
         QTextBlockFormat none = b.blockFormat();
@@ -87,7 +87,7 @@ void hide(QTextBlock first, const QTextBlock &last)
 }
 
 // Room made above a paragraph, in twips; the text goes on below it.
-void makeRoomAbove(QTextBlock anchor, int room)
+void makeRoomAbove(const QTextBlock &anchor, int room)
 {
     QTextBlockFormat format = anchor.blockFormat();
     format.setTopMargin(std::max(0.0, format.topMargin()) + room / TwipsPerPixel);

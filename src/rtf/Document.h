@@ -407,6 +407,7 @@ struct RowFormat {
     int height = 0;
     Alignment alignment = Alignment::Left;
     bool header = false;
+    bool keepTogether = false; // \trkeep: not split across pages
     std::array<BorderLine, 6> borders;
     CellPadding padding = NoPadding;
     bool operator==(const RowFormat &) const = default;

@@ -310,6 +310,7 @@ constexpr KeywordTable buildTable()
     add("trqc", K::RowAlignment, static_cast<char16_t>(Alignment::Centre));
     add("trqr", K::RowAlignment, static_cast<char16_t>(Alignment::Right));
     add("trhdr", K::HeaderRow);
+    add("trkeep", K::KeepRowTogether);
     add("trbrdrt", K::RowBorderSide, TopBorder);
     add("trbrdrl", K::RowBorderSide, LeftBorder);
     add("trbrdrb", K::RowBorderSide, BottomBorder);

@@ -151,6 +151,7 @@ enum class Keyword {
     RowHeight,         // \trrh
     RowAlignment,      // \trql …: the KeywordInfo's character is the Alignment
     HeaderRow,         // \trhdr
+    KeepRowTogether,   // \trkeep
     RowBorderSide,     // \trbrdrt …: the character is the side (4, 5: inside horizontal, vertical)
     CellBorderSide,    // \clbrdrt …: the character is the BorderSide
     CellMergeWord,     // \clmgf, \clmrg: the character is the CellMerge

@@ -402,6 +402,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
     case Keyword::RowHeight:
     case Keyword::RowAlignment:
     case Keyword::HeaderRow:
+    case Keyword::KeepRowTogether:
     case Keyword::RowBorderSide:
     case Keyword::CellBorderSide:
     case Keyword::CellMergeWord:

@@ -112,6 +112,7 @@ void Reader::tableWord(Keyword k, int p, char16_t character)
     case Keyword::RowHeight: row.height = std::clamp(p, -MaxParagraphSpace, MaxParagraphSpace); break;
     case Keyword::RowAlignment: row.alignment = static_cast<Alignment>(character); break;
     case Keyword::HeaderRow: row.header = true; break;
+    case Keyword::KeepRowTogether: row.keepTogether = true; break;
     case Keyword::RowBorderSide: m_tableBorderSide = 10 + character; break;
     case Keyword::CellBorderSide: m_tableBorderSide = character; break;
     case Keyword::CellMergeWord: m_pendingCell.horizontal = static_cast<CellMerge>(character); break;

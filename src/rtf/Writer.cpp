@@ -434,6 +434,8 @@ void RtfWriter::rowDefinition(WriteBuffer &out, const RowFormat &row)
         add("\\trrh", row.height);
     if (row.header)
         words += "\\trhdr";
+    if (row.keepTogether)
+        words += "\\trkeep";
     paddingWords(words, row.padding, "\\trpadd", "tlbr");
     for (size_t side = 0; side < row.borders.size(); ++side)
         if (row.borders[side].style != BorderStyle::None) {

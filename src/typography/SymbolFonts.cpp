@@ -60,17 +60,17 @@ std::optional<std::map<QByteArray, QByteArray>> tablesOf(const QByteArray &font)
 // The glyph a format 4 subtable maps `code` to, 0 for none.
 quint16 glyphIn(const QByteArray &cmap, qsizetype subtable, quint16 code)
 {
-    const quint16 segments = u16(cmap, subtable + 6) / 2;
+    const qsizetype segments = u16(cmap, subtable + 6) / 2;
     const qsizetype ends = subtable + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
                     ranges = deltas + 2 * segments;
-    for (quint16 s = 0; s < segments; ++s) {
+    for (qsizetype s = 0; s < segments; ++s) {
         const quint16 end = u16(cmap, ends + 2 * s), start = u16(cmap, starts + 2 * s);
         if (code < start || code > end)
             continue;
         const quint16 delta = u16(cmap, deltas + 2 * s), range = u16(cmap, ranges + 2 * s);
         if (range == 0)
             return quint16(code + delta);
-        const quint16 glyph = u16(cmap, ranges + 2 * s + range + 2 * (code - start));
+        const quint16 glyph = u16(cmap, ranges + 2 * s + range + 2 * qsizetype(code - start));
         return glyph == 0 ? 0 : quint16(glyph + delta);
     }
     return 0;
@@ -167,6 +167,28 @@ QByteArray nameTableOf(const QString &family)
     return table + records + strings;
 }
 
+// The length of a CFF dictionary's token at `i`: an operator (a byte, or two
+// after the escape 12), or an operand (an integer of one to five bytes, or a
+// real of half bytes up to its end).
+qsizetype dictionaryTokenLength(const QByteArray &cff, qsizetype i, qsizetype end)
+{
+    const uchar b = uchar(cff.at(i));
+    if (b == 30) {
+        qsizetype n = 1;
+        while (i + n < end) {
+            const uchar half = uchar(cff.at(i + n++));
+            if ((half & 0x0F) == 0x0F || (half >> 4) == 0x0F)
+                break;
+        }
+        return n;
+    }
+    if (b == 28)
+        return 3;
+    if (b == 29)
+        return 5;
+    return b == 12 || (b >= 247 && b <= 254) ? 2 : 1;
+}
+
 // The CFF outlines' own encoding would map the glyphs at the bytes again (and
 // make Qt take the face for a symbol face, which no other face may stand in
 // for): its entry in the top dictionary becomes a harmless unique id.
@@ -200,29 +222,9 @@ bool dropCffEncoding(QByteArray &cff)
     qsizetype start = 0, end = 0;
     if (names < 0 || indexEnd(names, &start, &end) < 0 || end > cff.size() || start >= end)
         return false;
-    for (qsizetype i = start; i < end;) {
-        const uchar b = uchar(cff.at(i));
-        if (b == 12) {
-            i += 2;
-        } else if (b <= 21) {
-            if (b == 16)
-                cff[i] = char(13);
-            ++i;
-        } else if (b == 28) {
-            i += 3;
-        } else if (b == 29) {
-            i += 5;
-        } else if (b == 30) {
-            for (++i; i < end; ++i)
-                if ((uchar(cff.at(i)) & 0x0F) == 0x0F || (uchar(cff.at(i)) >> 4) == 0x0F)
-                    break;
-            ++i;
-        } else if (b >= 247 && b <= 254) {
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
+    for (qsizetype i = start; i < end; i += dictionaryTokenLength(cff, i, end))
+        if (cff.at(i) == 16)
+            cff[i] = char(13);
     return true;
 }
 

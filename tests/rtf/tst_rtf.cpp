@@ -1393,6 +1393,8 @@ private slots:
         QTest::newRow("a level text of a ; that its length holds")
             << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01;}}\\listid1}}"
                           "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
+        QTest::newRow("a row kept on one page")
+            << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
@@ -1406,6 +1408,8 @@ private slots:
         QVERIFY(second.ok());
         QVERIFY2(second.document == first.document, written.constData());
         QCOMPARE(writeRtf(second.document), written);
+        if (rtf.contains("\\trkeep"))
+            QVERIFY(written.contains("\\trkeep"));
     }
 
     void readingErrors_data()
