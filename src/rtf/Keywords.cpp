@@ -286,11 +286,24 @@ constexpr KeywordTable buildTable()
     {
         using P = PageWord;
         const std::pair<std::string_view, P> pageWords[] = {
-            {"paperw", P::Width},      {"paperh", P::Height},          {"margl", P::MarginLeft},
-            {"margr", P::MarginRight}, {"margt", P::MarginTop},        {"margb", P::MarginBottom},
-            {"deftab", P::DefaultTab}, {"headery", P::HeaderDistance}, {"footery", P::FooterDistance},
-            {"titlepg", P::TitlePage}, {"enddoc", P::NotesAtTheEnd},   {"endnotes", P::NotesAtTheEnd},
-            {"fet", P::EndnotesOnly},  {"ftnbj", P::NotesAtTheFoot},   {"ftntj", P::NotesAtTheFoot},
+            {"paperw", P::Width},
+            {"paperh", P::Height},
+            {"margl", P::MarginLeft},
+            {"margr", P::MarginRight},
+            {"margt", P::MarginTop},
+            {"margb", P::MarginBottom},
+            {"deftab", P::DefaultTab},
+            {"headery", P::HeaderDistance},
+            {"footery", P::FooterDistance},
+            {"titlepg", P::TitlePage},
+            {"enddoc", P::NotesAtTheEnd},
+            {"endnotes", P::NotesAtTheEnd},
+            {"fet", P::EndnotesOnly},
+            {"ftnbj", P::NotesAtTheFoot},
+            {"ftntj", P::NotesAtTheFoot},
+            {"ftnrstcont", P::FootnotesOn},
+            {"ftnrestart", P::FootnotesAnewBySection},
+            {"ftnrstpg", P::FootnotesAnewByPage},
         };
         for (const auto &[w, which] : pageWords)
             add(w, K::PageWord, static_cast<char16_t>(which));

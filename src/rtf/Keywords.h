@@ -204,9 +204,12 @@ enum class PageWord : char16_t {
     HeaderDistance,
     FooterDistance,
     TitlePage,
-    NotesAtTheEnd,  // enddoc, endnotes
-    NotesAtTheFoot, // ftnbj, ftntj
-    EndnotesOnly    // fet: 1 for every note an endnote, 0 and 2 leave footnotes where the document puts them
+    NotesAtTheEnd,          // enddoc, endnotes
+    NotesAtTheFoot,         // ftnbj, ftntj
+    EndnotesOnly,           // fet: 1 for every note an endnote, 0 and 2 leave footnotes where the document puts them
+    FootnotesOn,            // ftnrstcont
+    FootnotesAnewBySection, // ftnrestart
+    FootnotesAnewByPage     // ftnrstpg
 };
 
 enum class ShapeWord : char16_t {

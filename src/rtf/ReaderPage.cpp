@@ -35,6 +35,9 @@ void Reader::setPageWord(PageWord which, int value)
         if (value == 1)
             m_page.notesAtTheEnd = true;
         break;
+    case PageWord::FootnotesOn: m_page.footnotesRestart = PageFormat::NoteRestart::Never; break;
+    case PageWord::FootnotesAnewBySection: m_page.footnotesRestart = PageFormat::NoteRestart::EachSection; break;
+    case PageWord::FootnotesAnewByPage: m_page.footnotesRestart = PageFormat::NoteRestart::EachPage; break;
     case PageWord::DefaultTab:
         if (clamped > 0)
             m_page.defaultTab = clamped;

@@ -933,6 +933,10 @@ QByteArray RtfWriter::finish()
         out += "\\titlepg";
     if (m_page.notesAtTheEnd)
         out += "\\enddoc";
+    if (m_page.footnotesRestart == PageFormat::NoteRestart::EachSection)
+        out += "\\ftnrestart";
+    else if (m_page.footnotesRestart == PageFormat::NoteRestart::EachPage)
+        out += "\\ftnrstpg";
     if (!(m_page == defaults))
         out += "\r\n";
     for (const QByteArray &group : std::as_const(m_documentGroups)) {

@@ -459,6 +459,27 @@ private slots:
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
+    // Footnotes numbered anew in each section, as the document says; where
+    // they are numbered anew is written back.
+    void footnotesNumberedAnew()
+    {
+        const QByteArray rtf = "{\\rtf1\\ftnrestart a{\\super\\chftn{\\footnote\\pard\\chftn un}}\\par"
+                               "b{\\super\\chftn{\\footnote\\pard\\chftn deux}}\\par\\sect\\sectd "
+                               "c{\\super\\chftn{\\footnote\\pard\\chftn trois}}\\par}";
+        const ReadResult result = readRtf(rtf);
+        QVERIFY(result.ok());
+        QStringList marks;
+        for (const Paragraph &p : result.document.paragraphs)
+            for (const Run &run : p.runs)
+                if (run.kept && !run.kept->mark.isEmpty())
+                    marks << run.kept->mark;
+        QCOMPARE(marks, (QStringList{"1", "2", "1"}));
+        QVERIFY(writeRtf(result.document).contains("\\ftnrestart"));
+        const ReadResult byPage = readRtf("{\\rtf1\\ftnrstpg x\\par}");
+        QCOMPARE(byPage.document.page.footnotesRestart, PageFormat::NoteRestart::EachPage);
+        QVERIFY(writeRtf(byPage.document).contains("\\ftnrstpg"));
+    }
+
     // A paragraph's frame is read as the file gives it, one frame over the
     // paragraphs that repeat it, and written back so.
     void frames()
