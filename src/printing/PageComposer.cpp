@@ -195,13 +195,12 @@ bool numbersItsPages(const rtf::SectionFormat &section)
 }
 
 // The runs of the document, split where a section changes its columns or
-// its page (and at the paragraph after a table that begins such a section).
+// its page: at the paragraph that begins it, or the table it begins with.
 std::vector<Run> runsOf(const QTextDocument &document, const Composition &composition)
 {
     std::vector<Run> runs(1);
     runs.back().area = composition.page;
-    std::optional<rtf::SectionFormat> waiting; // of a section that begins with a table
-    const auto begins = [&runs, &composition](const rtf::SectionFormat &section, const QTextBlock &block) {
+    const auto begins = [&runs, &composition](const rtf::SectionFormat &section, int position, bool breakBefore) {
         const int columns = std::clamp(section.columns, 1, rtf::MaxColumns);
         Run &current = runs.back();
         const bool same = columns == current.columns && (columns == 1 || (section.columnSpace == current.columnSpace &&
@@ -213,34 +212,54 @@ std::vector<Run> runsOf(const QTextDocument &document, const Composition &compos
         if (same && samePaper && !numbersItsPages(section))
             return;
         // Other paper or margins start a page.
-        Run next{block.position(),
+        Run next{position,
                  -1,
                  columns,
                  section.columnSpace,
                  section.lineBetween,
-                 breaksPageBefore(block.blockFormat()) || !samePaper,
+                 breakBefore || !samePaper,
                  section,
                  ownPage ? composition.areaOf(*ownPage) : composition.page,
                  ownPage};
-        if (block.position() == 0) {
+        if (position == 0) {
             current = next;
             return;
         }
-        current.to = block.position();
+        current.to = position;
         runs.push_back(next);
     };
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame *frame = it.currentFrame(); frame != nullptr) {
-            if (!waiting)
-                waiting = sectionOf(document.findBlock(frame->firstPosition()).blockFormat());
+            // A table that begins a section: the run begins where the table does.
+            const QTextBlock first = document.findBlock(frame->firstPosition());
+            if (std::optional<rtf::SectionFormat> section = sectionOf(first.blockFormat()))
+                begins(*section, frame->firstPosition(),
+                       breaksPageBefore(first.blockFormat()) || breaksPageBefore(frame->frameFormat()));
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        if (std::optional<rtf::SectionFormat> section = sectionOf(block.blockFormat()); section || waiting)
-            begins(section ? *section : *waiting, block);
-        waiting.reset();
+        if (std::optional<rtf::SectionFormat> section = sectionOf(block.blockFormat()))
+            begins(*section, block.position(), breaksPageBefore(block.blockFormat()));
     }
     return runs;
+}
+
+// A piece that starts a page already: a break asked for before its first
+// paragraph, or before the table it begins with, would leave that page blank.
+void noBreakAtTheStart(QTextDocument &piece)
+{
+    const auto without = [](auto format) {
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        return format;
+    };
+    QTextCursor(piece.firstBlock()).setBlockFormat(without(piece.firstBlock().blockFormat()));
+    const QList<QTextFrame *> frames = piece.rootFrame()->childFrames();
+    if (frames.isEmpty() || frames.first()->firstPosition() > piece.firstBlock().length() + 1)
+        return;
+    QTextFrame *table = frames.first();
+    table->setFrameFormat(without(table->frameFormat()));
+    const QTextBlock first = piece.findBlock(table->firstPosition());
+    QTextCursor(first).setBlockFormat(without(first.blockFormat()));
 }
 
 // How far down its last page a piece laid out on pages reaches, the space
@@ -310,13 +329,8 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
         // A run's end is the next run's first paragraph: its last piece ends
         // before that paragraph's start, with no empty one after it.
         std::unique_ptr<QTextDocument> piece = copyOfPart(document, from, to == run.to && to > 0 ? to - 1 : to);
-        if (from > 0) {
-            // It starts a page already: a break asked for before it would
-            // leave that page blank.
-            QTextBlockFormat format = piece->firstBlock().blockFormat();
-            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(piece->firstBlock()).setBlockFormat(format);
-        }
+        if (from > 0)
+            noBreakAtTheStart(*piece);
         int shift = composition.prepare(*piece, from == 0, to < 0, run.area);
         if (continued || (from > 0 && firstLineOffset(*piece) + 0.25 < offset)) {
             shift += 1;

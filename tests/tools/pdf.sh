@@ -294,6 +294,13 @@ nx=$(lx 1.); tx=$(lx Premier)
 check "a list's number in the margin (at $nx), its text at the margin (at $tx)" \
   awk -v n="$nx" -v t="$tx" 'BEGIN { exit !(n > 53.5 && n < 54.5 && t > 71.5 && t < 72.5) }'
 
+# A landscape section that begins with a table: the table on the section's
+# paper, the text before it on its own.
+"$rtfconv" --to pdf "$fixtures/sections-landscape-table-first.rtf" "$work/stf.pdf" 2>/dev/null
+check "three pages, as LibreOffice prints it" grep -q "Pages: *3" <(pdfinfo "$work/stf.pdf")
+check "the table on the landscape page" grep -q "Tableau en paysage" <(pdftotext -f 2 -l 2 "$work/stf.pdf" -)
+check "that page landscape" grep -Eq "Page +2 size: +84[12].* x 59[45]" <(pdfinfo -f 2 -l 2 "$work/stf.pdf")
+
 # A table as Word writes it (its rows' edge half a gap left of the margin):
 # its first cell's text at that edge, as LibreOffice prints it.
 printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
