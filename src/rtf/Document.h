@@ -199,7 +199,8 @@ struct PageFormat {
     // \enddoc (or \endnotes, \fet1): the notes are printed after the text,
     // not at the foot of the page of their mark, where Word puts them
     bool notesAtTheEnd = false;
-    // Where footnotes are numbered from 1 again: \ftnrestart at each section,
+    // Where footnotes are numbered from 1 again (kept for saving; the marks
+    // are numbered on through the document): \ftnrestart at each section,
     // \ftnrstpg on each page; on through the document (\ftnrstcont) if not said.
     enum class NoteRestart : quint8 { Never, EachSection, EachPage } footnotesRestart = NoteRestart::Never;
     bool operator==(const PageFormat &) const = default;

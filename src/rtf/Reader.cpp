@@ -366,8 +366,6 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             endParagraph();
         m_sectionBegins = true;
         m_firstSection = false;
-        if (m_page.footnotesRestart == PageFormat::NoteRestart::EachSection)
-            m_footnotes = 0; // the next section's footnotes are numbered from 1
         return;
     case Keyword::ColumnBreak:
         endParagraph();

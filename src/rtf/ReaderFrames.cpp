@@ -13,10 +13,20 @@ void Reader::setFrameWord(FrameWord which, const Token &token)
         para.positioned = std::nullopt;
 }
 
+// A place across (or down) is a distance or an alignment, whichever the
+// file says last.
 void Reader::setFrameWord(PositionedFrame &frame, FrameWord which, const Token &token)
 {
     const int value = std::clamp(token.hasParameter ? token.parameter : 0, -MaxParagraphSpace, MaxParagraphSpace);
     const int distance = std::clamp(value, 0, MaxParagraphSpace);
+    const auto across = [&frame](FrameAlign align) {
+        frame.x = 0;
+        frame.alignX = align;
+    };
+    const auto down = [&frame](FrameAlign align) {
+        frame.y = 0;
+        frame.alignY = align;
+    };
     using F = FrameWord;
     switch (which) {
     case F::Width: frame.width = distance; break;
@@ -37,17 +47,17 @@ void Reader::setFrameWord(PositionedFrame &frame, FrameWord which, const Token &
         frame.y = -distance;
         frame.alignY = FrameAlign::None;
         break;
-    case F::XLeft: frame.alignX = FrameAlign::Start; break;
-    case F::XCentre: frame.alignX = FrameAlign::Centre; break;
-    case F::XRight: frame.alignX = FrameAlign::End; break;
-    case F::XInside: frame.alignX = FrameAlign::Inside; break;
-    case F::XOutside: frame.alignX = FrameAlign::Outside; break;
-    case F::YTop: frame.alignY = FrameAlign::Start; break;
-    case F::YCentre: frame.alignY = FrameAlign::Centre; break;
-    case F::YBottom: frame.alignY = FrameAlign::End; break;
-    case F::YInside: frame.alignY = FrameAlign::Inside; break;
-    case F::YOutside: frame.alignY = FrameAlign::Outside; break;
-    case F::YInline: frame.alignY = FrameAlign::Inline; break;
+    case F::XLeft: across(FrameAlign::Start); break;
+    case F::XCentre: across(FrameAlign::Centre); break;
+    case F::XRight: across(FrameAlign::End); break;
+    case F::XInside: across(FrameAlign::Inside); break;
+    case F::XOutside: across(FrameAlign::Outside); break;
+    case F::YTop: down(FrameAlign::Start); break;
+    case F::YCentre: down(FrameAlign::Centre); break;
+    case F::YBottom: down(FrameAlign::End); break;
+    case F::YInside: down(FrameAlign::Inside); break;
+    case F::YOutside: down(FrameAlign::Outside); break;
+    case F::YInline: down(FrameAlign::Inline); break;
     case F::AcrossFromColumn: frame.horizontal = FrameAnchor::Column; break;
     case F::AcrossFromMargin: frame.horizontal = FrameAnchor::Margin; break;
     case F::AcrossFromPage: frame.horizontal = FrameAnchor::Page; break;

@@ -459,25 +459,15 @@ private slots:
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
-    // Footnotes numbered anew in each section, as the document says; where
-    // they are numbered anew is written back.
-    void footnotesNumberedAnew()
+    // Where the document numbers its footnotes anew is kept and written back.
+    void whereFootnotesAreNumberedAnew()
     {
-        const QByteArray rtf = "{\\rtf1\\ftnrestart a{\\super\\chftn{\\footnote\\pard\\chftn un}}\\par"
-                               "b{\\super\\chftn{\\footnote\\pard\\chftn deux}}\\par\\sect\\sectd "
-                               "c{\\super\\chftn{\\footnote\\pard\\chftn trois}}\\par}";
-        const ReadResult result = readRtf(rtf);
-        QVERIFY(result.ok());
-        QStringList marks;
-        for (const Paragraph &p : result.document.paragraphs)
-            for (const Run &run : p.runs)
-                if (run.kept && !run.kept->mark.isEmpty())
-                    marks << run.kept->mark;
-        QCOMPARE(marks, (QStringList{"1", "2", "1"}));
-        QVERIFY(writeRtf(result.document).contains("\\ftnrestart"));
-        const ReadResult byPage = readRtf("{\\rtf1\\ftnrstpg x\\par}");
-        QCOMPARE(byPage.document.page.footnotesRestart, PageFormat::NoteRestart::EachPage);
-        QVERIFY(writeRtf(byPage.document).contains("\\ftnrstpg"));
+        for (const auto &[word, restart] : {std::pair{"\\ftnrestart", PageFormat::NoteRestart::EachSection},
+                                            {"\\ftnrstpg", PageFormat::NoteRestart::EachPage}}) {
+            const ReadResult result = readRtf(QByteArray("{\\rtf1") + word + " x\\par}");
+            QCOMPARE(result.document.page.footnotesRestart, restart);
+            QVERIFY(writeRtf(result.document).contains(word));
+        }
     }
 
     // A paragraph's frame is read as the file gives it, one frame over the
@@ -517,6 +507,11 @@ private slots:
         QVERIFY(!alone.document.paragraphs.at(0).format.positioned ||
                 !alone.document.paragraphs.at(0).format.positioned->places());
         QVERIFY(!readRtf("{\\rtf1\\pard\\posx0 x\\par}").document.paragraphs.at(0).format.positioned);
+        // A distance and an alignment across: the last holds.
+        const PositionedFrame aligned =
+            *readRtf("{\\rtf1\\pard\\posx7200\\posxr x\\par}").document.paragraphs.at(0).format.positioned;
+        QCOMPARE(aligned.x, 0);
+        QCOMPARE(aligned.alignX, FrameAlign::End);
     }
 
     // Each sign of a symbol face leads back to its one byte.
