@@ -2,6 +2,7 @@
 
 #include "FootnoteRoom.h"
 #include "PageKeeping.h"
+#include "ParagraphKeeping.h"
 #include "SectionFormats.h"
 #include "TextObjects.h"
 
@@ -83,6 +84,7 @@ Filling fill(const std::vector<FlowUnit> &units, size_t from, int columns, int f
         else if (open && unit.newColumn)
             next(false);
         const double notes = heightOfNotes(unit);
+        bool movedBack = false;
         for (;;) {
             const double room = roomOn(page) + notes;
             const double rule = room > 0 ? separator : 0.0;
@@ -91,8 +93,25 @@ Filling fill(const std::vector<FlowUnit> &units, size_t from, int columns, int f
                 capacity = std::min(capacity, limit);
             if (!open || unit.bottom - cut.top <= capacity + Tolerance)
                 break;
+            // The units kept with this one go to the next column with it,
+            // unless they are all the column holds (or bring notes).
+            size_t kept = i;
+            while (kept > cut.firstUnit && units.at(kept - 1).withNext && units.at(kept - 1).notes.empty())
+                --kept;
+            if (kept > cut.firstUnit && kept < i) {
+                cut.lastUnit = kept - 1;
+                cut.bottom = units.at(cut.firstUnit).bottom;
+                for (size_t k = cut.firstUnit; k < kept; ++k)
+                    cut.bottom = std::max(cut.bottom, units.at(k).bottom);
+                next(false);
+                i = kept - 1; // the loop's next round takes them anew
+                movedBack = true;
+                break;
+            }
             next(false);
         }
+        if (movedBack)
+            continue;
         if (!open) {
             cut = {unit.top, unit.bottom, page, column, topOf(page), i, i};
             open = true;
@@ -149,6 +168,16 @@ std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes
         units.back().spaceAfter = std::max(0.0, format.bottomMargin()) * layoutScale(flow);
         units.at(first).newColumn = format.boolProperty(ColumnBreakProperty);
         units.at(first).newPage = breaksPageBefore(format);
+        const size_t count = units.size() - first;
+        if (format.nonBreakableLines()) {
+            for (size_t k = first; k + 1 < units.size(); ++k)
+                units.at(k).withNext = true;
+        } else if (format.boolProperty(WidowControlProperty) && count >= 2) {
+            units.at(first).withNext = true;            // no first line alone at a column's foot
+            units.at(units.size() - 2).withNext = true; // no last line alone at its head
+        }
+        if (format.boolProperty(KeepWithNextProperty))
+            units.back().withNext = true;
         notesOfBlock(block, footnotes, units, first);
     }
     return units;

@@ -24,6 +24,10 @@ struct FlowUnit {
     int block = -1; // the paragraph's number in the flow, and its line; -1 for a table
     int line = -1;
     double spaceAfter = 0; // below a paragraph's last line, the paragraph's own space
+    // Kept in the column of the unit after it: a line of a paragraph kept
+    // whole, or kept with the next, and the lines a widow or an orphan would
+    // be parted from.
+    bool withNext = false;
 };
 std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes);
 

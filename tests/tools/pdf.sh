@@ -301,6 +301,13 @@ check "three pages, as LibreOffice prints it" grep -q "Pages: *3" <(pdfinfo "$wo
 check "the table on the landscape page" grep -q "Tableau en paysage" <(pdftotext -f 2 -l 2 "$work/stf.pdf" -)
 check "that page landscape" grep -Eq "Page +2 size: +84[12].* x 59[45]" <(pdfinfo -f 2 -l 2 "$work/stf.pdf")
 
+# Widow control in columns: no paragraph's last line alone at the head of a
+# column, nor its first alone at a column's foot.
+"$rtfconv" --to pdf "$fixtures/sections-columns-widows.rtf" "$work/widows.pdf" 2>/dev/null
+read -r wx wy <<<"$(pdftotext -bbox "$work/widows.pdf" - | grep -m1 '>fin2.<' | sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)".*/\1 \2/')"
+check "a last line goes on with the line before it (at $wx, $wy)" awk -v x="$wx" -v y="$wy" 'BEGIN { exit !(x > 300 && y > 45) }'
+check "a paragraph of four lines not parted three and one" test "$(pdftotext -f 2 -l 2 "$work/widows.pdf" - | grep -c "P5\|fin5")" = 2
+
 # A table as Word writes it (its rows' edge half a gap left of the margin):
 # its first cell's text at that edge, as LibreOffice prints it.
 printf '%s' '{\rtf1\ansi\margl1440{\fonttbl{\f0 Times;}}\f0 Texte\par\trowd\trgaph108\trleft-108\cellx3000\cellx6000' \
