@@ -84,7 +84,7 @@ Filling fill(const std::vector<FlowUnit> &units, size_t from, int columns, int f
         else if (open && unit.newColumn)
             next(false);
         const double notes = heightOfNotes(unit);
-        bool movedBack = false;
+        bool movedBack = false; // or left out
         for (;;) {
             const double room = roomOn(page) + notes;
             const double rule = room > 0 ? separator : 0.0;
@@ -93,6 +93,10 @@ Filling fill(const std::vector<FlowUnit> &units, size_t from, int columns, int f
                 capacity = std::min(capacity, limit);
             if (!open || unit.bottom - cut.top <= capacity + Tolerance)
                 break;
+            if (unit.emptyEnd) {
+                movedBack = true; // left out: a column, or a page, of only an empty end
+                break;
+            }
             // The units kept with this one go to the next column with it,
             // unless they are all the column holds (or bring notes).
             size_t kept = i;
@@ -178,6 +182,7 @@ std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes
         }
         if (format.boolProperty(KeepWithNextProperty))
             units.back().withNext = true;
+        units.back().emptyEnd = block == flow.lastBlock() && block.length() <= 1 && first > 0;
         notesOfBlock(block, footnotes, units, first);
     }
     return units;

@@ -28,6 +28,7 @@ struct FlowUnit {
     // whole, or kept with the next, and the lines a widow or an orphan would
     // be parted from.
     bool withNext = false;
+    bool emptyEnd = false; // the flow's last paragraph, empty: it opens no column of its own
 };
 std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes);
 

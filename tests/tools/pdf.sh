@@ -306,6 +306,8 @@ check "that page landscape" grep -Eq "Page +2 size: +84[12].* x 59[45]" <(pdfinf
 "$rtfconv" --to pdf "$fixtures/sections-columns-widows.rtf" "$work/widows.pdf" 2>/dev/null
 read -r wx wy <<<"$(pdftotext -bbox "$work/widows.pdf" - | grep -m1 '>fin2.<' | sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)".*/\1 \2/')"
 check "a last line goes on with the line before it (at $wx, $wy)" awk -v x="$wx" -v y="$wy" 'BEGIN { exit !(x > 300 && y > 45) }'
+"$rtfconv" --to pdf "$fixtures/sections-columns-full-page.rtf" "$work/fullcols.pdf" 2>/dev/null
+check "two columns just full: one page, no page for the empty end" grep -q "Pages: *1$" <(pdfinfo "$work/fullcols.pdf")
 check "a paragraph of four lines not parted three and one" test "$(pdftotext -f 2 -l 2 "$work/widows.pdf" - | grep -c "P5\|fin5")" = 2
 
 # A table as Word writes it (its rows' edge half a gap left of the margin):
