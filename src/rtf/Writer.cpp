@@ -359,15 +359,18 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const int b = symbolByte(face, u);
-        if (b == '\\' || b == '{' || b == '}') {
+        if (b >= 0 && u != char16_t(b)) {
+            // The sign, and the face's byte for readers that know no \u:
+            // LibreOffice reads a byte of a symbol face as a private code.
+            word(out, "\\u", qint16(u));
+            out += "\\'";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else if (b == '\\' || b == '{' || b == '}') {
             out += '\\';
             out += char(b);
         } else if (b >= 0x20 && b < 0x7F) {
             out += char(b);
-        } else if (b >= 0) {
-            out += "\\'";
-            out += hex[b >> 4];
-            out += hex[b & 0xF];
         } else if (u == '\t') {
             out += "\\tab ";
         } else if (u == 0x2028) {

@@ -45,8 +45,8 @@ public:
 private:
     struct Tables;
     void text(WriteBuffer &out, QStringView text);
-    /// Text in a symbol face: each sign as the face's byte for it, so that
-    /// every reader draws it in that face.
+    /// Text in a symbol face: each sign as itself (\u), with the face's byte
+    /// for it as the fallback of readers that know no \u.
     void symbolText(WriteBuffer &out, QStringView text, SymbolFace face);
     void picture(WriteBuffer &out, const Picture &picture);
     void rowDefinition(WriteBuffer &out, const RowFormat &rowFormat);
