@@ -127,6 +127,13 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         objectWord(k, token, info.character);
         return;
     }
+    if (s.destination == Destination::ShapeValue && k == Keyword::Picture && !m_shapes.empty() &&
+        m_shapePropertyName.trimmed() == "pib" && m_shapeTextDepth == 0) {
+        // A picture shape's picture: shown where the shape stands, in place
+        // of its result, which draws it again.
+        beginShapePicture();
+        return;
+    }
     if (s.destination == Destination::ShapeName || s.destination == Destination::ShapeValue)
         return;
     // Destinations open only where text goes: a picture in a font table is
@@ -199,14 +206,7 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         return;
     case Keyword::Picture:
         flushBytes();
-        s.destination = Destination::Picture;
-        m_pictureType.clear();
-        m_pictureHex.clear();
-        m_pictureBinary.clear();
-        m_pictureWidthGoal = m_pictureHeightGoal = 0;
-        m_pictureScaleX = m_pictureScaleY = 100;
-        m_pictureWords.clear();
-        m_keptPicture = {};
+        beginPicture();
         return;
     default: break;
     }
@@ -652,8 +652,10 @@ ReadError Reader::run()
             if (depth == 1)
                 m_finalParagraph = paragraphFormat(state()); // the document's group is closing
             m_stack.pop_back();
-            while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size())
+            while (!m_shapes.empty() && m_shapes.back().depth > m_stack.size()) {
+                showShapePicture(m_shapes.back());
                 m_shapes.pop_back();
+            }
             if (m_shapeTextDepth > m_stack.size())
                 m_shapeTextDepth = 0; // the text box is read
             --depth;

@@ -288,6 +288,10 @@ private:
     State &state() { return m_stack.back(); }
     const State &state() const { return m_stack.back(); }
 
+    void beginPicture();
+    void beginShapePicture();
+    struct OpenShape;
+    void showShapePicture(OpenShape &shape);
     void endPicture();
     void beginKept(const Token &token, Keyword k, bool starred);
     void keptWord(const Token &token, Keyword k);
@@ -314,7 +318,8 @@ private:
     int m_pictureHeightGoal = 0;
     int m_pictureScaleX = 100;
     int m_pictureScaleY = 100;
-    Picture m_keptPicture; // of a picture kept as RTF, what draws it
+    Picture m_keptPicture;         // of a picture kept as RTF, what draws it
+    bool m_pictureOfShape = false; // the picture read is a picture shape's
     QHash<int, Font> m_fonts;
     // The last font looked up: text switches between few fonts.
     int m_cachedFontNumber = std::numeric_limits<int>::min();
@@ -516,6 +521,10 @@ private:
         size_t depth = 0;
         bool textShown = false;
         ShapeFrame frame;
+        // A picture shape's picture (\sn pib), shown when the shape ends.
+        bool pictureGiven = false;
+        std::optional<Picture> picture;
+        std::optional<KeptGroup> keptPicture;
     };
     std::vector<OpenShape> m_shapes;
     // The text box being read: the depth of its \shptxt group (0 for none),

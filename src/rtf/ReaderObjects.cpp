@@ -24,6 +24,39 @@ int scaledTwips(int goal, int scale)
 
 } // namespace
 
+void Reader::beginPicture()
+{
+    state().destination = Destination::Picture;
+    m_pictureType.clear();
+    m_pictureHex.clear();
+    m_pictureBinary.clear();
+    m_pictureWidthGoal = m_pictureHeightGoal = 0;
+    m_pictureScaleX = m_pictureScaleY = 100;
+    m_pictureWords.clear();
+    m_keptPicture = {};
+    m_pictureOfShape = false;
+}
+
+void Reader::beginShapePicture()
+{
+    beginPicture();
+    m_pictureOfShape = true;
+    m_shapes.back().pictureGiven = true;
+}
+
+void Reader::showShapePicture(OpenShape &shape)
+{
+    if (!isDocumentText(state().destination))
+        return;
+    if (shape.picture) {
+        beginParagraph();
+        m_sink.picture(*shape.picture, formatForText());
+    } else if (shape.keptPicture) {
+        beginParagraph();
+        m_sink.kept(*shape.keptPicture, formatForText());
+    }
+}
+
 void Reader::endPicture()
 {
     QByteArray data = m_pictureBinary.isEmpty() ? QByteArray::fromHex(m_pictureHex) : m_pictureBinary;
@@ -46,8 +79,12 @@ void Reader::endPicture()
         };
         picture.widthTwips = scaledTwips(goalOr(m_pictureWidthGoal, m_keptPicture.bitmapWidth), m_pictureScaleX);
         picture.heightTwips = scaledTwips(goalOr(m_pictureHeightGoal, m_keptPicture.bitmapHeight), m_pictureScaleY);
-        beginParagraph();
-        m_sink.picture(picture, formatForText());
+        if (m_pictureOfShape && !m_shapes.empty()) {
+            m_shapes.back().picture = std::move(picture);
+        } else {
+            beginParagraph();
+            m_sink.picture(picture, formatForText());
+        }
     } else if (!data.isEmpty() && !m_pictureWords.isEmpty()) {
         // A picture in a format not drawn here: kept as it came, shown as a frame of its size.
         KeptGroup kept;
@@ -78,13 +115,18 @@ void Reader::endPicture()
             m_keptPicture.data = std::move(data);
             kept.picture = m_keptPicture;
         }
-        beginParagraph();
-        m_sink.kept(kept, formatForText());
+        if (m_pictureOfShape && !m_shapes.empty()) {
+            m_shapes.back().keptPicture = std::move(kept);
+        } else {
+            beginParagraph();
+            m_sink.kept(kept, formatForText());
+        }
     }
     m_pictureWords.clear();
     m_pictureType.clear();
     m_pictureHex.clear();
     m_pictureBinary.clear();
+    m_pictureOfShape = false;
 }
 
 void Reader::beginKept(const Token &token, Keyword k, bool starred)
@@ -195,7 +237,9 @@ void Reader::objectWord(Keyword k, const Token &token, char16_t character)
         s.destination = Destination::ShapeValue;
         return;
     case Keyword::ShapeResult:
-        s.destination = !m_shapes.empty() && m_shapes.back().textShown ? Destination::Skip : Destination::Text;
+        s.destination = !m_shapes.empty() && (m_shapes.back().textShown || m_shapes.back().pictureGiven)
+                            ? Destination::Skip
+                            : Destination::Text;
         return;
     default: return;
     }

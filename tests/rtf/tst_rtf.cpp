@@ -461,6 +461,25 @@ private slots:
         QCOMPARE(readRtf(writeRtf(result.document)).document, result.document);
     }
 
+    // A picture shape (its picture in \\sn pib) shows its picture where it
+    // stands, once, whether its result draws it again or is empty.
+    void pictureShapes()
+    {
+        const QByteArray shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright800\\shpbottom800\\shpwr3"
+                                 "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal800"
+                                 "\\pichgoal800 89504e47}}}}{\\shprslt ";
+        for (const QByteArray &result : {QByteArray(), QByteArray("{\\pict\\pngblip\\picwgoal800 89504e47}")}) {
+            const ReadResult read = readRtf("{\\rtf1 avant " + shape + result + "}} apr\\'e8s\\par}");
+            QVERIFY(read.ok());
+            int pictures = 0;
+            for (const Run &run : read.document.paragraphs.at(0).runs)
+                pictures += run.picture ? 1 : 0;
+            QCOMPARE(pictures, 1);
+            QCOMPARE(read.document.paragraphs.at(0).text(), QString::fromUtf8("avant \uFFFC après"));
+            QCOMPARE(readRtf(writeRtf(read.document)).document, read.document);
+        }
+    }
+
     // Where the document numbers its footnotes anew is kept and written back.
     void whereFootnotesAreNumberedAnew()
     {
