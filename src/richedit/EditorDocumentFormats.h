@@ -28,6 +28,8 @@ inline constexpr int RaiseProperty = QTextFormat::UserProperty + 13;
 /// the highlight and the shading behind the text (0xRRGGBB; the highlight is drawn).
 inline constexpr int HighlightProperty = QTextFormat::UserProperty + 14;
 inline constexpr int ShadingProperty = QTextFormat::UserProperty + 15;
+/// how the file gave a symbol face's signs (rtf::CharFormat::SymbolForm), where not as the signs.
+inline constexpr int SymbolFormProperty = QTextFormat::UserProperty + 53;
 
 /// Hidden text is an object the layout gives no size (nothing draws it):
 /// one object character that holds the text in HiddenTextProperty. Deleting

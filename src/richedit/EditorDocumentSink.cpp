@@ -198,6 +198,8 @@ QTextCharFormat toCharFormat(const rtf::CharFormat &f, const QFont &base)
     format.setFontStrikeOut(f.strikeOut || f.doubleStrike);
     if (f.doubleStrike)
         format.setProperty(DoubleStrikeProperty, true);
+    if (f.symbolForm != rtf::CharFormat::SymbolForm::Signs)
+        format.setProperty(SymbolFormProperty, static_cast<int>(f.symbolForm));
     if (f.allCaps)
         format.setFontCapitalization(QFont::AllUppercase);
     else if (f.smallCaps)

@@ -67,6 +67,9 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     if (f.underline && format.hasProperty(UnderlineStyleProperty))
         f.underlineStyle = static_cast<rtf::UnderlineStyle>(format.intProperty(UnderlineStyleProperty));
     f.doubleStrike = format.fontStrikeOut() && format.boolProperty(DoubleStrikeProperty);
+    if (format.hasProperty(SymbolFormProperty))
+        f.symbolForm =
+            static_cast<rtf::CharFormat::SymbolForm>(std::clamp(format.intProperty(SymbolFormProperty), 0, 2));
     f.strikeOut = format.fontStrikeOut() && !f.doubleStrike;
     f.allCaps = format.fontCapitalization() == QFont::AllUppercase;
     f.smallCaps = format.fontCapitalization() == QFont::SmallCaps;

@@ -71,6 +71,9 @@ struct CharFormat {
     std::optional<Rgb> highlight; // \highlightN
     std::optional<Rgb> shading;   // \chcbpatN or \cbN: the run's background
     QString link;                 // the target of a HYPERLINK field the run is the text of
+    // How the file gave a symbol face's signs, to give them back so: as the
+    // signs themselves (\u8721), as the face's bytes, as its private codes.
+    enum class SymbolForm : quint8 { Signs, Bytes, PrivateCodes } symbolForm = SymbolForm::Signs;
     bool operator==(const CharFormat &o) const { return sameButFont(o) && font == o.font; }
     /// Equal but for the face name (a field added above belongs here too).
     /// The attributes most runs differ in come first; the rare ones are
@@ -81,7 +84,8 @@ struct CharFormat {
                strikeOut == o.strikeOut && color == o.color && raise == o.raise && spacing == o.spacing &&
                hidden == o.hidden && underlineStyle == o.underlineStyle && doubleStrike == o.doubleStrike &&
                allCaps == o.allCaps && smallCaps == o.smallCaps && vertical == o.vertical && highlight == o.highlight &&
-               shading == o.shading && link.size() == o.link.size() && (link.isEmpty() || link == o.link);
+               shading == o.shading && symbolForm == o.symbolForm && link.size() == o.link.size() &&
+               (link.isEmpty() || link == o.link);
     }
 };
 

@@ -147,6 +147,7 @@ struct Font {
     QString name;
     int codePage = 0;
     SymbolFace symbol = SymbolFace::None; // its bytes are the face's signs
+    bool symbolByName = false;            // a symbol face a writer knows by its name alone
 };
 
 // Whether what is read in a destination is part of the document's text.
@@ -231,13 +232,29 @@ private:
     {
         // Word writes a symbol face's signs as the face's private codes.
         char16_t c = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
-        if (c >= 0xF020 && c <= 0xF0FF && isDocumentText(state().destination))
-            if (const Font *f = font(currentFontNumber()); f != nullptr)
+        if (isDocumentText(state().destination))
+            if (const Font *f = font(currentFontNumber()); f != nullptr && f->symbol != SymbolFace::None) {
+                const bool privateCode = c >= 0xF020 && c <= 0xF0FF;
+                symbolFormOfText(privateCode && f->symbolByName ? CharFormat::SymbolForm::PrivateCodes
+                                                                : CharFormat::SymbolForm::Signs);
                 c = symbolCharacter(f->symbol, c);
+            } else if (m_symbolForm != CharFormat::SymbolForm::Signs) {
+                symbolFormOfText(CharFormat::SymbolForm::Signs);
+            }
         appendCharacter(c);
         m_skipAfterUnicode = state().uc;
     }
     void decodePendingBytes();
+    // Text in a symbol face, as the file gives it from here on: the text
+    // read before in another form is handed on first.
+    void symbolFormOfText(CharFormat::SymbolForm form)
+    {
+        if (form == m_symbolForm)
+            return;
+        flushBytes();
+        m_symbolForm = form;
+    }
+    CharFormat::SymbolForm m_symbolForm = CharFormat::SymbolForm::Signs;
     // Hands on the text read so far, before anything that changes its format,
     // its code page or where it goes.
     [[gnu::always_inline]] void flushBytes()
@@ -343,7 +360,8 @@ private:
     {
         QString clean = cleanFontName(name);
         const SymbolFace symbol = symbolFaceOf(clean, m_fontEntrySymbols);
-        return Font{std::move(clean), m_fontEntryCodePage, symbol};
+        const bool byName = symbolFaceOf(clean) != SymbolFace::None;
+        return Font{std::move(clean), m_fontEntryCodePage, symbol, byName};
     }
     void addFont(int number, const Font &font)
     {

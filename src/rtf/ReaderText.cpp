@@ -51,6 +51,12 @@ void Reader::appendText(QStringView text)
                 m_sink.text(QStringView(&m_pageField, 1), formatForText());
             return;
         }
+        if (m_symbolForm != CharFormat::SymbolForm::Signs) {
+            CharFormat format = formatForText();
+            format.symbolForm = m_symbolForm;
+            m_sink.text(text, format);
+            return;
+        }
         m_sink.text(text, formatForText());
         return;
     }
@@ -111,12 +117,17 @@ void Reader::textBytes(QByteArrayView bytes)
         State &s = state();
         if (s.decoder == nullptr)
             s.decoder = fontDecoder(currentFontNumber());
-        m_textDecoder = s.decoder;
+        CodePageDecoder *decoder = s.decoder;
         // Only the document's text is in its face: a field's instruction is
         // words of the field's own, and a group kept as read is written back
         // as it was read, never as a symbol face's signs.
-        if (!isDocumentText(d) && m_textDecoder->isSymbolFace())
-            m_textDecoder = &decoderFor(m_documentCodePage);
+        if (!isDocumentText(d) && decoder->isSymbolFace())
+            decoder = &decoderFor(m_documentCodePage);
+        // How the signs of a face known by its name are given, to be given back so.
+        const Font *f = decoder->isSymbolFace() ? font(currentFontNumber()) : nullptr;
+        symbolFormOfText(f != nullptr && f->symbolByName ? CharFormat::SymbolForm::Bytes
+                                                         : CharFormat::SymbolForm::Signs);
+        m_textDecoder = decoder;
     }
     if (m_textDecoder->isSingleByte()) {
         const CodePageDecoder &decoder = *m_textDecoder;

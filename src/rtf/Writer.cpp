@@ -353,16 +353,16 @@ QByteArray positionWords(const PositionedFrame &frame)
 }
 } // namespace
 
-void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face)
+void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face, CharFormat::SymbolForm form)
 {
     static const char hex[] = "0123456789abcdef";
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const int b = symbolByte(face, u);
-        if (b >= 0 && u != char16_t(b)) {
-            // The sign, and the face's byte for readers that know no \u:
-            // LibreOffice reads a byte of a symbol face as a private code.
-            word(out, "\\u", qint16(u));
+        if (b >= 0 && u != char16_t(b) && form != CharFormat::SymbolForm::Bytes) {
+            // The sign or its private code, as the file gave it, and the
+            // face's byte for readers that know no \u.
+            word(out, "\\u", qint16(form == CharFormat::SymbolForm::PrivateCodes ? 0xF000 + b : u));
             out += "\\'";
             out += hex[b >> 4];
             out += hex[b & 0xF];
@@ -371,6 +371,10 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face)
             out += char(b);
         } else if (b >= 0x20 && b < 0x7F) {
             out += char(b);
+        } else if (b >= 0) {
+            out += "\\'";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
         } else if (u == '\t') {
             out += "\\tab ";
         } else if (u == 0x2028) {
@@ -694,7 +698,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
             body += run.kept->rtf;
             m_lineStart = body.size();
         } else if (const SymbolFace face = m_tables->symbolFaces[size_t(font)]; face != SymbolFace::None) {
-            symbolText(body, run.text, face);
+            symbolText(body, run.text, face, f.symbolForm);
         } else {
             text(body, run.text);
         }

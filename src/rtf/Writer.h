@@ -45,9 +45,10 @@ public:
 private:
     struct Tables;
     void text(WriteBuffer &out, QStringView text);
-    /// Text in a symbol face: each sign as itself (\u), with the face's byte
-    /// for it as the fallback of readers that know no \u.
-    void symbolText(WriteBuffer &out, QStringView text, SymbolFace face);
+    /// Text in a symbol face, given back as the file gave it: each sign as
+    /// the face's byte, or as itself or its private code (\u) with the byte
+    /// as the fallback of readers that know no \u.
+    void symbolText(WriteBuffer &out, QStringView text, SymbolFace face, CharFormat::SymbolForm form);
     void picture(WriteBuffer &out, const Picture &picture);
     void rowDefinition(WriteBuffer &out, const RowFormat &rowFormat);
     /// A border line's words after the word of its side (\\brdrs\\brdrw10 …).

@@ -204,6 +204,7 @@ private slots:
         QTest::newRow("page breaks") << "page-breaks.rtf";
         QTest::newRow("sections and columns") << "sections-columns.rtf";
         QTest::newRow("frames") << "frames.rtf";
+        QTest::newRow("symbol faces") << "symbol-faces.rtf";
         QTest::newRow("list numbers in the margin") << "list-numbers-in-the-margin.rtf";
         QTest::newRow("links") << "field-hyperlink.rtf";
         QTest::newRow("properties, a note, a bookmark") << "info-footnote-bookmark.rtf";

@@ -404,8 +404,8 @@ private slots:
     }
 
     // Text in a symbol face reads as the signs the face shows, whichever way
-    // the file gives its bytes, and is written back as those signs with the
-    // face's bytes for them.
+    // the file gives them, and is written back the way it gave them: as the
+    // face's bytes, or as the signs or their private codes with the bytes.
     void symbolFaces_data()
     {
         QTest::addColumn<QByteArray>("rtf");
@@ -415,15 +415,14 @@ private slots:
                                  "{\\f2\\fnil\\fcharset2 Wingdings;}{\\f3\\fcharset0 Zapf Dingbats;}"
                                  "{\\f4\\fcharset2 MS Outlook;}{\\f5\\fcharset0 Symbol;}{\\f6 Segoe UI Symbol;}}";
         QTest::newRow("Symbol's bytes") << fonts + "\\f1 a\\'e5\\'b3 W}" << QString::fromUtf8("α∑≥ Ω")
-                                        << QByteArray("\\u945\\'61\\u8721\\'e5\\u8805\\'b3 \\u937\\'57");
+                                        << QByteArray("a\\'e5\\'b3 W");
         QTest::newRow("Symbol's private codes") << fonts + "\\f1\\u-3987\\'6d\\u61623?}" << QString::fromUtf8("μ•")
-                                                << QByteArray("\\u956\\'6d\\u8226\\'b7");
+                                                << QByteArray("\\u-3987\\'6d\\u-3913\\'b7");
         QTest::newRow("Symbol named in the Latin set")
-            << fonts + "\\f5 p\\'b9}" << QString::fromUtf8("π≠") << QByteArray("\\u960\\'70\\u8800\\'b9");
+            << fonts + "\\f5 p\\'b9}" << QString::fromUtf8("π≠") << QByteArray("p\\'b9");
         QTest::newRow("Wingdings") << fonts + "\\f2\\'fc\\'6c J}" << QString::fromUtf8("✔● ☺")
-                                   << QByteArray("\\u10004\\'fc\\u9679\\'6c \\u9786\\'4a");
-        QTest::newRow("Zapf Dingbats") << fonts + "\\f3 3H}" << QString::fromUtf8("✓★")
-                                       << QByteArray("\\u10003\\'33\\u9733\\'48");
+                                   << QByteArray("\\'fcl J");
+        QTest::newRow("Zapf Dingbats") << fonts + "\\f3 3H}" << QString::fromUtf8("✓★") << QByteArray("3H");
         QTest::newRow("a symbol face without signs here")
             << fonts + "\\f4\\'41}" << QString(QChar(0xF041)) << QByteArray("\\u-4031?");
         QTest::newRow("a face whose name only holds Symbol")
