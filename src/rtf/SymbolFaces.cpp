@@ -20,8 +20,9 @@ struct TableBuilder {
     Table table{};
     TableBuilder()
     {
+        // Control bytes are themselves, as in any code page.
         for (size_t b = 0; b < table.size(); ++b)
-            table[b] = char16_t(0xF000 + b);
+            table[b] = char16_t(b < 0x20 ? b : 0xF000 + b);
     }
     TableBuilder &run(unsigned first, std::initializer_list<char16_t> signs)
     {
@@ -152,7 +153,7 @@ using Reverse = std::vector<std::pair<char16_t, unsigned char>>;
 Reverse reverseOf(const Table &table)
 {
     Reverse reverse;
-    for (unsigned b = 0x20; b < table.size(); ++b)
+    for (unsigned b = 0; b < table.size(); ++b)
         reverse.emplace_back(table[b], static_cast<unsigned char>(b));
     std::sort(reverse.begin(), reverse.end());
     return reverse;

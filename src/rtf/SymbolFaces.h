@@ -22,7 +22,8 @@ SymbolFace symbolFaceOf(QStringView name, bool symbolCharset = false);
 
 /// The 256 characters a symbol face shows for its bytes: the Unicode sign
 /// drawn at each, or the face's private code (U+F000 plus the byte, as Word
-/// writes them) where Unicode has no sign for it in its first plane.
+/// writes them) where Unicode has no sign for it in its first plane; a
+/// control byte is itself.
 const std::array<char16_t, 256> &symbolCharacters(SymbolFace face);
 
 /// What a private code of a symbol face (U+F020–U+F0FF) shows; any other

@@ -358,8 +358,8 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face, 
     static const char hex[] = "0123456789abcdef";
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const int b = symbolByte(face, u);
-        if (b >= 0 && u != char16_t(b) && form != CharFormat::SymbolForm::Bytes) {
+        const int b = u == '\t' || u == 0x2028 ? -1 : symbolByte(face, u);
+        if (b >= 0 && form != CharFormat::SymbolForm::Bytes) {
             // The sign or its private code, as the file gave it, and the
             // face's byte for readers that know no \u.
             word(out, "\\u", qint16(form == CharFormat::SymbolForm::PrivateCodes ? 0xF000 + b : u));

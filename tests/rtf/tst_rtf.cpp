@@ -429,6 +429,10 @@ private slots:
             << fonts + "\\f6 a\\'e5}" << QString::fromUtf8("aå") << QByteArray("a\\'e5");
         QTest::newRow("a SYMBOL field") << fonts + "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt x}}}"
                                         << QString::fromUtf8("•") << QByteArray("\\u8226\\'b7");
+        QTest::newRow("Symbol's signs as themselves, a digit too")
+            << fonts + "\\f1\\u8721?\\u51?}" << QString::fromUtf8("∑3") << QByteArray("\\u8721\\'e5\\u51\\'33");
+        QTest::newRow("a control byte in Symbol")
+            << fonts + "\\f1 a\\'1bb}" << QString::fromUtf8("α\x1bβ") << QByteArray("a\\'1bb");
         QTest::newRow("a letter typed in Symbol stays a letter")
             << fonts + "\\f1\\u945?\\u101?}" << QString::fromUtf8("αe") << QByteArray("\\u945\\'61\\u101?");
     }
@@ -540,7 +544,7 @@ private slots:
         for (const SymbolFace face :
              {SymbolFace::Symbol, SymbolFace::Dingbats, SymbolFace::Wingdings, SymbolFace::Unknown}) {
             const auto &signs = symbolCharacters(face);
-            for (int b = 0x20; b < 256; ++b)
+            for (int b = 0; b < 256; ++b)
                 QCOMPARE(symbolByte(face, signs[size_t(b)]), b);
         }
         QCOMPARE(symbolByte(SymbolFace::Symbol, u'a'), -1);
