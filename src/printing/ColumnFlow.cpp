@@ -100,7 +100,10 @@ Filling fill(const std::vector<FlowUnit> &units, size_t from, int columns, int f
             // The units kept with this one go to the next column with it,
             // unless they are all the column holds (or bring notes).
             size_t kept = i;
-            while (kept > cut.firstUnit && units.at(kept - 1).withNext && units.at(kept - 1).notes.empty())
+            const auto keptWithNext = [&](const FlowUnit &u) {
+                return (u.withNext || (u.withNextParagraph && limit <= 0)) && u.notes.empty();
+            };
+            while (kept > cut.firstUnit && keptWithNext(units.at(kept - 1)))
                 --kept;
             if (kept > cut.firstUnit && kept < i) {
                 cut.lastUnit = kept - 1;
@@ -181,7 +184,7 @@ std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes
             units.at(units.size() - 2).withNext = true; // no last line alone at its head
         }
         if (format.boolProperty(KeepWithNextProperty))
-            units.back().withNext = true;
+            units.back().withNextParagraph = true;
         units.back().emptyEnd = block == flow.lastBlock() && block.length() <= 1 && first > 0;
         notesOfBlock(block, footnotes, units, first);
     }

@@ -25,9 +25,11 @@ struct FlowUnit {
     int line = -1;
     double spaceAfter = 0; // below a paragraph's last line, the paragraph's own space
     // Kept in the column of the unit after it: a line of a paragraph kept
-    // whole, or kept with the next, and the lines a widow or an orphan would
-    // be parted from.
+    // whole, and the lines a widow or an orphan would be parted from; the
+    // last line of a paragraph kept with the next (not where a page's columns
+    // are balanced, as LibreOffice balances them).
     bool withNext = false;
+    bool withNextParagraph = false;
     bool emptyEnd = false; // the flow's last paragraph, empty: it opens no column of its own
 };
 std::vector<FlowUnit> unitsOf(const QTextDocument &flow, FootnoteRoom *footnotes);
