@@ -33,6 +33,7 @@ void Reader::handOnText()
     appendText(m_text.view());
     m_text.clear();
     m_textDecoder = nullptr;
+    m_symbolForm = CharFormat::SymbolForm::Signs; // the next text says its own
 }
 
 void Reader::appendText(QStringView text)

@@ -1433,6 +1433,9 @@ private slots:
         QTest::newRow("a level text of a ; that its length holds")
             << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01;}}\\listid1}}"
                           "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
+        QTest::newRow("a tab after text in a symbol face") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\field{\\*\\fldinst{HYPERLINK \"x\"}}"
+            "{\\fldrslt{\\f1\\tab a\\par\\plain\\f0\\tab b}}}\\par}");
         QTest::newRow("a row kept on one page")
             << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
         QTest::newRow("a link ending in #")
