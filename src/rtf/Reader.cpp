@@ -346,7 +346,13 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         if (static_cast<PageWord>(info.character) == PageWord::TitlePage)
             m_section.titlePage = !token.hasParameter || p != 0;
         return;
-    case Keyword::Special: appendCharacter(info.character); return;
+    case Keyword::Special:
+        // A quote or a dash in a symbol face's text is no byte of the face;
+        // a tab or a line break goes on with whatever it is in.
+        if (m_symbolForm != CharFormat::SymbolForm::Signs && info.character != u'\t' && info.character != 0x2028)
+            symbolFormOfText(CharFormat::SymbolForm::Signs);
+        appendCharacter(info.character);
+        return;
     case Keyword::PageNumber:
         if (m_options.pageFields)
             appendCharacter(PageNumberCharacter);

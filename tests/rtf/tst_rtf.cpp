@@ -1436,6 +1436,8 @@ private slots:
         QTest::newRow("a tab after text in a symbol face") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\field{\\*\\fldinst{HYPERLINK \"x\"}}"
             "{\\fldrslt{\\f1\\tab a\\par\\plain\\f0\\tab b}}}\\par}");
+        QTest::newRow("a quote among a symbol face's bytes")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a\\rdblquote b\\tab c\\par}");
         QTest::newRow("a row kept on one page")
             << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
         QTest::newRow("a link ending in #")
