@@ -358,7 +358,9 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face, 
     static const char hex[] = "0123456789abcdef";
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const int b = u == '\t' || u == 0x2028 ? -1 : symbolByte(face, u);
+        // A tab among the face's bytes is one of them, to be read back so.
+        const bool bytes = form == CharFormat::SymbolForm::Bytes;
+        const int b = (u == '\t' && !bytes) || u == 0x2028 ? -1 : symbolByte(face, u);
         if (b >= 0 && form != CharFormat::SymbolForm::Bytes) {
             // The sign or its private code, as the file gave it, and the
             // face's byte for readers that know no \u.

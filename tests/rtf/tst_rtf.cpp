@@ -1438,6 +1438,8 @@ private slots:
             "{\\fldrslt{\\f1\\tab a\\par\\plain\\f0\\tab b}}}\\par}");
         QTest::newRow("a quote among a symbol face's bytes")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a\\rdblquote b\\tab c\\par}");
+        QTest::newRow("a tab byte among a symbol face's bytes, after one of its signs")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f1\\u8804?\\'09\\par}");
         QTest::newRow("a row kept on one page")
             << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
         QTest::newRow("a link ending in #")
