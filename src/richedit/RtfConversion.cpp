@@ -69,7 +69,7 @@ rtf::CharFormat fromCharFormat(const QTextCharFormat &format)
     f.doubleStrike = format.fontStrikeOut() && format.boolProperty(DoubleStrikeProperty);
     if (format.hasProperty(SymbolFormProperty))
         f.symbolForm =
-            static_cast<rtf::CharFormat::SymbolForm>(std::clamp(format.intProperty(SymbolFormProperty), 0, 2));
+            static_cast<rtf::CharFormat::SymbolForm>(std::clamp(format.intProperty(SymbolFormProperty), 0, 3));
     f.strikeOut = format.fontStrikeOut() && !f.doubleStrike;
     f.allCaps = format.fontCapitalization() == QFont::AllUppercase;
     f.smallCaps = format.fontCapitalization() == QFont::SmallCaps;

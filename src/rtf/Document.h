@@ -72,8 +72,9 @@ struct CharFormat {
     std::optional<Rgb> shading;   // \chcbpatN or \cbN: the run's background
     QString link;                 // the target of a HYPERLINK field the run is the text of
     // How the file gave a symbol face's signs, to give them back so: as the
-    // signs themselves (\u8721), as the face's bytes, as its private codes.
-    enum class SymbolForm : quint8 { Signs, Bytes, PrivateCodes } symbolForm = SymbolForm::Signs;
+    // signs themselves (\u8721), as the face's bytes, as its private codes;
+    // or a character as a SYMBOL field ("SYMBOL 74 \f Wingdings"), in any face.
+    enum class SymbolForm : quint8 { Signs, Bytes, PrivateCodes, Field } symbolForm = SymbolForm::Signs;
     bool operator==(const CharFormat &o) const { return sameButFont(o) && font == o.font; }
     /// Equal but for the face name (a field added above belongs here too).
     /// The attributes most runs differ in come first; the rare ones are

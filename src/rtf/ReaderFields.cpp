@@ -101,6 +101,7 @@ void Reader::showSymbol()
     if (face != SymbolFace::None && code >= 0x20 && code <= 0xFF)
         code = char16_t(0xF000 + code);
     const QChar character(symbolCharacter(face, code));
+    format.symbolForm = CharFormat::SymbolForm::Field;
     m_sink.text(QStringView(&character, 1), format);
     m_noteMarkBefore = false;
     m_symbolShown = true;

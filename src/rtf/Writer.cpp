@@ -393,6 +393,23 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face, 
     }
 }
 
+void RtfWriter::symbolFields(WriteBuffer &out, QStringView text, SymbolFace face, const QString &fontName)
+{
+    for (const QChar c : text) {
+        const int b = symbolByte(face, c.unicode());
+        word(out, "{\\field{\\*\\fldinst SYMBOL ", b >= 0 ? b : c.unicode());
+        if (!fontName.isEmpty()) {
+            out += " \\\\f \"";
+            WriteBuffer name;
+            this->text(name, fontName);
+            out += name.take();
+            out += '"';
+        }
+        out += "}{\\fldrslt }}";
+    }
+    m_lineStart = out.size();
+}
+
 void RtfWriter::picture(WriteBuffer &out, const Picture &picture)
 {
     out += picture.type == "jpeg" ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
@@ -699,6 +716,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         } else if (run.kept) {
             body += run.kept->rtf;
             m_lineStart = body.size();
+        } else if (f.symbolForm == CharFormat::SymbolForm::Field) {
+            symbolFields(body, run.text, m_tables->symbolFaces[size_t(font)], f.font);
         } else if (const SymbolFace face = m_tables->symbolFaces[size_t(font)]; face != SymbolFace::None) {
             symbolText(body, run.text, face, f.symbolForm);
         } else {

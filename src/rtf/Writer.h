@@ -49,6 +49,8 @@ private:
     /// the face's byte, or as itself or its private code (\u) with the byte
     /// as the fallback of readers that know no \u.
     void symbolText(WriteBuffer &out, QStringView text, SymbolFace face, CharFormat::SymbolForm form);
+    /// Characters a file gave as SYMBOL fields, given back so, in `fontName`.
+    void symbolFields(WriteBuffer &out, QStringView text, SymbolFace face, const QString &fontName);
     void picture(WriteBuffer &out, const Picture &picture);
     void rowDefinition(WriteBuffer &out, const RowFormat &rowFormat);
     /// A border line's words after the word of its side (\\brdrs\\brdrw10 …).

@@ -428,7 +428,9 @@ private slots:
         QTest::newRow("a face whose name only holds Symbol")
             << fonts + "\\f6 a\\'e5}" << QString::fromUtf8("aå") << QByteArray("a\\'e5");
         QTest::newRow("a SYMBOL field") << fonts + "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt x}}}"
-                                        << QString::fromUtf8("•") << QByteArray("\\u8226\\'b7");
+                                        << QString::fromUtf8("•")
+                                        << QByteArray(
+                                               "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt }}");
         QTest::newRow("Symbol's signs as themselves, a digit too")
             << fonts + "\\f1\\u8721?\\u51?}" << QString::fromUtf8("∑3") << QByteArray("\\u8721\\'e5\\u51\\'33");
         QTest::newRow("a control byte in Symbol")
