@@ -654,7 +654,10 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
             words << "{";
         // A run without a face name gets a table entry without a name, so
         // that reading it back gives no face name again.
-        const int font = m_tables->fontIndex(f.font);
+        // A SYMBOL field names its face itself: LibreOffice shows none of one
+        // that stands in a symbol face.
+        const bool symbolField = f.symbolForm == CharFormat::SymbolForm::Field;
+        const int font = symbolField ? 0 : m_tables->fontIndex(f.font);
         words.add("\\plain\\f", font);
         // \f and \fs alone are the face and size of Latin text to LibreOffice
         // and Word, which take East Asian text's face from the associated font
@@ -716,8 +719,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         } else if (run.kept) {
             body += run.kept->rtf;
             m_lineStart = body.size();
-        } else if (f.symbolForm == CharFormat::SymbolForm::Field) {
-            symbolFields(body, run.text, m_tables->symbolFaces[size_t(font)], f.font);
+        } else if (symbolField) {
+            symbolFields(body, run.text, symbolFaceOf(f.font), f.font);
         } else if (const SymbolFace face = m_tables->symbolFaces[size_t(font)]; face != SymbolFace::None) {
             symbolText(body, run.text, face, f.symbolForm);
         } else {
