@@ -25,7 +25,9 @@ class Words {
 public:
     Words &operator<<(std::string_view text)
     {
-        m_end = std::copy(text.begin(), text.end(), m_end);
+        // Never past the end: what the words hold is bounded, this only guards it.
+        const size_t room = size_t(m_data.data() + m_data.size() - MaxDigits - m_end);
+        m_end = std::copy_n(text.begin(), std::min(text.size(), room), m_end);
         return *this;
     }
     void add(std::string_view name, int value)
@@ -159,9 +161,13 @@ int levelNumbering(ListStyle style)
 // for readers without Unicode; a few characters at most.
 QByteArray numberText(const QString &text);
 
+constexpr qsizetype MaxLabel = 16;
+
 [[gnu::noinline]] void numberedItem(Words &opening, const ParaFormat &format, int number)
 {
-    const QByteArray label = numberLabel(format.listStyle, number).toLatin1();
+    // The number as readers without lists show it: a letter numbering's
+    // label grows with the number ("zzz…"), and a few letters say it.
+    const QByteArray label = numberLabel(format.listStyle, number).toLatin1().left(MaxLabel);
     const QByteArray before = numberText(format.numberBefore);
     const QByteArray after = numberText(format.numberAfter);
     auto view = [](const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); };

@@ -1442,6 +1442,9 @@ private slots:
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a\\rdblquote b\\tab c\\par}");
         QTest::newRow("a tab byte among a symbol face's bytes, after one of its signs")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f1\\u8804?\\'09\\par}");
+        QTest::newRow("a letter numbering from far on (its label would be 440 letters)") << QByteArray(
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat11440{\\leveltext\\'02\\'00.;}"
+            "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
         QTest::newRow("a row kept on one page")
             << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
         QTest::newRow("a link ending in #")
