@@ -53,8 +53,10 @@ void Reader::appendText(QStringView text)
             return;
         }
         if (m_symbolForm != CharFormat::SymbolForm::Signs) {
+            // Kept for a face the writer knows by the run's face name, as it writes it.
             CharFormat format = formatForText();
-            format.symbolForm = m_symbolForm;
+            if (symbolFaceOf(format.font) != SymbolFace::None)
+                format.symbolForm = m_symbolForm;
             m_sink.text(text, format);
             return;
         }
