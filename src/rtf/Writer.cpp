@@ -387,6 +387,8 @@ void RtfWriter::symbolText(WriteBuffer &out, QStringView text, SymbolFace face, 
             out += "\\tab ";
         } else if (u == 0x2028) {
             out += "\\line ";
+        } else if (const char *symbol = u == 0xA0 ? "\\~" : u == 0xAD ? "\\-" : u == 0x2011 ? "\\_" : nullptr) {
+            out += symbol; // read as it is, in whatever form the text around it is given
         } else {
             // A character the face has no byte for, a letter too, stays itself.
             word(out, "\\u", qint16(u));
@@ -555,7 +557,9 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     // empty one outside tables with its mark first: a section break right
     // after such a mark ends no paragraph of its own).
     if (m_parPending) {
-        if (p.format.section)
+        if (p.format.section && p.format.columnBreakBefore)
+            body += "\\column\\sect\r\n"; // the column break ends the paragraph before, even an empty one
+        else if (p.format.section)
             body += m_pendingIsEmpty ? "\\par\\sect\r\n" : "\\sect\r\n";
         else
             body += p.format.columnBreakBefore ? "\\column\r\n" : "\\par\r\n";
@@ -583,6 +587,16 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     } else if (!m_inRow) {
         m_inRow = true;
         if (rowEdges != nullptr) {
+            if (m_levelInEffect > level) {
+                // After a deeper paragraph left unended in its table, the
+                // row's definition is read at its own level only once set.
+                Words reset;
+                reset << "\\pard"
+                      << "\\intbl";
+                if (level > 1)
+                    reset.add("\\itap", level);
+                reset.appendTo(body);
+            }
             rowDefinition(body, *rowEdges);
             body += "\r\n";
         }
@@ -632,6 +646,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         m_inList = false;
     }
     opening.appendTo(body);
+    if (!inBox)
+        m_levelInEffect = level;
     if (p.format.frame)
         body += frameWords(*p.format.frame);
     if (p.format.positioned)

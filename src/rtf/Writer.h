@@ -62,7 +62,10 @@ private:
     QList<QByteArray> m_documentGroups;
     PageFormat m_page;
     qsizetype m_lineStart = 0;
-    bool m_inRow = false;          // inside a row of an outermost table
+    bool m_inRow = false; // inside a row of an outermost table
+    // The table level the paragraph words last written at the outermost
+    // group leave in effect, which a row's definition is read at.
+    int m_levelInEffect = 0;
     bool m_parPending = false;     // a paragraph mark, written if another paragraph follows
     bool m_pendingIsEmpty = false; // that paragraph, outside tables
     // The text box whose shape's group is open, its paragraphs written.

@@ -435,6 +435,9 @@ private slots:
             << fonts + "\\f1\\u8721?\\u51?}" << QString::fromUtf8("∑3") << QByteArray("\\u8721\\'e5\\u51\\'33");
         QTest::newRow("a control byte in Symbol")
             << fonts + "\\f1 a\\'1bb}" << QString::fromUtf8("α\x1bβ") << QByteArray("a\\'1bb");
+        QTest::newRow("a soft hyphen and unbreakable signs among Symbol's bytes")
+            << fonts + "\\f1 a\\-b\\~c\\_d}" << QString::fromUtf8("α\u00adβ\u00a0χ\u2011δ")
+            << QByteArray("a\\-b\\~c\\_d");
         QTest::newRow("a letter typed in Symbol stays a letter")
             << fonts + "\\f1\\u945?\\u101?}" << QString::fromUtf8("αe") << QByteArray("\\u945\\'61\\u101?");
     }
@@ -1092,6 +1095,9 @@ private slots:
                    "C\\cell\\row\\pard "
                    "D\\par}")
             << QStringList({"A", "B", "C [none 1 720 - - - - - -]", "D", ""});
+        QTest::newRow("a column break right before a section break")
+            << QByteArray("{\\rtf1 Un\\column\\sect\\sectd Deux\\par\\column\\sect\\sectd\\sbknone Trois}")
+            << QStringList({"Un", "Deux [page 1 720 - - - - - -] page |", "", "Trois [none 1 720 - - - - - -] |"});
         QTest::newRow("out-of-range columns") << QByteArray("{\\rtf1\\cols0 Un\\sect\\sectd\\cols99999\\sbkeven Deux}")
                                               << QStringList({"Un", "Deux [even 20 720 - - - - - -] page"});
     }
@@ -1447,6 +1453,9 @@ private slots:
             "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}");
         QTest::newRow("a row kept on one page")
             << QByteArray("{\\rtf1\\trowd\\trkeep\\cellx2000\\pard\\intbl a\\cell\\row\\pard b\\par}");
+        QTest::newRow("a row after a nested cell's paragraph left unended, a text box between")
+            << QByteArray("{\\rtf1\\pard\\intbl\\itap2\\par{\\shp{\\*\\shpinst\\shpright5\\shpbottom5{\\shptxt "
+                          "\\pard a\\par}}}\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\\pard}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
