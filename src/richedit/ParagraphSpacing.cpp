@@ -150,7 +150,9 @@ void endStopsAtTheMargin(QTextDocument &document, double lineWidth)
         QList<QTextOption::Tab> tabs = format.tabPositions();
         if (tabs.isEmpty() || document.frameAt(block.position()) != document.rootFrame())
             continue;
-        const double room = lineWidth - format.leftMargin() - format.rightMargin() - std::max(0.0, format.textIndent());
+        // Stops count from where the first line starts, left of the text's
+        // edge where it hangs.
+        const double room = lineWidth - format.leftMargin() - format.rightMargin() - format.textIndent();
         bool changed = false;
         for (QTextOption::Tab &tab : tabs)
             if (tab.type != QTextOption::LeftTab && tab.position > room && room > 0) {

@@ -33,6 +33,9 @@ check "a right stop past the margin ends the text at the margin (3 ends at $x3)"
 check "its number on its line" test "${y3%.*}" = "${yp%.*}"
 read -r x4 _ _ <<<"$(box 4)"
 check "an indented paragraph's left stop at 3000 twips (4 starts at $x4)" awk -v x="$x4" 'BEGIN { exit !(x > 239 && x < 241) }'
+read -r _ y5 x5 <<<"$(box 5)"; read -r _ yh _ <<<"$(box Hanging)"
+check "a hanging first line's right stop on the margin (5 ends at $x5)" awk -v x="$x5" 'BEGIN { exit !(x > 520 && x < 523) }'
+check "its number on its line" test "${y5%.*}" = "${yh%.*}"
 
 "$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
