@@ -10,6 +10,7 @@
 #include "Strings.h"
 #include "TextBoxes.h"
 #include "TextObjects.h"
+#include "typography/UnstretchedSpaces.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -412,6 +413,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             readyForPaper(part, width * 96.0 / printer.logicalDpiX());
             layOutFor(part, &printer);
             part.setTextWidth(width);
+            typography::keepUnbreakableSpacesUnstretched(part);
         };
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
@@ -430,6 +432,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             else
                 piece.setTextWidth(size.width());
             noHeaderRowsTallerThanHalfAPage(*piece.rootFrame(), page.height());
+            typography::keepUnbreakableSpacesUnstretched(piece);
             return before;
         };
         // A footnote at the text's width.

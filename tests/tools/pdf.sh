@@ -37,6 +37,16 @@ read -r _ y5 x5 <<<"$(box 5)"; read -r _ yh _ <<<"$(box Hanging)"
 check "a hanging first line's right stop on the margin (5 ends at $x5)" awk -v x="$x5" 'BEGIN { exit !(x > 520 && x < 523) }'
 check "its number on its line" test "${y5%.*}" = "${yh%.*}"
 
+# An unbreakable space keeps its width in a justified line (3 pt at 12 pt),
+# the other spaces taking the line's room: the gap before ";" stays narrow.
+"$rtfconv" --to pdf "$fixtures/unbreakable-spaces-justified.rtf" "$work/u.pdf" 2>/dev/null
+gaps=$(pdftotext -bbox "$work/u.pdf" - | sed -n 's/.*xMin="\([0-9.]*\)".*xMax="\([0-9.]*\)".*>\(.*\)<.*/\1 \2 \3/p' |
+    awk '$3 == "extraordinairement" && !a { a = $2 } $3 == ";" && a && !b { b = $1; e = $2 } $3 == "incompréhensiblement" && e && !c { c = $1 }
+         END { printf "%.1f %.1f", b - a, c - e }')
+read -r before after <<<"$gaps"
+check "an unbreakable space unstretched in a justified line (${before:-?} pt before ;, ${after:-?} after)" \
+    awk -v b="${before:-0}" -v a="${after:-0}" 'BEGIN { exit !(b > 2.5 && b < 3.8 && a > 30) }'
+
 "$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
