@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
 
 namespace scrivane {
 
@@ -44,8 +45,10 @@ pictures::PictureData pictureData(const QTextFormat &format)
 
 // Qt draws a small capital in a face it makes at the screen's resolution,
 // whatever the device: on a printer the small letters came out a twelfth of
-// their size. A printed copy spells them out instead, as capitals of 0.7 the
-// size (Qt's own proportion), one character for each, so nothing moves.
+// their size. A printed copy spells them out instead, one character for
+// each, so nothing moves: capitals of 0.8 the size, as word processors set
+// them (LibreOffice's proportion; Qt's own on the screen is 0.7).
+constexpr double SmallCapitalsSize = 0.8;
 void spellOutSmallCaps(QTextDocument &document)
 {
     struct Run {
@@ -64,7 +67,7 @@ void spellOutSmallCaps(QTextDocument &document)
             QTextCharFormat capitals = format;
             capitals.setFontCapitalization(QFont::MixedCase);
             QTextCharFormat small = capitals;
-            small.setFontPointSize(format.font().pointSizeF() * 0.7);
+            small.setFontPointSize(format.font().pointSizeF() * SmallCapitalsSize);
             const QString text = fragment.text();
             for (qsizetype i = 0; i < text.size();) {
                 const bool lower = text.at(i).isLower();
@@ -88,6 +91,55 @@ void spellOutSmallCaps(QTextDocument &document)
     }
 }
 
+// Qt sets a superscript or a subscript at 2/3 of its size in whole points
+// (2/3 of the whole points of its size, 8 for 12), word processors at 58 %
+// (LibreOffice's proportion): on paper, where a line of verse numbers or
+// ordinals breaks as theirs do, the run's size is made such that Qt's
+// proportion of it is the whole points nearest 58 % of its own.
+void superAndSubscriptsAtTheirSize(QTextDocument &document)
+{
+    constexpr double QtsProportion = 2.0 / 3;
+    constexpr double WordProcessorsProportion = 0.58;
+    struct Run {
+        int position, length;
+        QFont font;
+        bool raised;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QTextCharFormat::VerticalAlignment position = format.verticalAlignment();
+            const double size = format.font().pointSizeF();
+            if ((position == QTextCharFormat::AlignSuperScript || position == QTextCharFormat::AlignSubScript) &&
+                size > 0 && !format.isImageFormat() && format.objectType() == QTextFormat::NoObject)
+                runs.push_back({fragment.position(), fragment.length(), format.font(),
+                                position == QTextCharFormat::AlignSuperScript});
+        }
+    QTextCursor cursor(&document);
+    for (const Run &run : runs) {
+        QTextCharFormat smaller;
+        const double shown = std::max(1.0, std::round(run.font.pointSizeF() * WordProcessorsProportion));
+        smaller.setFontPointSize(std::ceil(shown / QtsProportion));
+        if (run.raised) {
+            // Raised until its top is the text's (Qt raises it by half its
+            // height, which leaves the smaller size a little low).
+            // (Measured a hundred times larger: the screen rounds a face's
+            // size to whole pixels.)
+            QFont large = run.font, small = run.font;
+            large.setPointSizeF(run.font.pointSizeF() * 100);
+            small.setPointSizeF(shown * 100);
+            const QFontMetricsF normal(large), raised(small);
+            if (raised.height() > 0)
+                smaller.setSuperScriptBaseline(100 * (normal.ascent() - raised.ascent()) / raised.height());
+        }
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(smaller);
+    }
+}
+
 } // namespace
 
 double layoutScale(const QTextDocument &document)
@@ -104,8 +156,10 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
     // One change for the layout: each paragraph's new format would otherwise
     // lay the whole document out again.
     cursor.beginEditBlock();
-    if (scale != 1.0)
+    if (scale != 1.0) {
         spellOutSmallCaps(document);
+        superAndSubscriptsAtTheirSize(document);
+    }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         const bool hanging = format.hasProperty(PaperTextIndentProperty);

@@ -51,9 +51,12 @@ check "an unbreakable space unstretched in a justified line (${before:-?} pt bef
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 check "RTF's default left margin (90 pt, text at $x)" awk -v x="$x" 'BEGIN { exit !(x > 89 && x < 91) }'
-# Small capitals: "petites" as capitals, the small ones at 0.7 of 12 pt (the word about 35 pt wide).
+# Small capitals: "petites" as capitals, the small ones at 0.8 of 12 pt (the
+# word 40 pt wide, as LibreOffice sets it); a superscript at 7 pt.
 width=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '>PETITES<' | sed 's/.*xMin="\([0-9.]*\)".*xMax="\([0-9.]*\)".*/\1 \2/' | awk '{ print $2 - $1 }')
-check "small capitals at their size (PETITES ${width:-missing} pt wide)" awk -v w="${width:-0}" 'BEGIN { exit !(w > 32 && w < 38) }'
+check "small capitals at their size (PETITES ${width:-missing} pt wide)" awk -v w="${width:-0}" 'BEGIN { exit !(w > 38 && w < 42) }'
+height=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '>2<' | sed 's/.*yMin="\([0-9.]*\)".*yMax="\([0-9.]*\)".*/\1 \2/' | awk '{ print $2 - $1 }')
+check "a superscript at 58 % of its size (its box ${height:-missing} pt tall)" awk -v h="${height:-0}" 'BEGIN { exit !(h > 7.3 && h < 8.3) }'
 
 "$rtfconv" --to pdf "$fixtures/headers-footers.rtf" "$work/h.pdf" 2>/dev/null
 first=$(pdftotext -f 1 -l 1 -layout "$work/h.pdf" -) second=$(pdftotext -f 2 -l 2 -layout "$work/h.pdf" -)
