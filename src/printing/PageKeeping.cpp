@@ -2,15 +2,19 @@
 
 #include "FootnoteRoom.h"
 #include "ParagraphKeeping.h"
+#include "TableFormats.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace scrivane {
 
@@ -83,6 +87,69 @@ void moveLinesToNextPage(QTextDocument &document, const QTextBlock &block, int l
     QTextCursor(block).setBlockFormat(before);
     cursor.endEditBlock();
     footnotes.splitAt(position);
+}
+
+// Where a row's cells put their text: the pages of its first and last lines,
+// the top of its first and the bottom of its last.
+struct RowPlacement {
+    int firstPage = std::numeric_limits<int>::max(), lastPage = std::numeric_limits<int>::min();
+    double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+};
+
+RowPlacement placementOfRow(const QTextDocument &document, const QTextTable &table, int row, double pageHeight)
+{
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const auto lineOf = [&](const QTextBlock &paragraph, bool last, double &top) -> std::optional<QTextLine> {
+        const QTextLayout *laidOut = paragraph.layout();
+        if (laidOut == nullptr || laidOut->lineCount() == 0)
+            return std::nullopt;
+        top = layout->blockBoundingRect(paragraph).top() - laidOut->boundingRect().top();
+        return laidOut->lineAt(last ? laidOut->lineCount() - 1 : 0);
+    };
+    RowPlacement placed;
+    for (int column = 0; column < table.columns();) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        column += std::max(1, cell.columnSpan());
+        if (cell.row() != row)
+            continue; // merged into one above: its text is that one's
+        double firstTop = 0, lastTop = 0;
+        const std::optional<QTextLine> opening = lineOf(cell.firstCursorPosition().block(), false, firstTop);
+        const std::optional<QTextLine> closing = lineOf(cell.lastCursorPosition().block(), true, lastTop);
+        if (!opening || !closing)
+            continue;
+        placed.firstPage = std::min(placed.firstPage, pageOfLine(firstTop, *opening, pageHeight));
+        placed.lastPage = std::max(placed.lastPage, pageOfLine(lastTop, *closing, pageHeight));
+        placed.top = std::min(placed.top, firstTop + opening->y());
+        placed.bottom = std::max(placed.bottom, lastTop + closing->y() + closing->height());
+    }
+    return placed;
+}
+
+// A table whose first row is kept on one page (\trkeep) and which the
+// layout split in that row starts the next page, when the row fits on one.
+// (A later row is left split: Qt breaks a table between rows only where a
+// row's first lines do not fit, and a row before cannot be made taller
+// without its lines going over.) Seen at the first paragraph of the row's
+// first cell; false where nothing was moved.
+bool moveRowKeptTogether(const QTextBlock &block, double pageHeight)
+{
+    const QTextDocument &document = *block.document();
+    auto *table = qobject_cast<QTextTable *>(document.frameAt(block.position()));
+    if (table == nullptr)
+        return false;
+    const QTextTableCell cell = table->cellAt(block.position());
+    if (!cell.isValid() || cell.row() != 0 || cell.column() != 0 || cell.firstCursorPosition().block() != block)
+        return false;
+    const std::optional<rtf::RowFormat> format = rowFormatOf(cell.format());
+    QTextTableFormat tableFormat = table->format();
+    if (!format || !format->keepTogether || breaksPageBefore(tableFormat))
+        return false;
+    const RowPlacement placed = placementOfRow(document, *table, 0, pageHeight);
+    if (placed.firstPage >= placed.lastPage || placed.bottom - placed.top > pageHeight * 0.9)
+        return false;
+    tableFormat.setPageBreakPolicy(tableFormat.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    table->setFormat(tableFormat);
+    return true;
 }
 
 // Places on their pages the footnotes marked in a paragraph's lines, and
@@ -195,6 +262,10 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         goOn(moved);
     };
     while (block.isValid()) {
+        if (!inText(document, block) && moveRowKeptTogether(block, pageHeight)) {
+            goOn(block);
+            continue;
+        }
         if (!inText(document, block)) {
             placeNotesAndGoOn(false);
             continue;

@@ -16,7 +16,9 @@ class FootnoteRoom;
 /// neither its first line alone at a page's foot nor, when it has three
 /// lines or fewer, its last alone at the next page's head (the whole
 /// paragraph goes on the next page; one holding pictures or other objects is
-/// left where the layout put it). Paragraphs in tables keep Qt's breaks.
+/// left where the layout put it). Paragraphs in tables keep Qt's breaks; a
+/// table whose first row is kept on one page (`\trkeep`) and would be split
+/// in it starts the next page.
 /// `pageHeight` in the copy's units.
 /// With `footnotes`, each page's text ends above the notes marked on it:
 /// a line that reaches into their room goes to the next page (its paragraph

@@ -47,6 +47,12 @@ read -r before after <<<"$gaps"
 check "an unbreakable space unstretched in a justified line (${before:-?} pt before ;, ${after:-?} after)" \
     awk -v b="${before:-0}" -v a="${after:-0}" 'BEGIN { exit !(b > 2.5 && b < 3.8 && a > 30) }'
 
+# A table's first row kept on one page (\trkeep) goes whole to the next page
+# rather than being split at the foot of the first.
+"$rtfconv" --to pdf "$fixtures/table-row-kept.rtf" "$work/k.pdf" 2>/dev/null
+check "a kept row starts the next page" grep -q "^Gardée" <(pdftotext -f 2 -l 2 "$work/k.pdf" - | head -1)
+check "nothing of it on the first" test -z "$(pdftotext -f 1 -l 1 "$work/k.pdf" - | grep "de la cellule")"
+
 "$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
 x=$(pdftotext -bbox "$work/b.pdf" - | grep -m1 '<word' | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
