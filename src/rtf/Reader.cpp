@@ -678,11 +678,16 @@ ReadError Reader::run()
                 showSymbol();
                 m_pageField = m_options.pageFields ? pageFieldOf(m_fieldInstruction) : 0;
                 m_pageFieldShown = false;
+                m_pageFieldDepth = m_stack.size(); // the field's group
             }
             if (closing == Destination::FieldResult && state().destination != Destination::FieldResult &&
                 m_pageField != 0) {
                 if (!m_pageFieldShown)
                     appendCharacter(m_pageField); // a result without text stands for the number too
+                m_pageField = 0;
+            }
+            if (m_pageField != 0 && m_stack.size() < m_pageFieldDepth) {
+                appendCharacter(m_pageField); // a field without a result stands for the number
                 m_pageField = 0;
             }
             if (depth == 0 && started)

@@ -511,6 +511,7 @@ private:
     // the character, and whether its result has shown it.
     char16_t m_pageField = 0;
     bool m_pageFieldShown = false;
+    size_t m_pageFieldDepth = 0; // of the page field's group, until its result is read
     void showSymbol();
     static constexpr qsizetype MaxFieldInstruction = 4096;
     int m_red = 0, m_green = 0, m_blue = 0;

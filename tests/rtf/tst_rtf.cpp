@@ -275,6 +275,10 @@ private slots:
         QTest::newRow("NUMPAGES, empty result")
             << QByteArray("{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }} pages}") << count + " pages"
             << " pages";
+        QTest::newRow("NUMPAGES without a result")
+            << QByteArray("{\\rtf1 Page \\chpgn  of {\\field{\\*\\fldinst NUMPAGES }} }")
+            << "Page " + number + " of " + count + " "
+            << "Page  of  ";
         QTest::newRow("\\chpgn") << QByteArray("{\\rtf1 Page \\chpgn }") << "Page " + number << "Page ";
         QTest::newRow("another field") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst DATE}{\\fldrslt 1997}}}") << "1997"
                                        << "1997";
