@@ -73,6 +73,8 @@ double insertPicture(QTextDocument &target, QTextCursor &cursor, const rtf::Pict
     QTextImageFormat image;
     image.setName(name.toString());
     image.setProperty(PictureTypeProperty, QString::fromLatin1(picture.type));
+    if (picture.floating) // shown in the text, printed where it floats
+        image.setProperty(ShapeProperty, QVariant::fromValue(*picture.floating));
     QSize size(static_cast<int>(picture.widthTwips / TwipsPerPixel),
                static_cast<int>(picture.heightTwips / TwipsPerPixel));
     if (size.isEmpty()) {

@@ -50,6 +50,8 @@ std::optional<rtf::Picture> pictureOf(const QTextDocument &source, const QTextIm
         picture.widthTwips = static_cast<int>(std::lround(image.width() * TwipsPerPixel));
     if (image.hasProperty(QTextFormat::ImageHeight))
         picture.heightTwips = static_cast<int>(std::lround(image.height() * TwipsPerPixel));
+    if (const std::optional<rtf::ShapeFrame> floating = shapeOf(image))
+        picture.floating = *floating;
     return picture;
 }
 

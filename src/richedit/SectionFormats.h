@@ -9,7 +9,8 @@ namespace scrivane {
 
 /// On a paragraph's block format: the section it begins (`rtf::SectionFormat`),
 /// a column break before it, the text box it is in (`rtf::ShapeFrame`) and
-/// the frame it stands in (`rtf::PositionedFrame`).
+/// the frame it stands in (`rtf::PositionedFrame`); on a picture's format,
+/// the shape it floats in (`rtf::Picture::floating`).
 /// The screen shows none of them (its text runs in one column at the
 /// window's width, a text box's where it is anchored); printing lays the
 /// section out in its columns and a text box where it stands, and saving

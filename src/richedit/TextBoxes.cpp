@@ -1,6 +1,7 @@
 #include "TextBoxes.h"
 
 #include "DocumentCopy.h"
+#include "EditorDocumentFormats.h"
 #include "SectionFormats.h"
 #include "TextObjects.h"
 
@@ -158,6 +159,49 @@ void placeFrame(TextBox &box, const rtf::PositionedFrame &f, const QTextBlock &f
     }
 }
 
+// The pictures of a paragraph that float out of the text's flow, each taken
+// out (left as an object of no size, so that nothing else moves) into a
+// document of its own, laid out at its shape's width.
+void takeFloatingPicturesOut(QTextDocument &piece, const QTextBlock &block, std::vector<TextBox> &boxes,
+                             double unitsPerTwip, const std::function<void(QTextDocument &text, double width)> &layOut)
+{
+    std::vector<std::pair<int, QTextImageFormat>> floating;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (!format.isImageFormat())
+            continue;
+        const std::optional<rtf::ShapeFrame> frame = shapeOf(format);
+        if (frame && rtf::floatsOutOfTheFlow(*frame))
+            for (int i = 0; i < it.fragment().length(); ++i)
+                floating.emplace_back(it.fragment().position() + i, format.toImageFormat());
+    }
+    for (const auto &[position, image] : floating) {
+        const rtf::ShapeFrame frame = *shapeOf(image);
+        auto text = std::make_shared<QTextDocument>();
+        const QUrl name(image.name());
+        text->addResource(QTextDocument::ImageResource, name, piece.resource(QTextDocument::ImageResource, name));
+        QTextImageFormat shown = image;
+        shown.clearProperty(ShapeProperty);
+        shown.setWidth((frame.right - frame.left) / TwipsPerPixel);
+        shown.setHeight((frame.bottom - frame.top) / TwipsPerPixel);
+        QTextCursor(text.get()).insertImage(shown);
+        layOut(*text, std::max(1.0, (frame.right - frame.left) * unitsPerTwip));
+        TextBox box;
+        box.text = std::move(text);
+        box.picture = true;
+        box.frame = frame;
+        box.anchor = block;
+        box.reserved = 0;
+        boxes.push_back(std::move(box));
+        QTextCursor cursor(&piece);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat none;
+        none.setObjectType(HiddenTextObject);
+        cursor.setCharFormat(none);
+    }
+}
+
 } // namespace
 
 std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page, double unitsPerTwip,
@@ -174,6 +218,8 @@ std::vector<TextBox> takeTextBoxesOut(QTextDocument &piece, const BoxPage &page,
         const double textWidth = page.text.width() / unitsPerTwip;
         const bool beside = frame && besideItsParagraph(*frame, textWidth);
         if (!inRoot || (!positioned && (!frame || (!outOfTheFlow(*frame) && !beside)))) {
+            if (inRoot && block.isVisible() && block.text().contains(QChar::ObjectReplacementCharacter))
+                takeFloatingPicturesOut(piece, block, boxes, unitsPerTwip, layOut);
             block = block.next();
             continue;
         }
@@ -263,6 +309,12 @@ void drawTextBoxes(QPainter &painter, const std::vector<TextBox> &boxes, int pag
             y += place.flowTop + top - page * pageHeight;
         const QSizeF size((frame.right - frame.left) * unitsPerTwip, (frame.bottom - frame.top) * unitsPerTwip);
         painter.translate(x, y);
+        if (box.picture) {
+            context.clip = QRectF(QPointF(), size);
+            box.text->documentLayout()->draw(&painter, context);
+            painter.restore();
+            continue;
+        }
         if (frame.line) {
             painter.setPen(QPen(Qt::black, 15 * unitsPerTwip)); // three quarters of a point
             painter.drawRect(QRectF(QPointF(), size));

@@ -31,8 +31,12 @@ namespace scrivane {
 ///   height (or its text's). One beside its paragraph, narrow enough for
 ///   text to go around it, narrows that paragraph on its side; any other
 ///   has the text go on below it.
+/// - A picture that floats out of the text's flow (`rtf::Picture::floating`),
+///   at its shape's place and size, the text going on as if it were not
+///   there.
 struct TextBox {
     std::shared_ptr<QTextDocument> text;
+    bool picture = false;                           // a floating picture, drawn without a box's margins
     rtf::ShapeFrame frame;                          // a text box's place
     std::optional<rtf::PositionedFrame> positioned; // or a frame's
     QSizeF size;                                    // a frame's, in the piece's units

@@ -440,8 +440,17 @@ struct Picture {
     // What is cut off each side (\\piccropl, t, r, b), in twips as shown; a
     // negative crop is a margin. Read for kept pictures, which draw it.
     int cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;
+    // The shape it floats in, out of the text's flow (\shpwr3, \shpwr5: in
+    // front of the text or behind it), where it is given as one.
+    OutOfLine<ShapeFrame> floating;
     bool operator==(const Picture &) const = default;
 };
+
+/// Whether a picture shape standing so floats out of the text's flow.
+inline bool floatsOutOfTheFlow(const ShapeFrame &frame)
+{
+    return (frame.wrap == 3 || frame.wrap == 5) && frame.right > frame.left && frame.bottom > frame.top;
+}
 
 /// In a group of the document itself (a header, a footer), a face the group
 /// names stands as KeptFaceStart, the face's name in UTF-8, KeptFaceEnd: a

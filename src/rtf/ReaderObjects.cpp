@@ -50,6 +50,8 @@ void Reader::showShapePicture(OpenShape &shape)
         return;
     if (shape.picture) {
         beginParagraph();
+        if (floatsOutOfTheFlow(shape.frame))
+            shape.picture->floating = shape.frame;
         m_sink.picture(*shape.picture, formatForText());
     } else if (shape.keptPicture) {
         beginParagraph();

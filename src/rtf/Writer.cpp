@@ -576,7 +576,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     if (p.format.section)
         sectionWords(body, *p.format.section);
     if (inBox && !m_shapeOpen) {
-        shapeWords(body, *p.format.shape);
+        shapeWords(body, *p.format.shape, "{\\shptxt ");
         m_openShape = *p.format.shape;
         m_shapeOpen = true;
     }
@@ -736,7 +736,12 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         words << " ";
         words.appendTo(body);
         m_lineStart = body.size() - 1;
-        if (run.picture) {
+        if (run.picture && run.picture->floating) {
+            // A picture shape, its picture its only property read back.
+            shapeWords(body, *run.picture->floating, "{\\sp{\\sn pib}{\\sv ");
+            picture(body, *run.picture);
+            body += "}}}}";
+        } else if (run.picture) {
             picture(body, *run.picture);
         } else if (run.kept) {
             body += run.kept->rtf;
@@ -758,7 +763,7 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
         m_inRow = false;
 }
 
-void RtfWriter::shapeWords(WriteBuffer &out, const ShapeFrame &frame)
+void RtfWriter::shapeWords(WriteBuffer &out, const ShapeFrame &frame, const char *content)
 {
     Words words;
     words << "{\\shp{\\*\\shpinst";
@@ -773,7 +778,7 @@ void RtfWriter::shapeWords(WriteBuffer &out, const ShapeFrame &frame)
         words.add("\\shpwr", frame.wrap);
     if (!frame.line)
         words << "{\\sp{\\sn fLine}{\\sv 0}}";
-    words << "{\\shptxt ";
+    words << content;
     words.appendTo(out);
 }
 

@@ -91,7 +91,7 @@ private:
     void writeListTables(WriteBuffer &out) const;
     QByteArray frameWords(const ParagraphFrame &frame);
     static void sectionWords(WriteBuffer &out, const SectionFormat &section);
-    static void shapeWords(WriteBuffer &out, const ShapeFrame &frame);
+    static void shapeWords(WriteBuffer &out, const ShapeFrame &frame, const char *content);
     std::vector<WrittenList> m_lists;            // the list numbered n is m_lists[n - 1]
     std::vector<std::pair<int, int>> m_listOfId; // a file's list id, the list written for it
     bool m_inList = false;                       // the paragraph before was an item

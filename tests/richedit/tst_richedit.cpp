@@ -222,6 +222,26 @@ private slots:
         QVERIFY(!editor.lines().join(QLatin1Char(' ')).contains(QStringLiteral("caché")));
     }
 
+    // A picture floating in its shape stays so in the editor (shown in the
+    // text), to be saved as that shape.
+    void floatingPicturesAreKept()
+    {
+        RichEdit editor;
+        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("picture-floating.rtf"))));
+        const auto frames = [](const rtf::Document &document) {
+            QList<rtf::ShapeFrame> found;
+            for (const rtf::Paragraph &p : document.paragraphs)
+                for (const rtf::Run &run : p.runs)
+                    if (run.picture && run.picture->floating)
+                        found << *run.picture->floating;
+            return found;
+        };
+        const QList<rtf::ShapeFrame> read =
+            frames(rtf::readRtf(fileBytes(fixturePath("picture-floating.rtf"))).document);
+        QCOMPARE(read.size(), 2);
+        QVERIFY(frames(toRtfDocument(*editor.document())) == read);
+    }
+
     // Enter at the end of a section's first paragraph goes on in that section:
     // it begins no second one, nor another column.
     void enterBeginsNoSection()

@@ -490,6 +490,25 @@ private slots:
             QCOMPARE(read.document.paragraphs.at(0).text(), QString::fromUtf8("avant \uFFFC après"));
             QCOMPARE(readRtf(writeRtf(read.document)).document, read.document);
         }
+        // In front of the text or behind it, the picture floats in its shape,
+        // written back as that shape; around it or beside it, it stays in the text.
+        for (const auto &[wrap, floats] : {std::pair{"\\shpwr3", true}, {"\\shpwr5", true}, {"\\shpwr2", false}}) {
+            QByteArray given = shape;
+            given.replace("\\shpwr3", wrap);
+            const ReadResult read = readRtf("{\\rtf1 avant " + given + "}} apr\\'e8s\\par}");
+            const Run &picture = read.document.paragraphs.at(0).runs.at(1);
+            QVERIFY(picture.picture);
+            QCOMPARE(bool(picture.picture->floating), floats);
+            const QByteArray written = writeRtf(read.document);
+            QCOMPARE(written.contains("{\\sn pib}"), floats);
+            QCOMPARE(readRtf(written).document, read.document);
+        }
+        const ReadResult read = readRtf(fileBytes(fixturePath(QStringLiteral("picture-floating.rtf"))));
+        const Run &onThePage = read.document.paragraphs.at(0).runs.at(0);
+        QVERIFY(onThePage.picture && onThePage.picture->floating);
+        QCOMPARE(onThePage.picture->floating->left, 7371);
+        QCOMPARE(onThePage.picture->floating->horizontal, ShapeAnchor::Page);
+        QCOMPARE(onThePage.picture->floating->vertical, ShapeAnchor::Page);
     }
 
     // Where the document numbers its footnotes anew is kept and written back.

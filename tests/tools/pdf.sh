@@ -47,6 +47,19 @@ read -r before after <<<"$gaps"
 check "an unbreakable space unstretched in a justified line (${before:-?} pt before ;, ${after:-?} after)" \
     awk -v b="${before:-0}" -v a="${after:-0}" 'BEGIN { exit !(b > 2.5 && b < 3.8 && a > 30) }'
 
+# A picture floating in front of the text stands where its shape says and
+# moves no text: the first line at the top margin (56.7 pt), the picture
+# drawn at the page's right, 2 cm from the top.
+"$rtfconv" --to pdf "$fixtures/picture-floating.rtf" "$work/f.pdf" 2>/dev/null
+y=$(pdftotext -bbox "$work/f.pdf" - | grep -m1 '>Une<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the text under a floating picture not moved (first line at $y)" awk -v y="${y:-0}" 'BEGIN { exit !(y > 56 && y < 58.5) }'
+check "both floating pictures drawn" test "$(pdfimages -list "$work/f.pdf" | tail -n +3 | wc -l)" = 2
+# Its place: the page rendered, the picture's blue at (7371 + 100) twips
+# across and 1500 down, none at the left margin's top.
+pdftoppm -r 72 -f 1 -l 1 -x 370 -y 75 -W 1 -H 1 "$work/f.pdf" "$work/fp" 2>/dev/null
+read -r red _ blue <<<"$(od -An -tu1 -j $(( $(wc -c <"$work/fp-1.ppm") - 3 )) "$work/fp-1.ppm")"
+check "the page's picture at its place (colour $red … $blue there)" awk -v r="${red:-255}" -v b="${blue:-0}" 'BEGIN { exit !(r < 80 && b > 150) }'
+
 # A table's first row kept on one page (\trkeep) goes whole to the next page
 # rather than being split at the foot of the first.
 "$rtfconv" --to pdf "$fixtures/table-row-kept.rtf" "$work/k.pdf" 2>/dev/null
