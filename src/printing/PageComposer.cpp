@@ -343,9 +343,10 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
         }
         continued = false;
         std::optional<FootnoteRoom> notes = footnotes();
-        keepParagraphsOnTheirPages(*piece, pageHeight, notes ? &*notes : nullptr);
+        std::vector<int> added;
+        keepParagraphsOnTheirPages(*piece, pageHeight, notes ? &*notes : nullptr, &added);
         const int pages = std::max(1, piece->pageCount());
-        std::vector<int> splits = notes ? notes->splits() : std::vector<int>();
+        std::vector<int> splits = notes ? notes->splits() : std::move(added);
         auto notesByPage = notes ? notes->notesByPage() : std::vector<std::vector<std::shared_ptr<QTextDocument>>>();
         const bool ends = to == run.to;
         std::optional<Cut> cut;

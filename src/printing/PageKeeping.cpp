@@ -8,10 +8,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -125,31 +127,91 @@ RowPlacement placementOfRow(const QTextDocument &document, const QTextTable &tab
     return placed;
 }
 
-// A table whose first row is kept on one page (\trkeep) and which the
-// layout split in that row starts the next page, when the row fits on one.
-// (A later row is left split: Qt breaks a table between rows only where a
-// row's first lines do not fit, and a row before cannot be made taller
-// without its lines going over.) Seen at the first paragraph of the row's
-// first cell; false where nothing was moved.
-bool moveRowKeptTogether(const QTextBlock &block, double pageHeight)
+// The rows of an outermost table from `row` on, put in a table of their own
+// right after it, which starts the next page: Qt breaks a table between rows
+// only where a row's first lines do not fit. The table's header rows head
+// it too. The first paragraph of the new table's rows, or none where a cell
+// merged over rows stands across the cut.
+std::optional<QTextBlock> splitBefore(QTextDocument &document, QTextTable &table, int row)
 {
-    const QTextDocument &document = *block.document();
+    const int columns = table.columns();
+    for (int column = 0; column < columns; ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.row() != row)
+            return std::nullopt;
+    }
+    QTextTableFormat format = table.format();
+    const int header = std::clamp(format.headerRowCount(), 0, row);
+    const auto copied = [&](int from, int to, QTextTable &into, int at) {
+        for (int r = from; r < to; ++r)
+            for (int column = 0; column < columns;) {
+                const QTextTableCell cell = table.cellAt(r, column);
+                column += std::max(1, cell.columnSpan());
+                if (cell.row() != r)
+                    continue;
+                QTextTableCell target = into.cellAt(r - from + at, cell.column());
+                if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                    into.mergeCells(r - from + at, cell.column(), std::min(cell.rowSpan(), to - r), cell.columnSpan());
+                target = into.cellAt(r - from + at, cell.column());
+                target.setFormat(cell.format());
+                QTextCursor source(&document);
+                source.setPosition(cell.firstPosition());
+                source.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                const QTextBlockFormat firstFormat = cell.firstCursorPosition().block().blockFormat();
+                QTextCursor place = target.firstCursorPosition();
+                place.setBlockFormat(firstFormat);
+                place.insertFragment(source.selection());
+                QTextCursor(target.firstCursorPosition().block()).setBlockFormat(firstFormat);
+            }
+    };
+    QTextCursor after(&document);
+    after.beginEditBlock(); // laid out again once, not at each cell
+    after.setPosition(table.lastPosition() + 1);
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    QTextTable *rest = after.insertTable(header + table.rows() - row, columns, format);
+    copied(0, header, *rest, 0);
+    copied(row, table.rows(), *rest, header);
+    table.removeRows(row, table.rows() - row);
+    after.endEditBlock();
+    return rest->cellAt(header, 0).firstCursorPosition().block();
+}
+
+// A row kept on one page (\trkeep) that the layout split, and that fits on
+// a page, goes to the next page whole: a table's first row takes its table
+// there, a later one the rest of its table. The paragraph to see next, where
+// the row was moved. Seen at the first paragraph of the row's first cell.
+std::optional<QTextBlock> moveRowKeptTogether(const QTextBlock &block, double pageHeight,
+                                              const std::function<void(int position, int added)> &added)
+{
+    QTextDocument &document = *const_cast<QTextDocument *>(block.document());
     auto *table = qobject_cast<QTextTable *>(document.frameAt(block.position()));
     if (table == nullptr)
-        return false;
+        return std::nullopt;
     const QTextTableCell cell = table->cellAt(block.position());
-    if (!cell.isValid() || cell.row() != 0 || cell.column() != 0 || cell.firstCursorPosition().block() != block)
-        return false;
+    if (!cell.isValid() || cell.column() != 0 || cell.firstCursorPosition().block() != block)
+        return std::nullopt;
     const std::optional<rtf::RowFormat> format = rowFormatOf(cell.format());
     QTextTableFormat tableFormat = table->format();
-    if (!format || !format->keepTogether || breaksPageBefore(tableFormat))
-        return false;
-    const RowPlacement placed = placementOfRow(document, *table, 0, pageHeight);
+    // A row right under the header rows (or first) takes its table: a table
+    // that starts a page already (one cut off before) is left as it is.
+    const bool first = cell.row() <= tableFormat.headerRowCount();
+    if (!format || !format->keepTogether || (first && breaksPageBefore(tableFormat)))
+        return std::nullopt;
+    const RowPlacement placed = placementOfRow(document, *table, cell.row(), pageHeight);
     if (placed.firstPage >= placed.lastPage || placed.bottom - placed.top > pageHeight * 0.9)
-        return false;
-    tableFormat.setPageBreakPolicy(tableFormat.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    table->setFormat(tableFormat);
-    return true;
+        return std::nullopt;
+    if (first) {
+        tableFormat.setPageBreakPolicy(tableFormat.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(tableFormat);
+        return block;
+    }
+    if (table->parentFrame() != document.rootFrame())
+        return std::nullopt;
+    const int before = document.characterCount();
+    const std::optional<QTextBlock> moved = splitBefore(document, *table, cell.row());
+    if (moved)
+        added(moved->position(), document.characterCount() - before);
+    return moved;
 }
 
 // Places on their pages the footnotes marked in a paragraph's lines, and
@@ -204,8 +266,19 @@ int pageOfLine(double paragraphTop, const QTextLine &line, double pageHeight)
     return std::isfinite(page) ? int(std::clamp(page, -1e9, 1e9)) : 0;
 }
 
-void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes)
+void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes,
+                                std::vector<int> *added)
 {
+    // Characters the copy is given that the document does not have, counted
+    // where the copy's positions are told back into the document's.
+    const auto charactersAdded = [&](int position, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (footnotes != nullptr)
+                footnotes->splitAt(position);
+            else if (added != nullptr)
+                added->insert(std::lower_bound(added->begin(), added->end(), position), position);
+        }
+    };
     if (pageHeight <= 0)
         return;
     // Laid out whole first: where a paragraph's lines fall is read from its
@@ -262,10 +335,11 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
         goOn(moved);
     };
     while (block.isValid()) {
-        if (!inText(document, block) && moveRowKeptTogether(block, pageHeight)) {
-            goOn(block);
-            continue;
-        }
+        if (!inText(document, block))
+            if (const std::optional<QTextBlock> moved = moveRowKeptTogether(block, pageHeight, charactersAdded)) {
+                block = *moved; // seen again where it went; nothing after it placed yet
+                continue;
+            }
         if (!inText(document, block)) {
             placeNotesAndGoOn(false);
             continue;

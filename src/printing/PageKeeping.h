@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class QTextDocument;
 class QTextFormat;
 class QTextLine;
@@ -16,14 +18,19 @@ class FootnoteRoom;
 /// neither its first line alone at a page's foot nor, when it has three
 /// lines or fewer, its last alone at the next page's head (the whole
 /// paragraph goes on the next page; one holding pictures or other objects is
-/// left where the layout put it). Paragraphs in tables keep Qt's breaks; a
-/// table whose first row is kept on one page (`\trkeep`) and would be split
-/// in it starts the next page.
+/// left where the layout put it). Paragraphs in tables keep Qt's breaks,
+/// but for a row kept on one page (`\trkeep`) that would be split and fits
+/// on one: it starts the next page (a later row of a table with the rest of
+/// the table, cut off as a table of its own under its header rows).
 /// `pageHeight` in the copy's units.
 /// With `footnotes`, each page's text ends above the notes marked on it:
 /// a line that reaches into their room goes to the next page (its paragraph
 /// split there), with its own notes; lines in tables are not moved.
-void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes = nullptr);
+/// Where the copy is given characters the document does not have (a table
+/// cut in two), they are counted as the notes' splits are, or, without
+/// notes, in `added` (positions in the copy, one for each character).
+void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, FootnoteRoom *footnotes = nullptr,
+                                std::vector<int> *added = nullptr);
 
 /// Whether a paragraph's or a table's format asks for a page break before it.
 bool breaksPageBefore(const QTextFormat &format);

@@ -65,6 +65,31 @@ check "the page's picture at its place (colour $red … $blue there)" awk -v r="
 "$rtfconv" --to pdf "$fixtures/table-row-kept.rtf" "$work/k.pdf" 2>/dev/null
 check "a kept row starts the next page" grep -q "^Gardée" <(pdftotext -f 2 -l 2 "$work/k.pdf" - | head -1)
 check "nothing of it on the first" test -z "$(pdftotext -f 1 -l 1 "$work/k.pdf" - | grep "de la cellule")"
+# A later row goes there with the rest of its table, under the table's header row.
+"$rtfconv" --to pdf "$fixtures/table-later-row-kept.rtf" "$work/l.pdf" 2>/dev/null
+second=$(pdftotext -f 2 -l 2 -layout "$work/l.pdf" - | grep . | head -2)
+check "a kept later row starts the next page under the header row" \
+    test "$(sed -n 1p <<<"$second" | awk '{ print $1 }') $(sed -n 2p <<<"$second" | awk '{ print $1 }')" = "En-tête Gardée"
+check "nothing of it on the first" test -z "$(pdftotext -f 1 -l 1 "$work/l.pdf" - | grep "rangée")"
+check "the rows before it on the first" grep -q "Ligne courte 2" <(pdftotext -f 1 -l 1 "$work/l.pdf" -)
+# The table cut in two on paper is not the document's: the pages printed
+# after it, from pieces of the document further on, hold each paragraph once.
+{ sed '$ s/}$//' "$fixtures/table-later-row-kept.rtf"
+  for i in $(seq 1 4000); do printf '\\pard Paragraphe %d plus loin, une fois.\\par\n' "$i"; done
+  echo '}'; } >"$work/long.rtf"
+"$rtfconv" --to pdf "$work/long.rtf" "$work/long.pdf" 2>/dev/null
+# A long table of kept rows of several lines, cut page after page, each row once.
+{ printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\n'
+  printf '\\trowd\\trhdr\\cellx3000\\cellx9000\\pard\\intbl T\\cell\\pard\\intbl En-tete\\cell\\row\n'
+  for i in $(seq 1 300); do
+    printf '\\trowd\\trkeep\\cellx3000\\cellx9000\\pard\\intbl Rang %d\\cell\\pard\\intbl a\\line b\\line c\\line d\\cell\\row\n' "$i"
+  done
+  echo '\\pard Fin.\\par}'; } >"$work/rows.rtf"
+timeout 120 "$rtfconv" --to pdf "$work/rows.rtf" "$work/rows.pdf" 2>/dev/null
+check "a long table of kept rows, each row printed once" \
+    test "$(pdftotext "$work/rows.pdf" - | grep -o '^Rang [0-9]*' | sort -u | wc -l) $(pdftotext "$work/rows.pdf" - | grep -c '^Rang [0-9]*')" = "300 300"
+check "each paragraph after the cut table printed once" \
+    test "$(pdftotext "$work/long.pdf" - | grep -o 'Paragraphe [0-9]* plus' | sort -u | wc -l) $(pdftotext "$work/long.pdf" - | grep -c 'Paragraphe [0-9]* plus')" = "4000 4000"
 
 "$rtfconv" --to pdf "$fixtures/character-formats.rtf" "$work/b.pdf" 2>/dev/null
 check "US Letter by default" grep -q "Page size: *612 x 792" <(pdfinfo "$work/b.pdf")
