@@ -346,7 +346,7 @@ void Composer::inOneColumn(const Run &run, int firstPage, double top)
         std::vector<int> added;
         keepParagraphsOnTheirPages(*piece, pageHeight, notes ? &*notes : nullptr, &added);
         const int pages = std::max(1, piece->pageCount());
-        std::vector<int> splits = notes ? notes->splits() : std::move(added);
+        std::vector<int> splits = notes ? notes->splits() : added;
         auto notesByPage = notes ? notes->notesByPage() : std::vector<std::vector<std::shared_ptr<QTextDocument>>>();
         const bool ends = to == run.to;
         std::optional<Cut> cut;

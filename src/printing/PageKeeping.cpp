@@ -208,7 +208,7 @@ std::optional<QTextBlock> moveRowKeptTogether(const QTextBlock &block, double pa
     if (table->parentFrame() != document.rootFrame())
         return std::nullopt;
     const int before = document.characterCount();
-    const std::optional<QTextBlock> moved = splitBefore(document, *table, cell.row());
+    std::optional<QTextBlock> moved = splitBefore(document, *table, cell.row());
     if (moved)
         added(moved->position(), document.characterCount() - before);
     return moved;
