@@ -88,8 +88,9 @@ void Reader::showSymbol()
         return;
     beginParagraph();
     CharFormat format = formatForText();
-    if (!symbol->font.isEmpty())
-        format.font = cleanFontName(symbol->font);
+    // Its face named without quotes, as a field's instruction can name it
+    // again (a quote would end the name).
+    format.font = cleanFontName(symbol->font.isEmpty() ? format.font : symbol->font);
     if (symbol->halfPoints > 0)
         format.halfPoints = symbol->halfPoints;
     // The code is a byte of a symbol face, or its private code.

@@ -132,7 +132,7 @@ inline QString cleanFontName(const QString &name)
     QString clean;
     clean.reserve(name.size());
     for (const QChar c : name)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x7F)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x7F && c != QLatin1Char('"'))
             clean += c;
     return clean.trimmed();
 }

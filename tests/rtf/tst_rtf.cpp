@@ -1479,6 +1479,9 @@ private slots:
         QTest::newRow("a row after a nested cell's paragraph left unended, a text box between")
             << QByteArray("{\\rtf1\\pard\\intbl\\itap2\\par{\\shp{\\*\\shpinst\\shpright5\\shpbottom5{\\shptxt "
                           "\\pard a\\par}}}\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\\pard}");
+        QTest::newRow("a SYMBOL field's face with quotes in its name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 A \"B\" C;}}{\\field{\\*\\fldinst SYMBOL 74 \\\\f "
+                          "gb2\"Wingdings\"}{\\fldrslt }}\\f1{\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt }}\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
