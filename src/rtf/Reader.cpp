@@ -373,10 +373,13 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
         m_sectionBegins = true;
         m_firstSection = false;
         return;
-    case Keyword::ColumnBreak:
+    case Keyword::ColumnBreak: {
+        // In a table it only ends the paragraph: no column breaks in a cell.
+        const bool inTable = s.para->tableLevel > 0;
         endParagraph();
-        m_columnBreakNext = true;
+        m_columnBreakNext = m_columnBreakNext || !inTable;
         return;
+    }
     case Keyword::SectionDefaults: m_section = {}; return;
     case Keyword::SectionWord: setSectionWord(static_cast<SectionWord>(info.character), token); return;
     case Keyword::FrameWord: setFrameWord(static_cast<FrameWord>(info.character), token); return;

@@ -587,14 +587,13 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
     } else if (!m_inRow) {
         m_inRow = true;
         if (rowEdges != nullptr) {
-            if (m_levelInEffect > level) {
-                // After a deeper paragraph left unended in its table, the
-                // row's definition is read at its own level only once set.
+            if (m_levelInEffect > 1) {
+                // After a nested table's paragraph left in effect, the
+                // outermost row's definition is read at its level only once
+                // that is set again.
                 Words reset;
                 reset << "\\pard"
                       << "\\intbl";
-                if (level > 1)
-                    reset.add("\\itap", level);
                 reset.appendTo(body);
             }
             rowDefinition(body, *rowEdges);

@@ -1482,6 +1482,11 @@ private slots:
         QTest::newRow("a SYMBOL field's face with quotes in its name")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 A \"B\" C;}}{\\field{\\*\\fldinst SYMBOL 74 \\\\f "
                           "gb2\"Wingdings\"}{\\fldrslt }}\\f1{\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt }}\\par}");
+        QTest::newRow("a column break in a row defined without \\\\intbl")
+            << QByteArray("{\\rtf1\\trowd\\column\\row r\\par}");
+        QTest::newRow("an outer row that opens with a nested cell, after a text box") << QByteArray(
+            "{\\rtf1\\pard\\intbl\\itap2\\nestcell{\\shp{\\*\\shpinst\\shpright6\\shpbottom1{\\shptxt \\pard\\par}}}"
+            "\\trowd\\cellx1000\\pard\\intbl\\itap2 i\\nestcell\\pard\\intbl\\cell\\row\\pard\\par}");
         QTest::newRow("a link ending in #")
             << QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/page#}}{\\fldrslt le site}}}");
     }
