@@ -21,6 +21,8 @@ constexpr double LayoutSize = 100;
 constexpr double LongestDashedLine = 20000;
 // Glyphs taller than this many device pixels are drawn as outlines.
 constexpr double LargestGlyph = 1000;
+// How much narrower or flatter than their face letters may be drawn as glyphs.
+constexpr double LargestSqueeze = 16;
 
 // Symbol's characters (Greek and mathematical signs at Latin positions) as
 // the characters they are.
@@ -582,12 +584,15 @@ void GdiCanvas::text(QPointF at, const QString &text, const QList<double> &advan
     m_painter.scale(1 / toLayout, 1 / toLayout);
     if (m_dc.opaqueBackground && !opaque)
         m_painter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), m_dc.backgroundColor);
-    // Letters far larger than any picture shows are filled as outlines: Qt
-    // renders glyphs of such sizes into bitmaps, and fails on huge ones.
+    // Letters far larger than any picture shows, or squeezed far flatter or
+    // narrower than they are, are filled as outlines: Qt renders glyphs into
+    // bitmaps, and fails on huge ones and on ones a fraction of a pixel high.
     const QTransform onDevice = m_painter.transform();
-    const double deviceSize = std::max(QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(LayoutSize, 0))).length(),
-                                       QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(0, LayoutSize))).length());
-    const bool outlines = !(deviceSize <= LargestGlyph);
+    const double across = QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(LayoutSize, 0))).length();
+    const double down = QLineF(onDevice.map(QPointF()), onDevice.map(QPointF(0, LayoutSize))).length();
+    const double deviceSize = std::max(across, down);
+    const double squeeze = std::min(across, down);
+    const bool outlines = !(deviceSize <= LargestGlyph) || !(squeeze >= 1 && deviceSize <= squeeze * LargestSqueeze);
     QPainterPath outline;
     auto draw = [&](QPointF at, const QString &letters) {
         if (outlines)

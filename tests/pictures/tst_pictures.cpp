@@ -184,6 +184,18 @@ private slots:
         header += le32(0) + le32(0) + le32(0) + le32(1024) + le32(768) + le32(271) + le32(203);
         QVERIFY(!renderPicture({PictureFormat::Emf, emfRecord(1, header) + records}, QSize(10, 10)).isNull());
 
+        // letters squeezed to a fraction of a pixel's height (a window a unit
+        // wide and 4596 high), which Qt's glyph cache fails on: drawn as outlines
+        const QByteArray squeezed = QByteArray::fromHex(
+            "010009000003a10000000400c80000000000050000000b0200000000050000000c02f4110100070000001b04fa00f401"
+            "0000000007000000fc0200000000ff000000040000002d010200070000001804fa00e8030000f4012a000000430f2000"
+            "cc0000000200020000000000fa00f401fa00000028000000020000000200000001001800000026000000000000000000"
+            "00000000000000000000000000a00000a000000000a00000a0000000050000000902000000001c000000fb226aff0000"
+            "00000000bc020000000000000000417269616c0000000000000000000000000000000000000000000000000000000400"
+            "00002d05030004000000020101000800000021050300574d46002c0158000800000021050300574d46002c0158020203"
+            "0000000000");
+        QVERIFY(!renderPicture({PictureFormat::Wmf, squeezed}, QSize(64, 48)).isNull());
+
         // a million records: stopped at the bound
         QByteArray many;
         const QByteArray line = wmfRecord(0x0213, {5, 5});
