@@ -149,10 +149,9 @@ std::optional<QTextBlock> splitBefore(QTextDocument &document, QTextTable &table
                 column += std::max(1, cell.columnSpan());
                 if (cell.row() != r)
                     continue;
-                QTextTableCell target = into.cellAt(r - from + at, cell.column());
                 if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
                     into.mergeCells(r - from + at, cell.column(), std::min(cell.rowSpan(), to - r), cell.columnSpan());
-                target = into.cellAt(r - from + at, cell.column());
+                QTextTableCell target = into.cellAt(r - from + at, cell.column());
                 target.setFormat(cell.format());
                 QTextCursor source(&document);
                 source.setPosition(cell.firstPosition());
@@ -180,10 +179,9 @@ std::optional<QTextBlock> splitBefore(QTextDocument &document, QTextTable &table
 // a page, goes to the next page whole: a table's first row takes its table
 // there, a later one the rest of its table. The paragraph to see next, where
 // the row was moved. Seen at the first paragraph of the row's first cell.
-std::optional<QTextBlock> moveRowKeptTogether(const QTextBlock &block, double pageHeight,
+std::optional<QTextBlock> moveRowKeptTogether(QTextDocument &document, const QTextBlock &block, double pageHeight,
                                               const std::function<void(int position, int added)> &added)
 {
-    QTextDocument &document = *const_cast<QTextDocument *>(block.document());
     auto *table = qobject_cast<QTextTable *>(document.frameAt(block.position()));
     if (table == nullptr)
         return std::nullopt;
@@ -336,7 +334,8 @@ void keepParagraphsOnTheirPages(QTextDocument &document, double pageHeight, Foot
     };
     while (block.isValid()) {
         if (!inText(document, block))
-            if (const std::optional<QTextBlock> moved = moveRowKeptTogether(block, pageHeight, charactersAdded)) {
+            if (const std::optional<QTextBlock> moved =
+                    moveRowKeptTogether(document, block, pageHeight, charactersAdded)) {
                 block = *moved; // seen again where it went; nothing after it placed yet
                 continue;
             }
