@@ -198,6 +198,10 @@ BitmapOp readBitmap(const BigEndian &b, qsizetype at, quint16 op)
         return result;
     if (pixelSize == 32 && packType == 0)
         packType = 4;
+    // A plane a component: red, green, blue and perhaps alpha. A count beyond
+    // that would make each row thousands of times the picture's width.
+    if (pixelSize == 32 && packType == 4 && components > 4)
+        return result;
     const int unit = pixelSize == 16 ? 2 : 1;
     const qsizetype rowLength = pixelSize == 32 && packType == 4   ? qsizetype(width) * std::max(components, 3)
                                 : pixelSize == 32 && packType == 2 ? qsizetype(width) * 3
