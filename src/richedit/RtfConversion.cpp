@@ -212,50 +212,116 @@ void fixColumnWidthsAsSaved(QTextTable &table)
 
 namespace {
 
-// A row of the editor's table as RTF writes it: its cells in order, each
-// with its right edge; a cell spanning rows is the first of cells merged
-// downwards, which the rows below repeat; one that the file merged across
-// is written merged across again. Cells that only fill the grid, before or
-// after a row's own, are not written. The cells where each row's text
-// comes from are given back in `origins` (covered cells as none).
-rtf::RowFormat rowOf(const QTextTable &table, int r, const std::vector<int> &edges,
-                     std::vector<std::optional<QTextTableCell>> &origins)
+// The rows of the editor's table as RTF writes them: its cells in order,
+// each with its right edge; a cell spanning rows is the first of cells
+// merged downwards, which the rows below repeat; one that the file merged
+// across is written merged across again. Cells that only fill the grid,
+// before or after a row's own, are not written. Read from the top down:
+// where each cell starts is known from the cells beside and above it, as
+// Qt's own answers (a cell's row, column, spans) each search the document,
+// and cells share a few formats, converted once each.
+class TableRows {
+public:
+    explicit TableRows(const QTextTable &table)
+        : m_table(table), m_columns(table.columns()), m_edges(columnEdges(table)),
+          m_bordered(table.format().border() > 0) // a table made elsewhere, all lines drawn
+    {
+    }
+
+    // Row r's format, and the cells where its text comes from (covered
+    // cells as none). Rows are asked for in order.
+    rtf::RowFormat row(int r, std::vector<std::optional<QTextTableCell>> &origins);
+
+private:
+    struct Cell {
+        QTextTableCell cell;
+        int row = 0, column = 0; // where it starts
+    };
+    struct Formats {
+        bool known = false;
+        QTextTableCellFormat format;
+        std::optional<rtf::CellFormat> kept;
+        std::optional<rtf::RowFormat> row;
+    };
+    const Formats &formatsOf(const QTextTableCell &cell);
+
+    const QTextTable &m_table;
+    const int m_columns;
+    const std::vector<int> m_edges;
+    const bool m_bordered;
+    std::vector<Cell> m_above, m_cells;
+    std::vector<Formats> m_formats; // by the document's format index
+    Formats m_unindexed;
+};
+
+const TableRows::Formats &TableRows::formatsOf(const QTextTableCell &cell)
 {
+    const int index = cell.tableCellFormatIndex();
+    Formats *formats = &m_unindexed;
+    if (index >= 0 && index <= (1 << 20)) {
+        if (size_t(index) >= m_formats.size())
+            m_formats.resize(size_t(index) + 1);
+        formats = &m_formats[size_t(index)];
+        if (formats->known)
+            return *formats;
+    }
+    formats->format = cell.format().toTableCellFormat();
+    formats->kept = cellFormatOf(formats->format);
+    formats->row = rowFormatOf(formats->format);
+    formats->known = index >= 0;
+    return *formats;
+}
+
+rtf::RowFormat TableRows::row(int r, std::vector<std::optional<QTextTableCell>> &origins)
+{
+    m_above.swap(m_cells);
+    m_cells.assign(size_t(m_columns), {});
+    for (int c = 0; c < m_columns; ++c) {
+        Cell &here = m_cells[size_t(c)];
+        here.cell = m_table.cellAt(r, c);
+        if (c > 0 && here.cell == m_cells[size_t(c) - 1].cell)
+            here = m_cells[size_t(c) - 1];
+        else if (r > 0 && size_t(c) < m_above.size() && here.cell == m_above[size_t(c)].cell)
+            here = m_above[size_t(c)];
+        else
+            here = {here.cell, r, c};
+    }
     rtf::RowFormat row;
     bool first = true;
-    const bool bordered = table.format().border() > 0; // a table made elsewhere, all lines drawn
-    for (int c = 0; c < table.columns(); ++c) {
-        const QTextTableCell cell = table.cellAt(r, c);
-        if (cell.column() != c)
+    for (int c = 0; c < m_columns; ++c) {
+        const Cell &here = m_cells[size_t(c)];
+        if (here.column != c)
             continue;
-        const QTextTableCellFormat format = cell.format().toTableCellFormat();
-        std::optional<rtf::CellFormat> kept = cellFormatOf(format);
-        if (!kept && format.hasProperty(FillerCellProperty) &&
+        const QTextTableCell &cell = here.cell;
+        const Formats &formats = formatsOf(cell);
+        const std::optional<rtf::CellFormat> &kept = formats.kept;
+        if (!kept && formats.format.hasProperty(FillerCellProperty) &&
             cell.firstCursorPosition().position() == cell.lastCursorPosition().position())
             continue; // an empty cell that only fills the grid; one typed into is written
         if (first) {
             // The row's own properties ride on its first cell that starts in it.
-            for (int k = c; k < table.columns(); ++k)
-                if (const QTextTableCell own = table.cellAt(r, k); own.row() == r && own.column() == k) {
-                    row = rowFormatOf(own.format()).value_or(rtf::RowFormat{});
+            for (int k = c; k < m_columns; ++k)
+                if (const Cell &own = m_cells[size_t(k)]; own.row == r && own.column == k) {
+                    row = formatsOf(own.cell).row.value_or(rtf::RowFormat{});
                     break;
                 }
-            row.left = edges.at(size_t(c));
+            row.left = m_edges.at(size_t(c));
             first = false;
         }
         rtf::CellFormat written = kept.value_or(rtf::CellFormat{});
-        if (!kept && bordered)
+        if (!kept && m_bordered)
             for (rtf::BorderLine &line : written.borders)
                 line.style = rtf::BorderStyle::Single;
-        written.vertical = cell.rowSpan() > 1 ? (cell.row() == r ? rtf::CellMerge::First : rtf::CellMerge::Continue)
-                                              : rtf::CellMerge::None;
-        const int last = std::min(c + cell.columnSpan(), table.columns());
-        const bool across = written.horizontal == rtf::CellMerge::First && cell.columnSpan() > 1;
+        written.vertical = formats.format.tableCellRowSpan() > 1
+                               ? (here.row == r ? rtf::CellMerge::First : rtf::CellMerge::Continue)
+                               : rtf::CellMerge::None;
+        const int last = std::min(c + formats.format.tableCellColumnSpan(), m_columns);
+        const bool across = written.horizontal == rtf::CellMerge::First && formats.format.tableCellColumnSpan() > 1;
         written.horizontal = across ? rtf::CellMerge::First : rtf::CellMerge::None;
         for (int k = across ? c + 1 : last; k <= last; ++k) {
-            written.rightEdge = edges.at(size_t(k));
+            written.rightEdge = m_edges.at(size_t(k));
             row.cells.push_back(written);
-            origins.push_back(k == (across ? c + 1 : last) && cell.row() == r ? std::optional(cell) : std::nullopt);
+            origins.push_back(k == (across ? c + 1 : last) && here.row == r ? std::optional(cell) : std::nullopt);
             written.horizontal = rtf::CellMerge::Continue;
         }
     }
@@ -359,12 +425,12 @@ void DocumentReader::contents(QTextFrame::iterator it, int level)
 
 void DocumentReader::table(const QTextTable &table, int level)
 {
-    const std::vector<int> edges = columnEdges(table);
+    TableRows rows(table);
     const int tableLevel = std::min(level, rtf::MaxTableLevel);
     for (int r = 0; r < table.rows(); ++r) {
         // The row's properties are known before its paragraphs are handed on.
         std::vector<std::optional<QTextTableCell>> origins;
-        rtf::RowFormat row = rowOf(table, r, edges, origins);
+        rtf::RowFormat row = rows.row(r, origins);
         if (row.empty())
             continue;
         if (level == 1)
