@@ -445,9 +445,10 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
     }
     bool rowKept = false;
     std::vector<size_t> mergesDownHere;
+    const int columnCount = table->columns(); // Qt copies the table's format to count them
     for (size_t i = 0; i < places.size(); ++i) {
         CellPlace &place = places[i];
-        if (place.joined || place.column + spans[i] > table->columns())
+        if (place.joined || place.column + spans[i] > columnCount)
             continue;
         if (spans[i] > 1)
             table->mergeCells(r, place.column, 1, spans[i]);
@@ -483,7 +484,7 @@ std::vector<EditorDocumentSink::CellPlace> EditorDocumentSink::addRow(OpenTable 
         made.setFormat(format);
     }
     // The grid's cells beside the row's own fill it.
-    for (int c = 0; c < table->columns(); ++c)
+    for (int c = 0; c < columnCount; ++c)
         if (c < columns.front() || c >= columns.back())
             if (const QTextTableCell filler = table->cellAt(r, c); filler.row() == r && filler.column() == c)
                 markFiller(filler);
@@ -844,12 +845,12 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     }
     if (format.lineSpacing >= 0 || format.lineMultiple) {
         const QTextBlock current = m_cursor.block();
-        const QTextCharFormat first =
-            current.begin() != current.end() ? current.begin().fragment().charFormat() : m_cursor.charFormat();
+        const QTextBlock::iterator start = current.begin(); // a search of the document: once
+        const QTextCharFormat first = !start.atEnd() ? start.fragment().charFormat() : m_cursor.charFormat();
         // Only a line of at least some height needs all its faces measured.
         bool oneLineHeight = format.lineSpacing > 0 && !format.lineMultiple;
         const double line = oneLineHeight ? typography::laidOutLineHeight(first.font()) : 0;
-        for (auto it = current.begin(); oneLineHeight && !it.atEnd(); ++it)
+        for (auto it = start; oneLineHeight && !it.atEnd(); ++it)
             oneLineHeight = std::abs(typography::laidOutLineHeight(it.fragment().charFormat().font()) - line) < 0.5;
         fitLineSpacingToFont(block, first.font(), oneLineHeight);
     }
