@@ -1,5 +1,6 @@
 #include "FootnoteRoom.h"
 
+#include "FootnoteNumbers.h"
 #include "Notes.h"
 #include "TextObjects.h"
 
@@ -24,8 +25,11 @@ std::vector<FootnoteRoom::Mark> FootnoteRoom::marksIn(const QTextBlock &block)
         const QString key = format.stringProperty(KeptMarkProperty) + QChar(0) +
                             QString::fromLatin1(format.property(KeptRtfProperty).toByteArray());
         auto found = m_laidOut.find(key);
-        if (found == m_laidOut.end())
+        if (found == m_laidOut.end()) {
             found = m_laidOut.insert(key, m_layOut(format));
+            if (*found != nullptr)
+                (*found)->setProperty(ReadMarkProperty, format.stringProperty(KeptMarkProperty));
+        }
         if (*found != nullptr)
             for (int i = 0; i < fragment.length(); ++i)
                 marks.push_back({fragment.position() + i, *found});

@@ -2,6 +2,7 @@
 
 #include "DocumentCopy.h"
 #include "Exception.h"
+#include "FootnoteNumbers.h"
 #include "FootnoteRoom.h"
 #include "Notes.h"
 #include "PageComposer.h"
@@ -403,8 +404,13 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     };
     // The text boxes taken out of each piece laid out on pages.
     std::unordered_map<const QTextDocument *, std::vector<TextBox>> boxes;
+    // Footnotes numbered anew on each page, once the pages are known.
+    const bool numberedByPage =
+        atTheFoot && pageFormatOf(document).footnotesRestart == rtf::PageFormat::NoteRestart::EachPage;
+    QHash<QString, QString> marksByPage;
     for (;;) {
         boxes.clear();
+        marksByPage.clear();
         geometry = geometryOf(printersPaper, margins, printer.resolution());
         page = QRectF(QPointF(0, 0), geometry.text);
         // A part printed on its own (a footnote, a text box), laid out as the
@@ -418,6 +424,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
+            if (!marksByPage.isEmpty())
+                renumberFootnotes(piece, marksByPage);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
             if (size.height() > 0)
                 boxes[&piece] =
@@ -454,6 +462,12 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         composition.separator = FootnoteSeparator * printer.resolution() / 72.0;
         composition.unitsPerTwip = printer.resolution() / 1440.0;
         composed = composePages(document, composition);
+        if (numberedByPage && !(marksByPage = footnoteMarksByPage(composed)).isEmpty()) {
+            // Laid out again with those numbers, no longer than those read
+            // (a note seldom moves to another page for them).
+            boxes.clear();
+            composed = composePages(document, composition);
+        }
         // A piece too long for Qt's positions at the printer's resolution (a
         // table of thousands of pages) is laid out again at a lower one.
         double tallest = 0;

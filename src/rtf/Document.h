@@ -204,9 +204,10 @@ struct PageFormat {
     // \enddoc (or \endnotes, \fet1): the notes are printed after the text,
     // not at the foot of the page of their mark, where Word puts them
     bool notesAtTheEnd = false;
-    // Where footnotes are numbered from 1 again (kept for saving; the marks
-    // are numbered on through the document): \ftnrestart at each section,
-    // \ftnrstpg on each page; on through the document (\ftnrstcont) if not said.
+    // Where footnotes are numbered from 1 again: \ftnrestart at each section
+    // (as the marks are read), \ftnrstpg on each page (the marks are read
+    // numbered on through the document, and numbered by page when printed);
+    // on through the document (\ftnrstcont) if not said.
     enum class NoteRestart : quint8 { Never, EachSection, EachPage } footnotesRestart = NoteRestart::Never;
     bool operator==(const PageFormat &) const = default;
 };

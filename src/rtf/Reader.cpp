@@ -372,6 +372,8 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             endParagraph();
         m_sectionBegins = true;
         m_firstSection = false;
+        if (m_page.footnotesRestart == PageFormat::NoteRestart::EachSection)
+            m_footnotes = 0; // \ftnrestart: each section's footnotes from the first
         return;
     case Keyword::ColumnBreak: {
         // In a table it only ends the paragraph: no column breaks in a cell.

@@ -673,6 +673,16 @@ private slots:
             if (run.kept)
                 marks << run.kept->mark;
         QCOMPARE(marks, QStringList({"i", "a", "ii", "b"}));
+        // \ftnrestart: each section's footnotes from 1 again, its endnotes on
+        const ReadResult sections =
+            readRtf("{\\rtf1\\ftnrestart a{\\super\\chftn}{\\footnote F}b{\\super\\chftn}{\\footnote\\ftnalt E}\\sect "
+                    "c{\\super\\chftn}{\\footnote F}d{\\super\\chftn}{\\footnote\\ftnalt E}\\par}");
+        marks.clear();
+        for (const Paragraph &p : sections.document.paragraphs)
+            for (const Run &run : p.runs)
+                if (run.kept)
+                    marks << run.kept->mark;
+        QCOMPARE(marks, QStringList({"1", "1", "1", "2"}));
         for (const auto &[n, style, number] : {std::tuple{1, NoteNumbering::Arabic, "1"},
                                                {28, NoteNumbering::LowerLetters, "bb"},
                                                {14, NoteNumbering::LowerRoman, "xiv"},

@@ -161,6 +161,28 @@ check "the endnote after the text, on the last page" test "$(pageOf 'note99')" =
 check "each note printed once" test "$(pdftotext "$work/n.pdf" - | grep -c 'Texte de la note')" = 25
 words=$(pdftotext "$work/n.pdf" - | grep -o remplissent | wc -l)
 check "the text whole ($words of 388 words)" test "$words" = 388
+# Footnotes numbered anew on each page (\ftnrstpg): the marks in the text
+# and before the notes at the foot count from 1 on the second page too.
+marksAfter() { # pdf page pattern: the raised number set right after (or before) each word matching it
+    pdftotext -f "$2" -l "$2" -bbox "$1" - | awk -F'"' -v pattern="$3" '/<word/ {
+        w = $0; sub(/.*">/, "", w); sub(/<.*/, "", w)
+        n++; x0[n] = $2; y0[n] = $4; x1[n] = $6; text[n] = w
+    } END {
+        for (i = 1; i <= n; i++) if (text[i] ~ pattern) {
+            mark = "-"
+            for (j = 1; j <= n; j++)
+                if (text[j] ~ /^[0-9]+$/ && (x0[j] - x1[i])^2 < 0.25 && (y0[j] - y0[i])^2 < 64) mark = text[j]
+                else if (text[j] ~ /^[0-9]+$/ && (x1[j] - x0[i])^2 < 30 && (y0[j] - y0[i])^2 < 4) mark = text[j]
+            printf "%s ", mark
+        }
+    }'
+}
+"$rtfconv" --to pdf "$fixtures/footnotes-numbered-by-page.rtf" "$work/fp.pdf" 2>/dev/null
+inText=$(marksAfter "$work/fp.pdf" 2 '^Appel[0-9]+$') atFoot=$(marksAfter "$work/fp.pdf" 2 '^Note[0-9]+$')
+check "the second page's marks from 1 (${inText:-none})" test "$inText" = "1 2 3 4 5 "
+check "and its notes' numbers (${atFoot:-none})" test "$atFoot" = "1 2 3 4 5 "
+check "the first page's notes from 1" test "$(marksAfter "$work/fp.pdf" 1 '^Note[0-9]+$')" = "1 2 3 4 "
+
 # Over many pieces of the page composer (some thirty pages each), a line
 # after a note's mark moved to the next page: every paragraph printed.
 {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QTextDocument;
+
+namespace scrivane {
+
+class ComposedPages;
+
+/// Footnotes numbered anew on each page: their marks are read numbered on
+/// through the document (as the window shows them), and only the printed
+/// pages say which note is the first of its page.
+
+/// The property of a laid-out footnote that holds the mark it was read with.
+inline constexpr char ReadMarkProperty[] = "scrivaneReadMark";
+
+/// The mark each footnote shows on the page `composed` prints it on, by the
+/// mark it was read with, in the marks' own numbering (1, a, i, * …); none
+/// when the marks read cannot tell the notes apart.
+QHash<QString, QString> footnoteMarksByPage(const ComposedPages &composed);
+
+/// Gives the footnote marks of a piece to print the marks `byPage` says.
+void renumberFootnotes(QTextDocument &piece, const QHash<QString, QString> &byPage);
+
+} // namespace scrivane
