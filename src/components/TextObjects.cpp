@@ -168,6 +168,7 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
             (scale == 1.0 || (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)))
             continue;
         const double indent = hanging ? format.doubleProperty(PaperTextIndentProperty) : format.textIndent();
+        const double screenStart = format.leftMargin() + format.textIndent();
         if (markerHangs) {
             format.setLeftMargin(format.doubleProperty(PaperLeftMarginProperty));
             format.clearProperty(PaperLeftMarginProperty);
@@ -177,6 +178,15 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
         format.setRightMargin(format.rightMargin() * scale);
         format.setTextIndent(indent * scale);
         format.clearProperty(PaperTextIndentProperty);
+        // Qt counts the stops from where the first line starts: from where
+        // it starts on paper now.
+        if (const double moved = format.leftMargin() / scale + indent - screenStart; std::abs(moved) > 0.01) {
+            QList<QTextOption::Tab> tabs = format.tabPositions();
+            for (QTextOption::Tab &tab : tabs)
+                tab.position -= moved;
+            if (!tabs.isEmpty())
+                format.setTabPositions(tabs);
+        }
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }

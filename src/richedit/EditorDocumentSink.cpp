@@ -249,9 +249,28 @@ EditorDocumentSink::~EditorDocumentSink()
         placeRecording();
     while (!m_tables.empty())
         closeTable();
+    placeTabbedParagraphsStops();
     m_cursor.endEditBlock();
     keepTheSpaceAroundTables(m_target);
     m_target.setUndoRedoEnabled(true);
+}
+
+void EditorDocumentSink::placeTabbedParagraphsStops()
+{
+    // The default stops count from the margin, as word processors count
+    // them, where Qt's count from where the first line starts; known once
+    // the document's default stop is read, at its end.
+    const double defaultTab = m_target.defaultTextOption().tabStopDistance();
+    const rtf::PageFormat page = pageFormatOf(m_target);
+    const double lineWidth = (page.width - page.marginLeft - page.marginRight) / TwipsPerPixel;
+    for (const QTextBlock &block : m_tabbed) {
+        if (!block.isValid())
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        placeTabStops(format, defaultTab, lineWidth);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    m_tabbed.clear();
 }
 
 void EditorDocumentSink::keepTheSpaceAroundTables(QTextDocument &document)
@@ -857,6 +876,8 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     makeRoomForPictures(block, m_tallestPicture);
     m_tallestPicture = 0;
     m_cursor.setBlockFormat(block);
+    if (stopsNeedPlacing(block) && m_cursor.block().text().contains(QLatin1Char('\t')))
+        m_tabbed.push_back(m_cursor.block());
     if (format.bullet) {
         // The list draws the item's number or bullet in the paragraph's own
         // character format, which a new paragraph takes from the text before

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <array>
@@ -65,6 +66,7 @@ private:
     void placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to);
     void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
     std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
+    void placeTabbedParagraphsStops();
     static void keepTheSpaceAroundTables(QTextDocument &document);
     static void keepTheSpaceAtCellEnds(const OpenTable &open, const std::vector<CellPlace> &places);
     static void giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
@@ -89,10 +91,11 @@ private:
     bool m_blockUnused = true; // the cursor's block is empty and the next paragraph goes there
     int m_afterTable = -1;     // where the paragraph Qt keeps after the outermost table last closed starts
     bool m_paragraphOpen = false;
-    double m_tallestPicture = 0;     // of the paragraph being read, in pixels
-    int m_notes = 0;                 // numbered as they come, as a word processor numbers them
-    std::vector<OpenTable> m_tables; // from the outermost in
-    rtf::DocumentSink m_recording;   // of the table row being read
+    double m_tallestPicture = 0;      // of the paragraph being read, in pixels
+    std::vector<QTextBlock> m_tabbed; // paragraphs with tabs whose stops Qt would count from their indent
+    int m_notes = 0;                  // numbered as they come, as a word processor numbers them
+    std::vector<OpenTable> m_tables;  // from the outermost in
+    rtf::DocumentSink m_recording;    // of the table row being read
     bool m_recordingRow = false;
     std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
 };

@@ -1,6 +1,7 @@
 #include "ParagraphSpacing.h"
 
 #include "EditorDocumentFormats.h"
+#include "ParagraphIndents.h"
 #include "typography/LineHeight.h"
 
 #include <QTextBlock>
@@ -10,6 +11,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace scrivane {
 
@@ -121,24 +123,50 @@ void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture)
         format.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
 }
 
-void placeTabStops(QTextBlockFormat &format)
+void placeTabStops(QTextBlockFormat &format, double defaultTab, double lineWidth)
 {
-    if (!format.hasProperty(TabStopsProperty))
+    if (!format.hasProperty(TabStopsProperty) && defaultTab <= 0) {
+        format.clearProperty(QTextFormat::TabPositions); // Qt's own, from the line's start
         return;
+    }
     // Qt measures a paragraph's stops from where its first line starts, RTF
     // from the margin whatever the indents: a right stop of a table of
     // contents' indented entry would go past the margin by its indent.
     const double firstLineStart = format.leftMargin() + format.textIndent();
+    std::vector<QTextOption::Tab> stops; // from the margin
+    for (const rtf::TabStop &stop : tabStopsOf(format))
+        if (stop.kind != rtf::TabKind::Bar) // a bar moves no text
+            stops.push_back(editorTab(stop));
+    if (defaultTab > 0) {
+        // A hanging first line goes on at the paragraph's indent, then at the
+        // default stops after the last stop.
+        if (indentsOf(format).first < 0 && std::none_of(stops.begin(), stops.end(), [&](const QTextOption::Tab &tab) {
+                return std::abs(tab.position - format.leftMargin()) < 0.5;
+            }))
+            stops.emplace_back(format.leftMargin(), QTextOption::LeftTab);
+        std::sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
+        const double last = std::max(firstLineStart, stops.empty() ? 0.0 : stops.back().position);
+        constexpr int MostDefaultStops = 64;
+        double at = (std::floor(last / defaultTab + 1e-6) + 1) * defaultTab;
+        for (int n = 0; n < MostDefaultStops && at <= std::max(lineWidth, last) + defaultTab; ++n, at += defaultTab)
+            stops.emplace_back(at, QTextOption::LeftTab);
+    }
+    // Stops left of where the first line starts are kept: they are not
+    // reached, except on paper by a first line that hangs into the margin
+    // (which Qt's paragraph on screen cannot).
     QList<QTextOption::Tab> tabs;
-    for (const rtf::TabStop &stop : tabStopsOf(format)) {
-        if (stop.kind == rtf::TabKind::Bar) // a bar moves no text
-            continue;
-        QTextOption::Tab tab = editorTab(stop);
+    for (QTextOption::Tab tab : stops) {
         tab.position -= firstLineStart;
-        if (tab.position > 0)
-            tabs << tab;
+        tabs << tab;
     }
     format.setTabPositions(tabs);
+}
+
+bool stopsNeedPlacing(const QTextBlockFormat &format)
+{
+    const ParagraphIndents indents = indentsOf(format); // as written: the screen may draw a hanging line at the margin
+    return indents.left + indents.first != 0 || indents.first < 0 ||
+           std::abs(format.leftMargin() + format.textIndent()) > 0.01;
 }
 
 void endStopsAtTheMargin(QTextDocument &document, double lineWidth)

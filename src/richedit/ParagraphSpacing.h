@@ -34,8 +34,15 @@ double firstLineHeight(const QTextBlockFormat &format, const QFont &font);
 void makeRoomForPictures(QTextBlockFormat &format, double tallestPicture);
 /// Lays the kept tab stops out where they stand from the margin, for the
 /// paragraph's indents as they are now (setSpacing() and a change of indents
-/// call it).
-void placeTabStops(QTextBlockFormat &format);
+/// call it). With the document's default stop distance (pixels), the stops
+/// word processors add are laid out too, up to `lineWidth`: a hanging first
+/// line's stop at the paragraph's indent, and the default stops from the
+/// margin after the last stop.
+void placeTabStops(QTextBlockFormat &format, double defaultTab = 0, double lineWidth = 0);
+/// Whether Qt's own stops, which count from where the first line starts,
+/// differ from the margin's for the paragraph (its first line indented, or
+/// hanging).
+bool stopsNeedPlacing(const QTextBlockFormat &format);
 /// A right, centred or decimal stop at or past the right margin ends its text
 /// at the margin, as word processors place it: Qt would put the text on a
 /// line of its own. For a page's paragraphs outside tables, `lineWidth` in

@@ -1031,6 +1031,18 @@ private slots:
         QCOMPARE(indented.layout()->lineCount(), 1);
         QVERIFY2(std::abs(endOf(0).x() - endOf(1).x()) <= 1,
                  qPrintable(QStringLiteral("%1 %2").arg(endOf(0).x()).arg(endOf(1).x())));
+        // Without stops of their own, a hanging first line, an indented one
+        // and an indented paragraph go on at the first default stop from
+        // the margin, whatever their indents.
+        QStringList afterTab;
+        for (int number : {5, 6, 7}) {
+            const QTextBlock block = editor.document()->findBlockByNumber(number);
+            QTextCursor after(block);
+            after.setPosition(block.position() + int(block.text().indexOf(QLatin1Char('\t'))) + 1);
+            afterTab << QString::number(editor.cursorRect(after).center().x());
+        }
+        QCOMPARE(afterTab.size(), 3);
+        QVERIFY2(afterTab.at(0) == afterTab.at(1) && afterTab.at(1) == afterTab.at(2), qPrintable(afterTab.join(' ')));
     }
 
     // Spaces between paragraphs, line spacing and tab stops are laid out as

@@ -36,6 +36,12 @@ check "an indented paragraph's left stop at 3000 twips (4 starts at $x4)" awk -v
 read -r _ y5 x5 <<<"$(box 5)"; read -r _ yh _ <<<"$(box Hanging)"
 check "a hanging first line's right stop on the margin (5 ends at $x5)" awk -v x="$x5" 'BEGIN { exit !(x > 520 && x < 523) }'
 check "its number on its line" test "${y5%.*}" = "${yh%.*}"
+# Without stops of its own, a paragraph's text goes to the default stops
+# from the margin (every 36 pt), a hanging first line to its indent first
+# (at the margin for one that hangs into the margin).
+defaults=""
+for word in Un Deux Trois Cinq Marge; do read -r x _ _ <<<"$(box "$word")"; defaults+="$(printf '%.0f' "$x") "; done
+check "the default stops and a hanging indent's ($defaults)" test "$defaults" = "126 126 126 162 90 "
 
 # An unbreakable space keeps its width in a justified line (3 pt at 12 pt),
 # the other spaces taking the line's room: the gap before ";" stays narrow.
