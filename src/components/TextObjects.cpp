@@ -14,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace scrivane {
 
@@ -205,6 +207,47 @@ QSizeF keptPictureSize(const QTextFormat &format)
         }
     }
     return {width > 0 ? width : UnknownPictureSide, height > 0 ? height : UnknownPictureSide};
+}
+
+void fitPicturesInto(QTextDocument &document, const QSizeF &room)
+{
+    const auto shrinking = [&room](const QSizeF &size) {
+        double scale = 1;
+        if (room.width() > 0 && size.width() > room.width())
+            scale = room.width() / size.width();
+        if (room.height() > 0 && size.height() * scale > room.height())
+            scale = room.height() / size.height();
+        return scale;
+    };
+    std::vector<std::tuple<int, int, QTextCharFormat>> fitted; // where, how many, and at what size
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                QTextImageFormat image = format.toImageFormat();
+                const double scale = shrinking(QSizeF(image.width(), image.height()));
+                if (scale >= 1)
+                    continue;
+                image.setWidth(image.width() * scale);
+                image.setHeight(image.height() * scale);
+                fitted.emplace_back(fragment.position(), fragment.length(), image);
+            } else if (format.objectType() == KeptGroupObject && format.hasProperty(KeptWidthProperty)) {
+                const QSizeF size = keptPictureSize(format);
+                const double scale = shrinking(size);
+                if (scale >= 1)
+                    continue;
+                format.setProperty(KeptWidthProperty, int(size.width() * scale * TwipsPerPixel));
+                format.setProperty(KeptHeightProperty, int(size.height() * scale * TwipsPerPixel));
+                fitted.emplace_back(fragment.position(), fragment.length(), format);
+            }
+        }
+    QTextCursor cursor(&document);
+    for (const auto &[position, length, format] : fitted) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
 }
 
 namespace {

@@ -68,6 +68,11 @@ inline constexpr char DocumentGroupPositionsProperty[] = "scrivaneDocumentGroupP
 /// gives, else the picture's own, else a small square.
 QSizeF keptPictureSize(const QTextFormat &format);
 
+/// Pictures larger than `room` (pixels; a side not above 0 holds any size)
+/// made as large as it holds, their shape kept, as a page holds a picture:
+/// one taller than the page would go on over pages of nothing but itself.
+void fitPicturesInto(QTextDocument &document, const QSizeF &room);
+
 /// Lets the document's layout draw kept groups; each layout needs it once
 /// (the editor's, and a copy's made to print).
 void installTextObjects(QTextDocument &document);

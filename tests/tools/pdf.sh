@@ -440,6 +440,14 @@ for name in page-empty-list-item page-shorter-than-its-margins page-tables-neste
   check "$name laid out (exit $?)" test -s "$work/$name.pdf"
 done
 check "a page shorter than its margins still holds its text" grep -q x <(pdftotext "$work/page-shorter-than-its-margins.pdf" -)
+# A picture forty pages tall on a small page is printed on one page, made
+# as large as the page holds: it went on over hundreds of empty pages.
+png=89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c636868680000030401814bd3d2100000000049454e44ae426082
+printf '{\\rtf1\\ansi\\paperw4000\\paperh4000\\margl400\\margr400\\margt400\\margb400 Avant\\par {\\pict\\pngblip\\picw1\\pich1\\picwgoal2000\\pichgoal160000 %s}\\par Apr\\u232 ?s\\par}' "$png" >"$work/tall.rtf"
+"$rtfconv" --to pdf "$work/tall.rtf" "$work/tall.pdf" 2>/dev/null
+tall=$(pdfinfo "$work/tall.pdf" 2>/dev/null | awk '/^Pages/ { print $2 }')
+check "a picture taller than the page on a page of its own (${tall:-no} pages)" test "${tall:-0}" -ge 2 -a "${tall:-99}" -le 3
+check "and the text after it printed" grep -q "Après" <(pdftotext "$work/tall.pdf" -)
 check "the letters nested sixteen deep all printed" \
   test "$(pdftotext "$work/page-tables-nested-sixteen-deep.pdf" - | tr -cd x | wc -c)" = 2000
 check "a header row taller than a page printed once, whole" \
