@@ -813,6 +813,8 @@ void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat
         object.setProperty(KeptHeightProperty, group.heightTwips);
         if (group.picture)
             setPictureBytes(object, *group.picture);
+        if (group.floating) // shown in the text, printed where it floats
+            object.setProperty(ShapeProperty, QVariant::fromValue(*group.floating));
         m_tallestPicture = std::max(m_tallestPicture, keptPictureSize(object).height());
     }
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);

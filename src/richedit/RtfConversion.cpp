@@ -104,6 +104,9 @@ std::optional<rtf::KeptGroup> keptGroupOf(const QTextCharFormat &format)
     group.heightTwips = format.intProperty(KeptHeightProperty);
     if (group.kind == rtf::KeptGroup::Kind::Note)
         group.mark = format.stringProperty(KeptMarkProperty);
+    if (group.kind == rtf::KeptGroup::Kind::Picture)
+        if (const std::optional<rtf::ShapeFrame> floating = shapeOf(format))
+            group.floating = *floating;
     return group;
 }
 

@@ -161,30 +161,45 @@ void placeFrame(TextBox &box, const rtf::PositionedFrame &f, const QTextBlock &f
 
 // The pictures of a paragraph that float out of the text's flow, each taken
 // out (left as an object of no size, so that nothing else moves) into a
-// document of its own, laid out at its shape's width.
+// document of its own, laid out at its shape's width: pictures of the
+// editor's own, and those it keeps and draws itself (metafiles, bitmaps).
 void takeFloatingPicturesOut(QTextDocument &piece, const QTextBlock &block, std::vector<TextBox> &boxes,
                              double unitsPerTwip, const std::function<void(QTextDocument &text, double width)> &layOut)
 {
-    std::vector<std::pair<int, QTextImageFormat>> floating;
+    const auto isPicture = [](const QTextCharFormat &format) {
+        return format.isImageFormat() || (format.objectType() == KeptGroupObject &&
+                                          format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture));
+    };
+    std::vector<std::pair<int, QTextCharFormat>> floating;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
-        if (!format.isImageFormat())
+        if (!isPicture(format))
             continue;
         const std::optional<rtf::ShapeFrame> frame = shapeOf(format);
         if (frame && rtf::floatsOutOfTheFlow(*frame))
             for (int i = 0; i < it.fragment().length(); ++i)
-                floating.emplace_back(it.fragment().position() + i, format.toImageFormat());
+                floating.emplace_back(it.fragment().position() + i, format);
     }
-    for (const auto &[position, image] : floating) {
-        const rtf::ShapeFrame frame = *shapeOf(image);
+    for (const auto &[position, format] : floating) {
+        const rtf::ShapeFrame frame = *shapeOf(format);
         auto text = std::make_shared<QTextDocument>();
-        const QUrl name(image.name());
-        text->addResource(QTextDocument::ImageResource, name, piece.resource(QTextDocument::ImageResource, name));
-        QTextImageFormat shown = image;
-        shown.clearProperty(ShapeProperty);
-        shown.setWidth((frame.right - frame.left) / TwipsPerPixel);
-        shown.setHeight((frame.bottom - frame.top) / TwipsPerPixel);
-        QTextCursor(text.get()).insertImage(shown);
+        QTextCursor inBox(text.get());
+        if (format.isImageFormat()) {
+            QTextImageFormat shown = format.toImageFormat();
+            const QUrl name(shown.name());
+            text->addResource(QTextDocument::ImageResource, name, piece.resource(QTextDocument::ImageResource, name));
+            shown.clearProperty(ShapeProperty);
+            shown.setWidth((frame.right - frame.left) / TwipsPerPixel);
+            shown.setHeight((frame.bottom - frame.top) / TwipsPerPixel);
+            inBox.insertImage(shown);
+        } else {
+            installTextObjects(*text);
+            QTextCharFormat shown = format;
+            shown.clearProperty(ShapeProperty);
+            shown.setProperty(KeptWidthProperty, frame.right - frame.left);
+            shown.setProperty(KeptHeightProperty, frame.bottom - frame.top);
+            inBox.insertText(QString(QChar::ObjectReplacementCharacter), shown);
+        }
         layOut(*text, std::max(1.0, (frame.right - frame.left) * unitsPerTwip));
         TextBox box;
         box.text = std::move(text);

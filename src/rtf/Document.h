@@ -487,6 +487,9 @@ struct KeptGroup {
     // A note's number as its writer numbers it: footnotes and endnotes
     // each in their own sequence and style (1, 2 …; i, ii …).
     QString mark;
+    // A picture's shape, where it floats out of the text's flow (as
+    // Picture::floating).
+    OutOfLine<ShapeFrame> floating;
     bool operator==(const KeptGroup &) const = default;
 };
 

@@ -55,6 +55,8 @@ void Reader::showShapePicture(OpenShape &shape)
         m_sink.picture(*shape.picture, formatForText());
     } else if (shape.keptPicture) {
         beginParagraph();
+        if (floatsOutOfTheFlow(shape.frame))
+            shape.keptPicture->floating = shape.frame;
         m_sink.kept(*shape.keptPicture, formatForText());
     }
 }

@@ -742,6 +742,11 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
             body += "}}}}";
         } else if (run.picture) {
             picture(body, *run.picture);
+        } else if (run.kept && run.kept->floating) {
+            shapeWords(body, *run.kept->floating, "{\\sp{\\sn pib}{\\sv ");
+            body += run.kept->rtf;
+            body += "}}}}";
+            m_lineStart = body.size();
         } else if (run.kept) {
             body += run.kept->rtf;
             m_lineStart = body.size();

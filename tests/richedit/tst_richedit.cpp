@@ -226,20 +226,23 @@ private slots:
     // text), to be saved as that shape.
     void floatingPicturesAreKept()
     {
-        RichEdit editor;
-        QVERIFY(editor.loadFile(fixturePath(QStringLiteral("picture-floating.rtf"))));
         const auto frames = [](const rtf::Document &document) {
             QList<rtf::ShapeFrame> found;
             for (const rtf::Paragraph &p : document.paragraphs)
                 for (const rtf::Run &run : p.runs)
                     if (run.picture && run.picture->floating)
                         found << *run.picture->floating;
+                    else if (run.kept && run.kept->floating)
+                        found << *run.kept->floating;
             return found;
         };
-        const QList<rtf::ShapeFrame> read =
-            frames(rtf::readRtf(fileBytes(fixturePath("picture-floating.rtf"))).document);
-        QCOMPARE(read.size(), 2);
-        QVERIFY(frames(toRtfDocument(*editor.document())) == read);
+        for (const auto &[file, count] : {std::pair{"picture-floating.rtf", 2}, {"picture-floating-metafile.rtf", 1}}) {
+            RichEdit editor;
+            QVERIFY(editor.loadFile(fixturePath(QString::fromLatin1(file))));
+            const QList<rtf::ShapeFrame> read = frames(rtf::readRtf(fileBytes(fixturePath(file))).document);
+            QCOMPARE(read.size(), count);
+            QVERIFY2(frames(toRtfDocument(*editor.document())) == read, file);
+        }
     }
 
     // Enter at the end of a section's first paragraph goes on in that section:

@@ -509,6 +509,13 @@ private slots:
         QCOMPARE(onThePage.picture->floating->left, 7371);
         QCOMPARE(onThePage.picture->floating->horizontal, ShapeAnchor::Page);
         QCOMPARE(onThePage.picture->floating->vertical, ShapeAnchor::Page);
+        // A metafile, kept as read, floats in its shape too, and is written back in it.
+        const ReadResult metafile = readRtf(fileBytes(fixturePath(QStringLiteral("picture-floating-metafile.rtf"))));
+        const Run &kept = metafile.document.paragraphs.at(0).runs.at(0);
+        QVERIFY(kept.kept && kept.kept->kind == KeptGroup::Kind::Picture && kept.kept->picture);
+        QVERIFY(kept.kept->floating);
+        QCOMPARE(kept.kept->floating->left, 7371);
+        QCOMPARE(readRtf(writeRtf(metafile.document)).document, metafile.document);
     }
 
     // Where the document numbers its footnotes anew is kept and written back.

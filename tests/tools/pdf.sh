@@ -65,6 +65,14 @@ check "both floating pictures drawn" test "$(pdfimages -list "$work/f.pdf" | tai
 pdftoppm -r 72 -f 1 -l 1 -x 370 -y 75 -W 1 -H 1 "$work/f.pdf" "$work/fp" 2>/dev/null
 read -r red _ blue <<<"$(od -An -tu1 -j $(( $(wc -c <"$work/fp-1.ppm") - 3 )) "$work/fp-1.ppm")"
 check "the page's picture at its place (colour $red … $blue there)" awk -v r="${red:-255}" -v b="${blue:-0}" 'BEGIN { exit !(r < 80 && b > 150) }'
+# A metafile floats so too: its red square at (7371 + 200) twips across and
+# 960 down, the text under it where it was.
+"$rtfconv" --to pdf "$fixtures/picture-floating-metafile.rtf" "$work/fm.pdf" 2>/dev/null
+y=$(pdftotext -bbox "$work/fm.pdf" - | grep -m1 '>Une<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the text under a floating metafile not moved (first line at $y)" awk -v y="${y:-0}" 'BEGIN { exit !(y > 56 && y < 58.5) }'
+pdftoppm -r 72 -f 1 -l 1 -x 378 -y 48 -W 1 -H 1 "$work/fm.pdf" "$work/fmp" 2>/dev/null
+read -r red green _ <<<"$(od -An -tu1 -j $(( $(wc -c <"$work/fmp-1.ppm") - 3 )) "$work/fmp-1.ppm")"
+check "the metafile at its place (colour $red $green there)" awk -v r="${red:-0}" -v g="${green:-255}" 'BEGIN { exit !(r > 200 && g < 80) }'
 
 # A table's first row kept on one page (\trkeep) goes whole to the next page
 # rather than being split at the foot of the first.
