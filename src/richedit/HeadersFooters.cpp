@@ -94,9 +94,14 @@ std::unique_ptr<QTextDocument> readGroup(const QByteArray &group, const QTextDoc
     setPageFormat(*part, pageFormatOf(document));
     // A last empty paragraph ends each part, as it ends each cell: it takes no room.
     if (part->lastBlock().length() <= 1 && part->blockCount() > 1) {
+        const QTextBlockFormat removed = part->lastBlock().blockFormat();
         QTextCursor cursor(part.get());
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
+        // A box (a line under a running head) ends with the paragraph before.
+        QTextBlockFormat last = cursor.blockFormat();
+        endBox(last, removed);
+        cursor.setBlockFormat(last);
     }
     return part;
 }
@@ -208,7 +213,10 @@ QMarginsF HeadersFooters::growMarginsToFit(double textWidth)
                 const double width = textWidth * TwipsPerPoint / TwipsPerPixel;
                 endStopsAtTheMargin(*shown, width);
                 shown->setTextWidth(width);
-                tallest.at(part) = std::max(tallest.at(part), shown->size().height() * TwipsPerPixel);
+                // A header's space below its last line keeps the text off it,
+                // as does a line below it: Qt's height leaves that space out.
+                const double below = part == Header ? shown->lastBlock().blockFormat().bottomMargin() : 0;
+                tallest.at(part) = std::max(tallest.at(part), (shown->size().height() + below) * TwipsPerPixel);
             }
         }
     const rtf::PageFormat &format = m_parts->page;

@@ -297,6 +297,13 @@ void joinBoxes(QTextBlockFormat &before, QTextBlockFormat &after)
     after.setTopMargin(std::max(0.0, after.topMargin() - borderRoom(frame, rtf::TopBorder)));
 }
 
+void endBox(QTextBlockFormat &last, const QTextBlockFormat &removed)
+{
+    const std::optional<rtf::ParagraphFrame> frame = frameOf(last);
+    if (frame && frameOf(removed) == frame)
+        last.setBottomMargin(last.bottomMargin() + borderRoom(frame, rtf::BottomBorder));
+}
+
 void setPageFormat(QTextDocument &document, const rtf::PageFormat &page)
 {
     document.setProperty(PageFormatProperty, QVariant::fromValue(page));

@@ -62,6 +62,9 @@ bool hasContextualSpacing(const QTextBlockFormat &format);
 /// A border takes room above or below its paragraph; paragraphs in one box
 /// (the same borders) have no room between them.
 void joinBoxes(QTextBlockFormat &before, QTextBlockFormat &after);
+/// The room below its box's bottom line given back to a paragraph whose box
+/// it joined with `removed`, the paragraph after it, taken away.
+void endBox(QTextBlockFormat &last, const QTextBlockFormat &removed);
 
 /// The page a document came laid out on, and its default tab stop, kept on
 /// the document (the editor lays the text out at the tab stop).

@@ -175,6 +175,13 @@ check "the endnote after the text, on the last page" test "$(pageOf 'note99')" =
 check "each note printed once" test "$(pdftotext "$work/n.pdf" - | grep -c 'Texte de la note')" = 25
 words=$(pdftotext "$work/n.pdf" - | grep -o remplissent | wc -l)
 check "the text whole ($words of 388 words)" test "$words" = 388
+# A running head's space after it and the line under it keep the text off
+# them: head at 31.2 pt, its line 14 pt, the line under it 3 pt below, 10 pt
+# after: the text from 58.8 pt down (it started right under the head's words).
+"$rtfconv" --to pdf "$fixtures/header-space-below.rtf" "$work/hs.pdf" 2>/dev/null
+y=$(pdftotext -bbox "$work/hs.pdf" - | grep -m1 '>Premier<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+check "the text below the head's line and space (at ${y:-none} pt)" awk -v y="${y:-0}" 'BEGIN { exit !(y > 58 && y < 62) }'
+
 # Footnotes numbered anew on each page (\ftnrstpg): the marks in the text
 # and before the notes at the foot count from 1 on the second page too.
 marksAfter() { # pdf page pattern: the raised number set right after (or before) each word matching it
