@@ -255,6 +255,32 @@ EditorDocumentSink::~EditorDocumentSink()
     m_target.setUndoRedoEnabled(true);
 }
 
+void EditorDocumentSink::paragraphMark(const rtf::CharFormat &format)
+{
+    if (!m_recordingRow)
+        m_mark = format;
+    else if (m_recording.currentEmpty())
+        m_rowMarks.insert(m_recording.ended(), format);
+}
+
+void EditorDocumentSink::giveEmptyParagraphItsMark(const QTextCharFormat &mark)
+{
+    // An empty paragraph is as tall as its mark's face and size. A cell's
+    // first paragraph takes them from the cell's format (the mark that
+    // begins the cell), which is given them.
+    const int position = m_cursor.block().position();
+    if (!m_tables.empty() && startsCell(position)) {
+        QTextTableCell cell = m_tables.back().table->cellAt(position);
+        QTextCharFormat format = cell.format();
+        const QTextCharFormat before = format;
+        format.setFont(mark.font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+        if (format != before)
+            cell.setFormat(format);
+        return;
+    }
+    m_cursor.setBlockCharFormat(mark);
+}
+
 void EditorDocumentSink::placeTabbedParagraphsStops()
 {
     // The default stops count from the margin, as word processors count
@@ -539,9 +565,12 @@ void EditorDocumentSink::startBlock()
     m_paragraphOpen = true;
 }
 
-void EditorDocumentSink::insertParagraph(const rtf::Paragraph &paragraph)
+void EditorDocumentSink::insertParagraph(const rtf::Paragraph &paragraph, qsizetype index)
 {
     startBlock();
+    if (paragraph.runs.isEmpty())
+        if (const auto mark = m_placedMarks.constFind(index); mark != m_placedMarks.cend())
+            m_mark = *mark;
     for (const rtf::Run &run : paragraph.runs) {
         if (run.picture)
             picture(*run.picture, run.format);
@@ -558,7 +587,9 @@ void EditorDocumentSink::placeRecording()
     m_recordingRow = false;
     const rtf::Document recorded = m_recording.take();
     m_recording = rtf::DocumentSink();
+    m_placedMarks = std::exchange(m_rowMarks, {});
     placeRows(1, recorded.paragraphs, 0, recorded.paragraphs.size());
+    m_placedMarks.clear();
 }
 
 void EditorDocumentSink::placeRows(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to)
@@ -615,7 +646,7 @@ void EditorDocumentSink::placeRow(int level, const Paragraphs &paragraphs, qsize
         // The text of a cell merged into another goes there, unless it is empty.
         const CellPlace &place = places[std::min(cell, places.size() - 1)];
         if (!(place.joined && i == cellStart && emptyText(paragraphs, i, cellEndOf(paragraphs, i, to))))
-            insertParagraph(p);
+            insertParagraph(p, i);
         if (p.end != rtf::ParagraphEnd::Mark && ++cell < places.size()) {
             cellStart = i + 1;
             enterCell(m_tables.back(), places[cell]);
@@ -864,10 +895,15 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
             QTextCursor(previous).setBlockFormat(before);
         }
     }
+    // An empty paragraph's line is its mark's.
+    const QTextCharFormat mark = m_mark && m_cursor.block().length() == 1 ? formatFor(*m_mark) : QTextCharFormat();
+    m_mark.reset();
     if (format.lineSpacing >= 0 || format.lineMultiple) {
         const QTextBlock current = m_cursor.block();
         const QTextBlock::iterator start = current.begin(); // a search of the document: once
-        const QTextCharFormat first = !start.atEnd() ? start.fragment().charFormat() : m_cursor.charFormat();
+        const QTextCharFormat first = !start.atEnd()   ? start.fragment().charFormat()
+                                      : mark.isValid() ? mark
+                                                       : m_cursor.charFormat();
         // Only a line of at least some height needs all its faces measured.
         bool oneLineHeight = format.lineSpacing > 0 && !format.lineMultiple;
         const double line = oneLineHeight ? typography::laidOutLineHeight(first.font()) : 0;
@@ -878,6 +914,8 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     makeRoomForPictures(block, m_tallestPicture);
     m_tallestPicture = 0;
     m_cursor.setBlockFormat(block);
+    if (mark.isValid())
+        giveEmptyParagraphItsMark(mark);
     if (stopsNeedPlacing(block) && m_cursor.block().text().contains(QLatin1Char('\t')))
         m_tabbed.push_back(m_cursor.block());
     if (format.bullet) {

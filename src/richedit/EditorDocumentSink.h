@@ -31,6 +31,7 @@ public:
     void kept(const rtf::KeptGroup &group, const rtf::CharFormat &format) override;
     void documentGroup(const QByteArray &rtf) override;
     void pageFormat(const rtf::PageFormat &page) override;
+    void paragraphMark(const rtf::CharFormat &format) override;
     void endParagraph(const rtf::ParaFormat &format) override;
     void endCell(const rtf::ParaFormat &format) override;
     void endRow(int tableLevel, const rtf::RowFormat &rowFormat) override;
@@ -67,6 +68,7 @@ private:
     void placeRow(int level, const Paragraphs &paragraphs, qsizetype from, qsizetype to, const rtf::RowFormat &row);
     std::vector<CellPlace> addRow(OpenTable &open, const rtf::RowFormat &row);
     void placeTabbedParagraphsStops();
+    void giveEmptyParagraphItsMark(const QTextCharFormat &mark);
     static void keepTheSpaceAroundTables(QTextDocument &document);
     static void keepTheSpaceAtCellEnds(const OpenTable &open, const std::vector<CellPlace> &places);
     static void giveRowItsHeight(const OpenTable &open, const rtf::RowFormat &row,
@@ -74,7 +76,7 @@ private:
     int gridColumn(OpenTable &open, int edge);
     static std::optional<size_t> mergeDown(OpenTable &open, int column, int span);
     void enterCell(const OpenTable &open, const CellPlace &place);
-    void insertParagraph(const rtf::Paragraph &paragraph);
+    void insertParagraph(const rtf::Paragraph &paragraph, qsizetype index);
     void startBlock();
     bool startsCell(int position) const;
     void openTable(const rtf::RowFormat &first);
@@ -85,6 +87,10 @@ private:
     QFont m_base;
     QTextCursor m_cursor;
     QString m_runText; // keeps its storage from one run of text to the next
+    // The mark of the paragraph about to end; those of the recorded row's
+    // empty paragraphs, by their number in the recording, and of those placed.
+    std::optional<rtf::CharFormat> m_mark;
+    QHash<qsizetype, rtf::CharFormat> m_rowMarks, m_placedMarks;
     // The open list of each level, for each list of the file (by its id; 0
     // for items of no list, which end with the first paragraph that is no item).
     QHash<int, std::array<QTextList *, rtf::MaxListLevel + 1>> m_lists;

@@ -756,6 +756,7 @@ ReadError Reader::run()
         markSectionStart(last);
     }
     m_sink.pageFormat(m_page);
+    m_sink.paragraphMark(formatForText());
     m_sink.endParagraph(last);
     return ReadError::None;
 }

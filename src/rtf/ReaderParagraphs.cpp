@@ -118,6 +118,7 @@ ParaFormat Reader::finishParagraph()
 void Reader::endParagraph()
 {
     const ParaFormat format = finishParagraph();
+    m_sink.paragraphMark(formatForText());
     m_sink.endParagraph(format);
     m_lastEnd = {ParagraphEnd::Mark, format.tableLevel};
 }

@@ -13,6 +13,7 @@ void Reader::endCell()
         return;
     }
     const ParaFormat format = finishParagraph();
+    m_sink.paragraphMark(formatForText());
     m_sink.endCell(format);
     m_lastEnd = {ParagraphEnd::Cell, level};
 }

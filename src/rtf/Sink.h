@@ -26,6 +26,9 @@ public:
     /// The page the document was laid out on and its default tab stop, given
     /// once, before the last paragraph ends.
     virtual void pageFormat(const PageFormat &) {}
+    /// The character format of the mark that ends the paragraph about to
+    /// end, given before each end: an empty paragraph is as tall as its mark.
+    virtual void paragraphMark(const CharFormat &) {}
     /// Ends a paragraph; the last paragraph of the document is ended too.
     virtual void endParagraph(const ParaFormat &format) = 0;
     /// Ends a paragraph that is the last one of a table cell.
@@ -50,6 +53,9 @@ public:
     void endCell(const ParaFormat &format) override;
     void endRow(int tableLevel, const RowFormat &rowFormat) override;
     Document take() { return std::move(m_document); }
+    /// The paragraphs ended so far, and whether the one being read holds nothing yet.
+    qsizetype ended() const { return m_document.paragraphs.size(); }
+    bool currentEmpty() const { return m_current.runs.isEmpty(); }
 
 private:
     Document m_document;

@@ -182,6 +182,20 @@ check "the text whole ($words of 388 words)" test "$words" = 388
 y=$(pdftotext -bbox "$work/hs.pdf" - | grep -m1 '>Premier<' | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
 check "the text below the head's line and space (at ${y:-none} pt)" awk -v y="${y:-0}" 'BEGIN { exit !(y > 58 && y < 62) }'
 
+# A row whose second cell is empty (its paragraph in 9 pt, as the other
+# cells' text) is as tall as the rows around it: the empty paragraph took
+# the default face's 12 pt.
+"$rtfconv" --to pdf "$fixtures/table-empty-cell-height.rtf" "$work/ec.pdf" 2>/dev/null
+rows=$(pdftotext -bbox "$work/ec.pdf" - | sed -n 's/.*yMin="\([0-9.]*\)".*>\(UN\|DEUX\|TROIS\)<.*/\1/p' | tr '\n' ' ')
+check "a row with an empty cell as tall as the others (rows at $rows)" awk -v r="$rows" 'BEGIN { split(r, y, " "); d = (y[3] - y[2]) - (y[2] - y[1]); exit !(d < 0.5 && d > -0.5) }'
+
+# An empty paragraph is as tall as its own mark (8 pt here), not as the
+# 24 pt text before it: "Suite" 28 pt plus a line of 8 pt below "Grand".
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs48 Grand\\par\\fs16\\par\\fs48 Suite\\par}' >"$work/em.rtf"
+"$rtfconv" --to pdf "$work/em.rtf" "$work/em.pdf" 2>/dev/null
+gap=$(pdftotext -bbox "$work/em.pdf" - | sed -n 's/.*yMin="\([0-9.]*\)".*>\(Grand\|Suite\)<.*/\1/p' | tr '\n' ' ' | awk '{ printf "%.1f", $2 - $1 }')
+check "an empty paragraph as tall as its mark (Suite $gap pt below Grand)" awk -v g="${gap:-0}" 'BEGIN { exit !(g > 34 && g < 40) }'
+
 # Footnotes numbered anew on each page (\ftnrstpg): the marks in the text
 # and before the notes at the foot count from 1 on the second page too.
 marksAfter() { # pdf page pattern: the raised number set right after (or before) each word matching it
