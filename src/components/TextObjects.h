@@ -39,9 +39,10 @@ inline constexpr int MarkerInTheMarginProperty = QTextFormat::UserProperty + 37;
 /// It takes the room of what stands for it: a note's number, raised; a frame
 /// of a picture's size; nothing for the others.
 inline constexpr int KeptGroupObject = QTextFormat::UserObject + 2;
-inline constexpr int KeptRtfProperty = QTextFormat::UserProperty + 17;  // QByteArray: the group
-inline constexpr int KeptKindProperty = QTextFormat::UserProperty + 18; // int: rtf::KeptGroup::Kind, written back
-inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19; // QString: what is shown, if anything
+inline constexpr int KeptRtfProperty = QTextFormat::UserProperty + 17;       // QByteArray: the group
+inline constexpr int KeptKindProperty = QTextFormat::UserProperty + 18;      // int: rtf::KeptGroup::Kind, written back
+inline constexpr int KeptMarkProperty = QTextFormat::UserProperty + 19;      // QString: what is shown, if anything
+inline constexpr int KeptNumberingProperty = QTextFormat::UserProperty + 38; // int: a note's rtf::NoteNumbering
 inline constexpr int KeptWidthProperty =
     QTextFormat::UserProperty + 20; // int: a picture's size, in twips (a picture has one)
 inline constexpr int KeptHeightProperty = QTextFormat::UserProperty + 21;

@@ -837,8 +837,11 @@ void EditorDocumentSink::kept(const rtf::KeptGroup &group, const rtf::CharFormat
     object.setObjectType(KeptGroupObject);
     object.setProperty(KeptRtfProperty, group.rtf);
     object.setProperty(KeptKindProperty, static_cast<int>(group.kind));
-    if (group.kind == rtf::KeptGroup::Kind::Note)
+    if (group.kind == rtf::KeptGroup::Kind::Note) {
         object.setProperty(KeptMarkProperty, group.mark.isEmpty() ? QString::number(++m_notes) : group.mark);
+        if (group.numbering != rtf::NoteNumbering::Arabic)
+            object.setProperty(KeptNumberingProperty, int(group.numbering));
+    }
     if (group.kind == rtf::KeptGroup::Kind::Picture) {
         object.setProperty(KeptWidthProperty, group.widthTwips);
         object.setProperty(KeptHeightProperty, group.heightTwips);

@@ -102,8 +102,11 @@ std::optional<rtf::KeptGroup> keptGroupOf(const QTextCharFormat &format)
     group.kind = static_cast<rtf::KeptGroup::Kind>(format.intProperty(KeptKindProperty));
     group.widthTwips = format.intProperty(KeptWidthProperty);
     group.heightTwips = format.intProperty(KeptHeightProperty);
-    if (group.kind == rtf::KeptGroup::Kind::Note)
+    if (group.kind == rtf::KeptGroup::Kind::Note) {
         group.mark = format.stringProperty(KeptMarkProperty);
+        group.numbering = static_cast<rtf::NoteNumbering>(
+            std::clamp(format.intProperty(KeptNumberingProperty), 0, int(rtf::NoteNumbering::Symbols)));
+    }
     if (group.kind == rtf::KeptGroup::Kind::Picture)
         if (const std::optional<rtf::ShapeFrame> floating = shapeOf(format))
             group.floating = *floating;

@@ -472,6 +472,9 @@ void appendEscaped(QByteArray &out, QStringView text);
 /// The character that stands for a picture in the text.
 inline constexpr char16_t ObjectCharacter = 0xFFFC;
 
+/// How a document numbers its footnotes or its endnotes (\ftnnar, \aftnnrlc …).
+enum class NoteNumbering : quint8 { Arabic, LowerLetters, UpperLetters, LowerRoman, UpperRoman, Symbols };
+
 /// A group of the text that the editor does not show but keeps, to write it
 /// back where it stood: a note, a bookmark, a comment, an index entry, a
 /// picture in a format not drawn here. `rtf` is the group as RTF, braces
@@ -487,6 +490,9 @@ struct KeptGroup {
     // A note's number as its writer numbers it: footnotes and endnotes
     // each in their own sequence and style (1, 2 …; i, ii …).
     QString mark;
+    // The numbering it was numbered in, which the writer gives before it
+    // where it changes: the style may change between notes.
+    NoteNumbering numbering = NoteNumbering::Arabic;
     // A picture's shape, where it floats out of the text's flow (as
     // Picture::floating).
     OutOfLine<ShapeFrame> floating;
@@ -496,8 +502,6 @@ struct KeptGroup {
 /// Whether a note's kept group (`{\\footnote …}`) is an endnote (\\ftnalt).
 bool isEndnoteGroup(const QByteArray &rtf);
 
-/// How a document numbers its footnotes or its endnotes (\ftnnar, \aftnnrlc …).
-enum class NoteNumbering : quint8 { Arabic, LowerLetters, UpperLetters, LowerRoman, UpperRoman, Symbols };
 /// The `n`th (from 1) note's number in a style.
 QString noteNumber(int n, NoteNumbering style);
 

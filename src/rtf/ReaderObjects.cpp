@@ -197,8 +197,9 @@ void Reader::endKept()
         kept.rtf = m_kept;
         kept.kind = m_keptKind;
         if (kept.kind == KeptGroup::Kind::Note) {
-            kept.mark = isEndnoteGroup(m_kept) ? noteNumber(++m_endnotes, m_endnoteNumbering)
-                                               : noteNumber(++m_footnotes, m_footnoteNumbering);
+            const bool endnote = isEndnoteGroup(m_kept);
+            kept.numbering = endnote ? m_endnoteNumbering : m_footnoteNumbering;
+            kept.mark = noteNumber(endnote ? ++m_endnotes : ++m_footnotes, kept.numbering);
         }
         beginParagraph();
         m_sink.kept(kept, formatForText());

@@ -518,6 +518,19 @@ void RtfWriter::borderLineWords(QByteArray &out, const BorderLine &line)
         add("\\brsp", line.space);
 }
 
+void RtfWriter::noteNumbering(WriteBuffer &out, const KeptGroup &note)
+{
+    const bool endnote = isEndnoteGroup(note.rtf);
+    NoteNumbering &inEffect = m_noteNumbering[endnote ? 1 : 0];
+    if (note.numbering == inEffect)
+        return;
+    inEffect = note.numbering;
+    static constexpr const char *words[] = {"ftnnar", "ftnnalc", "ftnnauc", "ftnnrlc", "ftnnruc", "ftnnchi"};
+    out += endnote ? "\\a" : "\\";
+    out += words[std::clamp(int(note.numbering), 0, 5)];
+    out += ' ';
+}
+
 void RtfWriter::paragraphEnd(WriteBuffer &out, const Paragraph &p, int level)
 {
     switch (level == 0 ? ParagraphEnd::Mark : p.end) {
@@ -748,6 +761,8 @@ void RtfWriter::paragraph(const Paragraph &p, const RowFormat *rowEdges)
             body += "}}}}";
             m_lineStart = body.size();
         } else if (run.kept) {
+            if (run.kept->kind == KeptGroup::Kind::Note)
+                noteNumbering(body, *run.kept);
             body += run.kept->rtf;
             m_lineStart = body.size();
         } else if (symbolField) {

@@ -56,12 +56,16 @@ private:
     /// A border line's words after the word of its side (\\brdrs\\brdrw10 …).
     void borderLineWords(QByteArray &out, const BorderLine &line);
     void paragraphEnd(WriteBuffer &out, const Paragraph &p, int level);
+    /// The word of a note's numbering (\\ftnnrlc …) before it, where it changes.
+    void noteNumbering(WriteBuffer &out, const KeptGroup &note);
 
     std::unique_ptr<Tables> m_tables;
     WriteBuffer m_body;
     QList<QByteArray> m_documentGroups;
     PageFormat m_page;
     qsizetype m_lineStart = 0;
+    // The numbering of footnotes and of endnotes the words written so far leave in effect.
+    std::array<NoteNumbering, 2> m_noteNumbering{NoteNumbering::Arabic, NoteNumbering::Arabic};
     bool m_inRow = false; // inside a row of an outermost table
     // The table level the paragraph words last written at the outermost
     // group leave in effect, which a row's definition is read at.

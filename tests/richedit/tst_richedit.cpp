@@ -1154,6 +1154,22 @@ private slots:
         QVERIFY(toRtfDocument(*reopened.document()) == toRtfDocument(*editor.document()));
     }
 
+    // Notes numbered in roman numerals and letters keep their numbering when saved.
+    void noteNumberingIsSaved()
+    {
+        RichEdit editor;
+        QVERIFY(loadWritten(
+            editor, "numbering.rtf",
+            "{\\rtf1\\ftnnrlc\\aftnnalc a{\\super\\chftn}{\\footnote F}b{\\super\\chftn}{\\footnote\\ftnalt E}"
+            "c{\\super\\chftn}{\\footnote F}\\par}"));
+        const rtf::ReadResult saved = rtf::readRtf(rtf::writeRtf(toRtfDocument(*editor.document())));
+        QStringList marks;
+        for (const rtf::Run &run : saved.document.paragraphs.first().runs)
+            if (run.kept)
+                marks << run.kept->mark;
+        QCOMPARE(marks, QStringList({"i", "a", "ii"}));
+    }
+
     // A note's text shows as the tool tip of its number, and printed after
     // the text under a rule; it is never part of the lines read or mailed.
     void notesCanBeRead()

@@ -680,6 +680,16 @@ private slots:
             if (run.kept)
                 marks << run.kept->mark;
         QCOMPARE(marks, QStringList({"i", "a", "ii", "b"}));
+        // The numbering is written back, before the note it changes at.
+        QCOMPARE(readRtf(writeRtf(read.document)).document, read.document);
+        const ReadResult changing =
+            readRtf("{\\rtf1 a{\\super\\chftn}{\\footnote F}\\ftnnrlc b{\\super\\chftn}{\\footnote F}\\par}");
+        marks.clear();
+        for (const Run &run : changing.document.paragraphs.first().runs)
+            if (run.kept)
+                marks << run.kept->mark;
+        QCOMPARE(marks, QStringList({"1", "ii"}));
+        QCOMPARE(readRtf(writeRtf(changing.document)).document, changing.document);
         // \ftnrestart: each section's footnotes from 1 again, its endnotes on
         const ReadResult sections =
             readRtf("{\\rtf1\\ftnrestart a{\\super\\chftn}{\\footnote F}b{\\super\\chftn}{\\footnote\\ftnalt E}\\sect "
