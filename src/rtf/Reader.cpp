@@ -376,8 +376,9 @@ void Reader::controlWord(const Token &token, const KeywordInfo &info)
             m_footnotes = 0; // \ftnrestart: each section's footnotes from the first
         return;
     case Keyword::ColumnBreak: {
-        // In a table it only ends the paragraph: no column breaks in a cell.
-        const bool inTable = s.para->tableLevel > 0;
+        // In a table it only ends the paragraph: no column breaks in a cell
+        // (the paragraph's own level, which a \\pard in it does not change).
+        const bool inTable = (m_paragraphLevel >= 0 ? m_paragraphLevel : s.para->tableLevel) > 0;
         endParagraph();
         m_columnBreakNext = m_columnBreakNext || !inTable;
         return;

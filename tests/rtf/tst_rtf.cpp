@@ -1511,6 +1511,10 @@ private slots:
                           "gb2\"Wingdings\"}{\\fldrslt }}\\f1{\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt }}\\par}");
         QTest::newRow("a column break in a row defined without \\\\intbl")
             << QByteArray("{\\rtf1\\trowd\\column\\row r\\par}");
+        QTest::newRow("a column break after a \\\\pard in a table's paragraph")
+            << QByteArray("{\\rtf1\\trowd\\row-\\pard\\column x}");
+        QTest::newRow("notes whose numbering changes between them") << QByteArray(
+            "{\\rtf1\\ftnnalc a{\\super\\chftn}{\\footnote F}\\ftnnruc b{\\super\\chftn}{\\footnote F}\\par}");
         QTest::newRow("an outer row that opens with a nested cell, after a text box") << QByteArray(
             "{\\rtf1\\pard\\intbl\\itap2\\nestcell{\\shp{\\*\\shpinst\\shpright6\\shpbottom1{\\shptxt \\pard\\par}}}"
             "\\trowd\\cellx1000\\pard\\intbl\\itap2 i\\nestcell\\pard\\intbl\\cell\\row\\pard\\par}");
