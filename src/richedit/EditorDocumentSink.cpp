@@ -899,14 +899,16 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
         }
     }
     // An empty paragraph's line is its mark's.
-    const QTextCharFormat mark = m_mark && m_cursor.block().length() == 1 ? formatFor(*m_mark) : QTextCharFormat();
+    std::optional<QTextCharFormat> mark;
+    if (m_mark && m_cursor.block().length() == 1)
+        mark = formatFor(*m_mark);
     m_mark.reset();
     if (format.lineSpacing >= 0 || format.lineMultiple) {
         const QTextBlock current = m_cursor.block();
         const QTextBlock::iterator start = current.begin(); // a search of the document: once
-        const QTextCharFormat first = !start.atEnd()   ? start.fragment().charFormat()
-                                      : mark.isValid() ? mark
-                                                       : m_cursor.charFormat();
+        const QTextCharFormat first = !start.atEnd() ? start.fragment().charFormat()
+                                      : mark         ? *mark
+                                                     : m_cursor.charFormat();
         // Only a line of at least some height needs all its faces measured.
         bool oneLineHeight = format.lineSpacing > 0 && !format.lineMultiple;
         const double line = oneLineHeight ? typography::laidOutLineHeight(first.font()) : 0;
@@ -917,8 +919,8 @@ void EditorDocumentSink::endParagraph(const rtf::ParaFormat &format)
     makeRoomForPictures(block, m_tallestPicture);
     m_tallestPicture = 0;
     m_cursor.setBlockFormat(block);
-    if (mark.isValid())
-        giveEmptyParagraphItsMark(mark);
+    if (mark)
+        giveEmptyParagraphItsMark(*mark);
     if (stopsNeedPlacing(block) && m_cursor.block().text().contains(QLatin1Char('\t')))
         m_tabbed.push_back(m_cursor.block());
     if (format.bullet) {
