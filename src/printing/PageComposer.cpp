@@ -435,7 +435,7 @@ void Composer::inColumns(const Run &run, int firstPage, double top, bool balance
 
 ComposedPages composePages(const QTextDocument &document, const Composition &composition)
 {
-    Composer composer{document, composition, {}};
+    Composer composer{document, composition, {}, -1, 0, {}};
     const std::vector<Run> runs = runsOf(document, composition);
     for (size_t r = 0; r < runs.size(); ++r) {
         const Run &run = runs.at(r);

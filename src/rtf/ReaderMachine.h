@@ -232,7 +232,7 @@ private:
     {
         // Word writes a symbol face's signs as the face's private codes.
         char16_t c = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
-        if (isDocumentText(state().destination))
+        if (isDocumentText(state().destination)) {
             if (const Font *f = font(currentFontNumber()); f != nullptr && f->symbol != SymbolFace::None) {
                 const bool privateCode = c >= 0xF020 && c <= 0xF0FF;
                 symbolFormOfText(privateCode && f->symbolByName ? CharFormat::SymbolForm::PrivateCodes
@@ -241,6 +241,7 @@ private:
             } else if (m_symbolForm != CharFormat::SymbolForm::Signs) {
                 symbolFormOfText(CharFormat::SymbolForm::Signs);
             }
+        }
         appendCharacter(c);
         m_skipAfterUnicode = state().uc;
     }

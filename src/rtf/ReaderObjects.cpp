@@ -210,8 +210,11 @@ void Reader::endKept()
 void Reader::openShape()
 {
     const size_t depth = m_stack.size();
-    if (m_shapes.empty() || m_shapes.back().depth != depth)
-        m_shapes.push_back({depth, false});
+    if (m_shapes.empty() || m_shapes.back().depth != depth) {
+        OpenShape shape;
+        shape.depth = depth;
+        m_shapes.push_back(std::move(shape));
+    }
 }
 
 void Reader::objectWord(Keyword k, const Token &token, char16_t character)
