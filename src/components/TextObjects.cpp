@@ -3,6 +3,7 @@
 #include "KeptGroupHandler.h"
 
 #include "pictures/Picture.h"
+#include "rtf/Document.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
@@ -195,6 +196,12 @@ void layOutFor(QTextDocument &document, QPaintDevice *device)
     cursor.endEditBlock();
 }
 
+bool isKeptPicture(const QTextFormat &format)
+{
+    return format.objectType() == KeptGroupObject &&
+           format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture);
+}
+
 QSizeF keptPictureSize(const QTextFormat &format)
 {
     double width = format.intProperty(KeptWidthProperty) / TwipsPerPixel;
@@ -232,7 +239,7 @@ void fitPicturesInto(QTextDocument &document, const QSizeF &room)
                 image.setWidth(image.width() * scale);
                 image.setHeight(image.height() * scale);
                 fitted.emplace_back(fragment.position(), fragment.length(), image);
-            } else if (format.objectType() == KeptGroupObject && format.hasProperty(KeptWidthProperty)) {
+            } else if (isKeptPicture(format)) {
                 const QSizeF size = keptPictureSize(format);
                 const double scale = shrinking(size);
                 if (scale >= 1)

@@ -65,6 +65,9 @@ inline constexpr char DocumentGroupsProperty[] = "scrivaneDocumentGroups";
 /// group): a header read after a section break is that section's.
 inline constexpr char DocumentGroupPositionsProperty[] = "scrivaneDocumentGroupPositions";
 
+/// Whether an object of the text is a picture kept and drawn here.
+bool isKeptPicture(const QTextFormat &format);
+
 /// The size a kept picture takes in its line, in pixels: the size the file
 /// gives, else the picture's own, else a small square.
 QSizeF keptPictureSize(const QTextFormat &format);

@@ -737,8 +737,7 @@ void EditorDocumentSink::giveRowItsHeight(const OpenTable &open, const rtf::RowF
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.isImageFormat())
                 tallest = std::max(tallest, format.toImageFormat().height());
-            else if (format.objectType() == KeptGroupObject &&
-                     format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture))
+            else if (isKeptPicture(format))
                 tallest = std::max(tallest, keptPictureSize(format).height());
         }
         // The space above the first and below the last is in the padding already.

@@ -166,14 +166,10 @@ void placeFrame(TextBox &box, const rtf::PositionedFrame &f, const QTextBlock &f
 void takeFloatingPicturesOut(QTextDocument &piece, const QTextBlock &block, std::vector<TextBox> &boxes,
                              double unitsPerTwip, const std::function<void(QTextDocument &text, double width)> &layOut)
 {
-    const auto isPicture = [](const QTextCharFormat &format) {
-        return format.isImageFormat() || (format.objectType() == KeptGroupObject &&
-                                          format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture));
-    };
     std::vector<std::pair<int, QTextCharFormat>> floating;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
-        if (!isPicture(format))
+        if (!format.isImageFormat() && !isKeptPicture(format))
             continue;
         const std::optional<rtf::ShapeFrame> frame = shapeOf(format);
         if (frame && rtf::floatsOutOfTheFlow(*frame))
