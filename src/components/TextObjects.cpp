@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -200,6 +201,11 @@ bool isKeptPicture(const QTextFormat &format)
 {
     return format.objectType() == KeptGroupObject &&
            format.intProperty(KeptKindProperty) == int(rtf::KeptGroup::Kind::Picture);
+}
+
+int noteNumberingOf(const QTextFormat &format)
+{
+    return std::clamp(format.intProperty(KeptNumberingProperty), 0, int(rtf::NoteNumbering::Symbols));
 }
 
 QSizeF keptPictureSize(const QTextFormat &format)

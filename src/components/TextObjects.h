@@ -67,6 +67,8 @@ inline constexpr char DocumentGroupPositionsProperty[] = "scrivaneDocumentGroupP
 
 /// Whether an object of the text is a picture kept and drawn here.
 bool isKeptPicture(const QTextFormat &format);
+/// A kept note's numbering (rtf::NoteNumbering), as an int.
+int noteNumberingOf(const QTextFormat &format);
 
 /// The size a kept picture takes in its line, in pixels: the size the file
 /// gives, else the picture's own, else a small square.

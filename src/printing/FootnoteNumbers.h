@@ -16,12 +16,13 @@ class ComposedPages;
 /// The property of a laid-out footnote that holds the mark it was read with.
 inline constexpr char ReadMarkProperty[] = "scrivaneReadMark";
 
-/// The mark each footnote shows on the page `composed` prints it on, by the
-/// mark it was read with, in the marks' own numbering (1, a, i, * …); none
-/// when the marks read cannot tell the notes apart.
-QHash<QString, QString> footnoteMarksByPage(const ComposedPages &composed);
+/// The number (from 1) each footnote has on the page `composed` prints it
+/// on, by the mark it was read with; none when the marks read cannot tell
+/// the notes apart.
+QHash<QString, int> footnoteNumbersByPage(const ComposedPages &composed);
 
-/// Gives the footnote marks of a piece to print the marks `byPage` says.
-void renumberFootnotes(QTextDocument &piece, const QHash<QString, QString> &byPage);
+/// Gives the footnote marks of a piece the numbers `byPage` says, each in
+/// its note's own numbering.
+void renumberFootnotes(QTextDocument &piece, const QHash<QString, int> &byPage);
 
 } // namespace scrivane

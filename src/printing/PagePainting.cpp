@@ -407,10 +407,10 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
     // Footnotes numbered anew on each page, once the pages are known.
     const bool numberedByPage =
         atTheFoot && pageFormatOf(document).footnotesRestart == rtf::PageFormat::NoteRestart::EachPage;
-    QHash<QString, QString> marksByPage;
+    QHash<QString, int> numbersByPage;
     for (;;) {
         boxes.clear();
-        marksByPage.clear();
+        numbersByPage.clear();
         geometry = geometryOf(printersPaper, margins, printer.resolution());
         page = QRectF(QPointF(0, 0), geometry.text);
         // A part printed on its own (a footnote, a text box), laid out as the
@@ -424,8 +424,8 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         const auto prepare = [&](QTextDocument &piece, bool first, bool last, const QSizeF &size) {
             if (last && addToTheEnd)
                 addToTheEnd(piece);
-            if (!marksByPage.isEmpty())
-                renumberFootnotes(piece, marksByPage);
+            if (!numbersByPage.isEmpty())
+                renumberFootnotes(piece, numbersByPage);
             const int before = first ? keepSpaceAboveTheFirstParagraph(piece) : 0;
             if (size.height() > 0)
                 boxes[&piece] =
@@ -464,7 +464,7 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
         composition.separator = FootnoteSeparator * printer.resolution() / 72.0;
         composition.unitsPerTwip = printer.resolution() / 1440.0;
         composed = composePages(document, composition);
-        if (numberedByPage && !(marksByPage = footnoteMarksByPage(composed)).isEmpty()) {
+        if (numberedByPage && !(numbersByPage = footnoteNumbersByPage(composed)).isEmpty()) {
             // Laid out again with those numbers, no longer than those read
             // (a note seldom moves to another page for them).
             boxes.clear();

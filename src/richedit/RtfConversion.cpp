@@ -104,8 +104,7 @@ std::optional<rtf::KeptGroup> keptGroupOf(const QTextCharFormat &format)
     group.heightTwips = format.intProperty(KeptHeightProperty);
     if (group.kind == rtf::KeptGroup::Kind::Note) {
         group.mark = format.stringProperty(KeptMarkProperty);
-        group.numbering = static_cast<rtf::NoteNumbering>(
-            std::clamp(format.intProperty(KeptNumberingProperty), 0, int(rtf::NoteNumbering::Symbols)));
+        group.numbering = static_cast<rtf::NoteNumbering>(noteNumberingOf(format));
     }
     if (group.kind == rtf::KeptGroup::Kind::Picture)
         if (const std::optional<rtf::ShapeFrame> floating = shapeOf(format))
