@@ -430,10 +430,11 @@ void printDocument(QPrinter &printer, const QTextDocument &document, const QStri
             if (size.height() > 0)
                 boxes[&piece] =
                     takeTextBoxesOut(piece, boxPageOf(geometry, size), printer.resolution() / 1440.0, layOutAlone);
-            // Its width as the screen measures it, before the layout for the printer.
-            readyForPaper(piece, size.width() * 96.0 / printer.logicalDpiX());
-            fitPicturesInto(piece, QSizeF(size.width() * 96.0 / printer.logicalDpiX(),
-                                          size.height() * 96.0 / printer.logicalDpiY()));
+            // Its size as the screen measures it, before the layout for the printer.
+            const QSizeF onScreen(size.width() * 96.0 / printer.logicalDpiX(),
+                                  size.height() * 96.0 / printer.logicalDpiY());
+            readyForPaper(piece, onScreen.width());
+            fitPicturesInto(piece, onScreen);
             breaksBeforeTablesAtTheirTables(*piece.rootFrame());
             // Laid out in the printer's dots, where letters have their exact size.
             layOutFor(piece, &printer);
